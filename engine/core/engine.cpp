@@ -1,0 +1,290 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()),
+      auto_advance_clock_(dynamic_cast<ManualClock*>(clock_.get()) != nullptr),
+      tasks_(&time_.time, &time_.frame_count, [this] { return clock_->RealSeconds(); }),
+      delayed_(&time_.time),
+      active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+  if (g_engine) LogWarning("A second engine was created; the newest one is the current one");
+  g_engine = this;
+  active_->SetLive(true);
+  persistent_->SetLive(true);
+}
+
+Engine::~Engine() {
+  active_->Clear();
+  persistent_->Clear();
+  tasks_.StopEverything();
+  while (!modules_.empty()) modules_.pop_back();
+  if (g_engine == this) g_engine = nullptr;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
+  hooks_.push_back({next_hook_id_, phase, std::move(hook)});
+  return next_hook_id_++;
+}
+
+void Engine::RemovePhaseHook(int id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Phase phase) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].phase == phase) {
+      auto fn = hooks_[i].fn;  // a hook may add or remove hooks
+      fn();
+    }
+}
+
+void Engine::Step(float unscaled_dt) {
+  if (unscaled_dt < 0) unscaled_dt = 0;
+  if (auto_advance_clock_) static_cast<ManualClock*>(clock_.get())->Advance(unscaled_dt);
+  ++time_.frame_count;
+  time_.unscaled_delta_time = unscaled_dt;
+  time_.delta_time = unscaled_dt * time_.time_scale;
+  time_.unscaled_time += unscaled_dt;
+  time_.time += time_.delta_time;
+
+  RunHooks(Phase::Dispatch);
+  RunHooks(Phase::Input);
+  RunHooks(Phase::Physics);
+  RunHooks(Phase::Start);
+  RunStarts();
+  RunHooks(Phase::Update);
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->IsActiveAndEnabled() && b->started()) b->Update();
+  }
+  tasks_.ResumeDue();
+  delayed_.RunDue();
+  RunHooks(Phase::Tasks);
+  RunHooks(Phase::Tweens);
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->IsActiveAndEnabled() && b->started()) b->LateUpdate();
+  }
+  RunHooks(Phase::LateUpdate);
+  RunCleanup();
+  RunHooks(Phase::Cleanup);
+  RunHooks(Phase::Render);
+}
+
+void Engine::RunStarts() {
+  // Index loop: a Start may create components that start in this same pass.
+  for (size_t i = 0; i < start_queue_.size(); ++i) {
+    Component* c = start_queue_[i].get();
+    if (!c || c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  std::erase_if(start_queue_, [](const Ref<Component>& r) {
+    Component* c = r.get();
+    if (!c || c->started_) return true;
+    if (!c->live_) {
+      c->start_queued_ = false;  // queued again when it becomes live
+      return true;
+    }
+    return false;
+  });
+}
+
+void Engine::OnComponentCreated(Component* c) {
+  if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+}
+
+void Engine::OnComponentLive(Component* c) {
+  if (c->started_ || c->start_queued_) return;
+  c->start_queued_ = true;
+  start_queue_.emplace_back(c);
+}
+
+void Engine::OnComponentTeardown(Component* c) {
+  delayed_.Cancel(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    tasks_.StopAll(b);
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) {
+      *it = nullptr;
+      behaviours_dirty_ = true;
+    }
+  }
+}
+
+int Engine::live_behaviour_count() const {
+  return static_cast<int>(
+      std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b && b->IsActiveAndEnabled(); }));
+}
+
+void Engine::Destroy(SceneObject* object) {
+  if (!object || object->destroy_queued_) return;
+  object->destroy_queued_ = true;
+  destroy_objects_.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (component) destroy_components_.emplace_back(component);
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+  if (!object || !object->alive()) return;
+  object->TeardownRecursive();
+  auto owned = object->Detach();  // deleted here
+}
+
+void Engine::RunCleanup() {
+  // Destruction may queue more destruction (OnDestroy destroying others): loop until settled.
+  while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+    auto objects = std::move(destroy_objects_);
+    destroy_objects_.clear();
+    auto components = std::move(destroy_components_);
+    destroy_components_.clear();
+    for (auto& r : components) {
+      Component* c = r.get();
+      if (!c) continue;
+      SceneObject* owner = c->scene_object();
+      c->Teardown();
+      auto& v = owner->components_;
+      std::erase_if(v, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (auto& r : objects) DestroyImmediate(r.get());
+  }
+  if (behaviours_dirty_) {
+    std::erase(behaviours_, nullptr);
+    behaviours_dirty_ = false;
+  }
+  if (!pending_scene_.empty()) {
+    std::string name = std::move(pending_scene_);
+    pending_scene_.clear();
+    DoLoadScene(name, nullptr);
+  }
+}
+
+void Engine::LoadScene(const std::string& name) { pending_scene_ = name; }
+
+void Engine::LoadScene(int build_index) {
+  if (build_index < 0 || build_index >= static_cast<int>(build_scenes_.size())) {
+    LogError("No scene at build index " + std::to_string(build_index));
+    return;
+  }
+  pending_scene_ = build_scenes_[build_index];
+}
+
+bool Engine::LoadSceneNow(const std::string& name, std::string* error) { return DoLoadScene(name, error); }
+
+bool Engine::DoLoadScene(const std::string& name, std::string* error) {
+  int index = -1;
+  for (size_t i = 0; i < build_scenes_.size(); ++i)
+    if (build_scenes_[i] == name) index = static_cast<int>(i);
+  auto next = std::make_unique<Scene>(name, index);
+  std::string err;
+  if (!scene_loader_) {
+    err = "no scene loader is set";
+  } else if (!scene_loader_(name, *next, &err)) {
+    if (err.empty()) err = "the loader failed";
+  } else {
+    err.clear();
+  }
+  if (!err.empty()) {
+    LogError("Could not load scene " + name + ": " + err);
+    if (error) *error = err;
+    return false;
+  }
+  active_->Clear();
+  if (behaviours_dirty_) {
+    std::erase(behaviours_, nullptr);
+    behaviours_dirty_ = false;
+  }
+  active_ = std::move(next);
+  active_->SetLive(true);
+  auto listeners = scene_listeners_;
+  for (auto& [id, fn] : listeners) fn(*active_);
+  return true;
+}
+
+int Engine::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+  scene_listeners_.push_back({next_hook_id_, std::move(listener)});
+  return next_hook_id_++;
+}
+
+SceneObject* Engine::Instantiate(const std::string& template_name, SceneObject* parent, std::string* error) {
+  std::string err = "no template loader is set";
+  std::unique_ptr<SceneObject> tree = template_loader_ ? template_loader_(template_name, &err) : nullptr;
+  if (!tree) {
+    LogError("Could not instantiate " + template_name + ": " + err);
+    if (error) *error = err;
+    return nullptr;
+  }
+  return parent ? parent->AddChild(std::move(tree)) : active_->AddRoot(std::move(tree));
+}
+
+SceneObject* Engine::Find(std::string_view path) const {
+  if (SceneObject* o = active_->Find(path)) return o;
+  return persistent_->Find(path);
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag, bool include_inactive) const {
+  if (SceneObject* o = active_->FindWithTag(tag, include_inactive)) return o;
+  return persistent_->FindWithTag(tag, include_inactive);
+}
+
+SceneObject* Engine::FindByName(std::string_view name) const {
+  if (SceneObject* o = active_->FindByName(name)) return o;
+  return persistent_->FindByName(name);
+}
+
+void Engine::SetFocus(bool has_focus) {
+  if (has_focus_ == has_focus) return;
+  has_focus_ = has_focus;
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->IsActiveAndEnabled()) b->OnFocusChanged(has_focus);
+}
+
+void Engine::RunGuiPass() {
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->IsActiveAndEnabled()) b->OnGui();
+}
+
+SceneObject* FindWithTag(std::string_view tag) {
+  Engine* e = Engine::Current();
+  return e ? e->FindWithTag(tag) : nullptr;
+}
+
+SceneObject* FindObject(std::string_view path_or_name) {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  if (!path_or_name.empty() && path_or_name.front() == '/') return e->Find(path_or_name);
+  return e->FindByName(path_or_name);
+}
+
+void Destroy(SceneObject* object) {
+  if (Engine* e = Engine::Current()) e->Destroy(object);
+}
+
+void Destroy(Component* component) {
+  if (Engine* e = Engine::Current()) e->Destroy(component);
+}
+
+const Time& GetTime() {
+  static const Time kNone{};
+  Engine* e = Engine::Current();
+  return e ? e->time() : kNone;
+}
+
+void SetTimeScale(float scale) {
+  if (Engine* e = Engine::Current()) e->SetTimeScale(scale);
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "engine/core/registry.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+const Operation* TypeInfo::FindOperation(std::string_view op) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const Operation& o : t->operations)
+      if (o.name == op) return &o;
+  return nullptr;
+}
+
+bool TypeInfo::IsA(std::string_view other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t->name == other) return true;
+  return false;
+}
+
+Registry& Registry::Get() {
+  static Registry registry;
+  return registry;
+}
+
+TypeInfo& Registry::Add(std::string_view name) {
+  auto& slot = types_[std::string(name)];
+  if (!slot) {
+    slot = std::make_unique<TypeInfo>();
+    slot->name = std::string(name);
+  }
+  return *slot;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+  auto it = types_.find(std::string(name));
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Registry::TypeNames() const {
+  std::vector<std::string> names;
+  for (auto& [n, _] : types_) names.push_back(n);
+  return names;
+}
+
+const char* ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "none";
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::String: return "string";
+    case ArgKind::Object: return "object";
+  }
+  return "?";
+}
+
+std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text, SceneObject* (*find)(std::string_view)) {
+  switch (kind) {
+    case ArgKind::None: return text.empty() ? std::optional<OpArg>(OpArg{}) : std::nullopt;
+    case ArgKind::Int: {
+      int v = 0;
+      auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+      return OpArg{v};
+    }
+    case ArgKind::Float: {
+      try {
+        size_t used = 0;
+        std::string s(text);
+        float v = std::stof(s, &used);
+        if (used != s.size()) return std::nullopt;
+        return OpArg{v};
+      } catch (...) {
+        return std::nullopt;
+      }
+    }
+    case ArgKind::Bool:
+      if (text == "true" || text == "1") return OpArg{true};
+      if (text == "false" || text == "0") return OpArg{false};
+      return std::nullopt;
+    case ArgKind::String: return OpArg{std::string(text)};
+    case ArgKind::Object: {
+      if (!find) return std::nullopt;
+      SceneObject* o = find(text);
+      if (!o) return std::nullopt;
+      return OpArg{Ref<SceneObject>(o)};
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+bool ArgFits(ArgKind kind, const OpArg& arg) {
+  switch (kind) {
+    case ArgKind::None: return true;  // an argument given to a no-argument operation is ignored
+    case ArgKind::Int: return std::holds_alternative<int>(arg);
+    case ArgKind::Float: return std::holds_alternative<float>(arg);
+    case ArgKind::Bool: return std::holds_alternative<bool>(arg);
+    case ArgKind::String: return std::holds_alternative<std::string>(arg);
+    case ArgKind::Object: return std::holds_alternative<Ref<SceneObject>>(arg);
+  }
+  return false;
+}
+
+// Loosely widens what a scene file wrote (an int where a float is taken, a missing argument).
+OpArg Coerce(ArgKind kind, const OpArg& arg) {
+  if (kind == ArgKind::Float && std::holds_alternative<int>(arg)) return OpArg{static_cast<float>(std::get<int>(arg))};
+  if (kind == ArgKind::Int && std::holds_alternative<float>(arg)) return OpArg{static_cast<int>(std::get<float>(arg))};
+  if (std::holds_alternative<std::monostate>(arg)) {
+    switch (kind) {
+      case ArgKind::Int: return OpArg{0};
+      case ArgKind::Float: return OpArg{0.0f};
+      case ArgKind::Bool: return OpArg{false};
+      case ArgKind::String: return OpArg{std::string()};
+      case ArgKind::Object: return OpArg{Ref<SceneObject>()};
+      case ArgKind::None: break;
+    }
+  }
+  return arg;
+}
+}  // namespace
+
+bool CallOperation(Component& component, std::string_view op, const OpArg& arg) {
+  const TypeInfo* type = Registry::Get().Find(component.TypeName());
+  const Operation* o = type ? type->FindOperation(op) : nullptr;
+  if (!o) {
+    LogError(std::string(component.TypeName()) + " has no operation " + std::string(op));
+    return false;
+  }
+  OpArg a = Coerce(o->arg, arg);
+  if (!ArgFits(o->arg, a)) {
+    LogError(std::string(component.TypeName()) + "." + std::string(op) + " takes " + ArgKindName(o->arg));
+    return false;
+  }
+  o->call(component, a);
+  return true;
+}
+
+bool CallOperation(SceneObject& object, std::string_view call, const OpArg& arg) {
+  std::string_view type_name, op = call;
+  if (auto dot = call.find('.'); dot != std::string_view::npos) {
+    type_name = call.substr(0, dot);
+    op = call.substr(dot + 1);
+  }
+  for (auto& c : object.components()) {
+    if (!c->alive()) continue;
+    const TypeInfo* type = Registry::Get().Find(c->TypeName());
+    if (!type) continue;
+    if (!type_name.empty() && !type->IsA(type_name)) continue;
+    if (type->FindOperation(op)) return CallOperation(*c, op, arg);
+  }
+  LogError("No component on " + object.Path() + " has the operation " + std::string(call));
+  return false;
+}
+
+}  // namespace engine
