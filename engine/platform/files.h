@@ -18,9 +18,11 @@ bool FileExists(const std::string& path);
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error = nullptr);
 // Durable replace as described above. On failure the previous file is untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& content, FileError* error = nullptr);
+// A file that does not exist counts as deleted.
 bool DeleteFile(const std::string& path, FileError* error = nullptr);
 // Copies `from` to `to`, replacing it (used to keep a damaged file beside for inspection).
 bool CopyFile(const std::string& from, const std::string& to, FileError* error = nullptr);
+// Creates the folder and any missing parents; an existing folder is fine.
 bool MakeDirectories(const std::string& path, FileError* error = nullptr);
 // Joins with one '/' between.
 std::string JoinPath(const std::string& a, const std::string& b);

@@ -1,0 +1,77 @@
+// Application facts and the data and content folders.
+#include "engine/platform/application.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+
+namespace engine::platform {
+namespace {
+
+struct Folders {
+  std::mutex mutex;
+  std::string data_override;
+  std::string data;  // resolved and created; empty until first use after a change
+  std::string content = SW_CONTENT_DIR;
+};
+
+Folders& State() {
+  static Folders folders;
+  return folders;
+}
+
+std::string EnvOrEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string DefaultDataPath() {
+  const std::string xdg = EnvOrEmpty("XDG_DATA_HOME");
+  if (!xdg.empty()) return JoinPath(xdg, "sablewick");
+  const std::string home = EnvOrEmpty("HOME");
+  if (!home.empty()) return JoinPath(home, ".local/share/sablewick");
+  return "./sablewick-data";
+}
+
+}  // namespace
+
+const std::string& PersistentDataPath() {
+  Folders& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.data.empty()) {
+    s.data = s.data_override.empty() ? DefaultDataPath() : s.data_override;
+    FileError error;
+    if (!MakeDirectories(s.data, &error)) {
+      LogError("Cannot create the data folder " + error.path + ": " + error.reason);
+    }
+  }
+  return s.data;
+}
+
+void SetPersistentDataPath(const std::string& path) {
+  Folders& s = State();
+  std::lock_guard lock(s.mutex);
+  s.data_override = path;
+  s.data.clear();
+}
+
+const std::string& ContentPath() {
+  Folders& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.content;
+}
+
+void SetContentPath(const std::string& path) {
+  Folders& s = State();
+  std::lock_guard lock(s.mutex);
+  s.content = path.empty() ? std::string(SW_CONTENT_DIR) : path;
+}
+
+const ApplicationInfo& Application() {
+  static const ApplicationInfo info;
+  return info;
+}
+
+}  // namespace engine::platform

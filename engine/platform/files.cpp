@@ -1,0 +1,166 @@
+// Whole-file reads and durable writes on POSIX calls, so every failure has an errno to report.
+#include "engine/platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine::platform {
+namespace {
+
+bool Fail(FileError* error, const std::string& path, const std::string& reason) {
+  if (error) *error = {path, reason};
+  return false;
+}
+
+bool FailErrno(FileError* error, const std::string& path, int err) {
+  return Fail(error, path, std::strerror(err));
+}
+
+std::string ParentFolder(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Writes all of `content`, retrying short writes and interrupted calls.
+bool WriteAll(int fd, const std::string& content) {
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path, FileError* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    FailErrno(error, path, errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    FailErrno(error, path, err ? err : EINVAL);
+    return std::nullopt;
+  }
+  std::string content;
+  content.reserve(static_cast<size_t>(st.st_size));
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      FailErrno(error, path, err);
+      return std::nullopt;
+    }
+    content.append(buffer.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, FileError* error) {
+  const std::string folder = ParentFolder(path);
+  const auto slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return Fail(error, path, "no file name");
+
+  // A unique name in the target's folder (rename only replaces atomically within one file system);
+  // mkstemp opens it exclusively, so a temporary file left by a crash is never reused.
+  std::string temp = JoinPath(folder, "." + name + ".tmp-XXXXXX");
+  std::vector<char> temp_buf(temp.begin(), temp.end());
+  temp_buf.push_back('\0');
+  const int fd = ::mkostemp(temp_buf.data(), O_CLOEXEC);
+  if (fd < 0) return FailErrno(error, path, errno);
+  temp = temp_buf.data();
+
+  auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return FailErrno(error, path, err);
+  };
+  if (::fchmod(fd, 0644) != 0) return abandon(errno);
+  if (!WriteAll(fd, content)) return abandon(errno);
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return FailErrno(error, path, err);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return FailErrno(error, path, err);
+  }
+  // The new name is durable only once the folder's entry is flushed too. The file is already
+  // replaced at this point, so a failure here is only worth a warning.
+  if (!SyncFolder(folder)) LogWarning("Could not flush folder " + folder + ": " + std::strerror(errno));
+  return true;
+}
+
+bool DeleteFile(const std::string& path, FileError* error) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  return FailErrno(error, path, errno);
+}
+
+bool CopyFile(const std::string& from, const std::string& to, FileError* error) {
+  std::optional<std::string> content = ReadTextFile(from, error);
+  if (!content) return false;
+  return WriteFileAtomic(to, *content, error);
+}
+
+bool MakeDirectories(const std::string& path, FileError* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return Fail(error, path, ec.message());
+  if (!std::filesystem::is_directory(path, ec)) return Fail(error, path, std::strerror(ENOTDIR));
+  return true;
+}
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  size_t a_end = a.size();
+  while (a_end > 1 && a[a_end - 1] == '/') --a_end;
+  size_t b_start = 0;
+  while (b_start < b.size() && b[b_start] == '/') ++b_start;
+  if (a_end == 1 && a[0] == '/') return "/" + b.substr(b_start);
+  return a.substr(0, a_end) + "/" + b.substr(b_start);
+}
+
+}  // namespace engine::platform
