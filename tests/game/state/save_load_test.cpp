@@ -1,0 +1,386 @@
+// Save file behaviour: new game, round trip, integrity hash, damaged files, failed writes.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <functional>
+#include <regex>
+
+#include "tests/game/state/save_test_fixture.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kMemberOrder[] = {"FootSoundMute", "IsFirstTime",      "RemoveAds",      "NoPlateTxt",
+                                    "GotCar",        "GotFlash",         "Level",          "Gears",
+                                    "Coins",         "Players",          "StealItemsAmount", "hashOfSaveData",
+                                    "Tasks_Unlock",  "dailyRewardsData"};
+
+const char* const kTamperWarning = "Save file modification detected, Resetting your progress !";
+
+class SaveLoadTest : public SaveFolderTest {
+ protected:
+  // After a reset: defaults in memory, a valid default save on disk, the warning, then the load line.
+  void ExpectResetToDefaults() {
+    SaveData expected;
+    expected.hashOfSaveData = SaveData::Instance->hashOfSaveData;
+    EXPECT_EQ(*SaveData::Instance, expected);
+    EXPECT_EQ(ReadFile(SavePath()), SaveData::Instance->ToJson());
+    EXPECT_EQ(SaveData::Instance->hashOfSaveData, SaveLoad::HashGenerator(SaveLoad::SaveObjectJSON()));
+    EXPECT_EQ(log_.Count(kTamperWarning), 1);
+    const int warning = log_.Find(kTamperWarning);
+    EXPECT_GT(log_.Find("Game Load Successful --> " + SavePath(), warning), warning);
+  }
+};
+
+TEST_F(SaveLoadTest, FreshInstallWritesTheDefaultsWithTheirHash) {
+  SaveLoad::LoadProgress();
+
+  ASSERT_TRUE(std::filesystem::exists(SavePath()));
+  const std::string text = ReadFile(SavePath());
+  EXPECT_EQ(text, SaveData::Instance->ToJson());
+  Json file = Json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& item : file.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, std::vector<std::string>(std::begin(kMemberOrder), std::end(kMemberOrder)));
+  EXPECT_EQ(file["Level"], 1);
+  EXPECT_EQ(file["Gears"], 1);
+  EXPECT_EQ(file["Coins"], 0);
+  EXPECT_EQ(file["IsFirstTime"], true);
+  EXPECT_EQ(file["NoPlateTxt"], "DMC-4583");
+  EXPECT_EQ(file["StealItemsAmount"], Json(std::vector<int>(21, 0)));
+  EXPECT_EQ(file["Tasks_Unlock"], Json(std::vector<bool>(11, false)));
+  EXPECT_EQ(file["Players"], Json::array());
+  EXPECT_EQ(file["dailyRewardsData"], Json::parse(R"({"rewards": [], "lastRewardClaimTime": ""})"));
+
+  // The defaults are their own hash copy, so the hash is over this very text with an empty hash.
+  const std::string hash = file["hashOfSaveData"];
+  EXPECT_TRUE(std::regex_match(hash, std::regex("[0-9a-f]{64}"))) << hash;
+  file["hashOfSaveData"] = "";
+  EXPECT_EQ(hash, SaveLoad::HashGenerator(file.dump(4)));
+
+  const int created = log_.Find("New Game Creation Successful --> " + SavePath());
+  ASSERT_GE(created, 0);
+  EXPECT_GT(log_.Find("Game Load Successful --> " + SavePath(), created), created);
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+}
+
+TEST_F(SaveLoadTest, ChangedRecordComesBackWhole) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+  const SaveData saved = *SaveData::Instance;
+
+  StartProcess();
+
+  EXPECT_EQ(*SaveData::Instance, saved);
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+  EXPECT_FALSE(log_.Contains("New Game Creation Successful"));
+}
+
+TEST_F(SaveLoadTest, HashCopyLeavesOutTheUnhashedFields) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+
+  const SaveData copy = SaveLoad::SaveObjectCreator();
+  const SaveData& s = *SaveData::Instance;
+  const SaveData expected(s.RemoveAds, s.Level, s.Gears, s.Coins, s.Players, s.Tasks_Unlock, s.StealItemsAmount,
+                          s.dailyRewardsData);
+  EXPECT_EQ(copy, expected);
+  EXPECT_TRUE(copy.IsFirstTime);
+  EXPECT_EQ(copy.NoPlateTxt, "DMC-4583");
+  EXPECT_EQ(copy.hashOfSaveData, "");
+  EXPECT_EQ(s.hashOfSaveData, SaveLoad::HashGenerator(SaveLoad::SaveObjectJSON()));
+}
+
+// Each case edits one member of a valid save by hand; economy edits reset, the rest load.
+struct EditCase {
+  const char* name;
+  std::function<void(nlohmann::ordered_json&)> edit;
+  bool resets;
+};
+
+class HandEditTest : public SaveLoadTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(HandEditTest, HashDecidesWhetherTheEditIsTaken) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+  Json file = Json::parse(ReadFile(SavePath()));
+  GetParam().edit(file);
+  WriteFile(SavePath(), file.dump(2));
+
+  StartProcess();
+
+  if (GetParam().resets) {
+    ExpectResetToDefaults();
+  } else {
+    file.erase("Extra");
+    EXPECT_EQ(Json::parse(SaveData::Instance->ToJson()), file);
+    EXPECT_EQ(log_.Count(kTamperWarning), 0);
+    EXPECT_TRUE(log_.Contains("Game Load Successful --> " + SavePath()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".corrupt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, HandEditTest,
+    ::testing::Values(
+        EditCase{"Coins", [](auto& j) { j["Coins"] = 999999; }, true},
+        EditCase{"Level", [](auto& j) { j["Level"] = 11; }, true},
+        EditCase{"Gears", [](auto& j) { j["Gears"] = 2; }, true},
+        EditCase{"RemoveAds", [](auto& j) { j["RemoveAds"] = false; }, true},
+        EditCase{"PlayerLock", [](auto& j) { j["Players"][1]["Lock"] = false; }, true},
+        EditCase{"PlayerAdded", [](auto& j) { j["Players"].push_back(j["Players"][0]); }, true},
+        EditCase{"StolenCount", [](auto& j) { j["StealItemsAmount"][5] = 99; }, true},
+        EditCase{"TaskFlag", [](auto& j) { j["Tasks_Unlock"][10] = true; }, true},
+        EditCase{"RewardClaimed", [](auto& j) { j["dailyRewardsData"]["rewards"][1]["isClaimed"] = true; }, true},
+        EditCase{"HashUpperCase",
+                 [](auto& j) {
+                   std::string h = j["hashOfSaveData"];
+                   for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                   j["hashOfSaveData"] = h;
+                 },
+                 true},
+        EditCase{"HashMissing", [](auto& j) { j.erase("hashOfSaveData"); }, true},
+        EditCase{"NoPlateTxt", [](auto& j) { j["NoPlateTxt"] = "HAND-0001"; }, false},
+        EditCase{"GotCar", [](auto& j) { j["GotCar"] = false; }, false},
+        EditCase{"GotFlash", [](auto& j) { j["GotFlash"] = false; }, false},
+        EditCase{"FootSoundMute", [](auto& j) { j["FootSoundMute"] = false; }, false},
+        EditCase{"IsFirstTime", [](auto& j) { j["IsFirstTime"] = true; }, false},
+        EditCase{"UnknownMember", [](auto& j) { j["Extra"] = 5; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveLoadTest, MissingDailyRewardsMemberKeepsTheDefaultAndTheHashDecides) {
+  const struct {
+    bool had_sub_record;
+    bool resets;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.had_sub_record ? "saved with a sub-record" : "saved without one");
+    log_.Clear();
+    SaveData record = Played();
+    if (!c.had_sub_record) record.dailyRewardsData.reset();
+    Json file = Json::parse(SignedText(record));
+    file.erase("dailyRewardsData");
+    WriteFile(SavePath(), file.dump(4));
+
+    StartProcess();
+
+    EXPECT_FALSE(SaveData::Instance->dailyRewardsData.has_value());
+    EXPECT_EQ(log_.Count(kTamperWarning), c.resets ? 1 : 0);
+    EXPECT_EQ(SaveData::Instance->Coins, c.resets ? 0 : record.Coins);
+  }
+}
+
+// Files the game cannot use: each resets progress and is kept beside as ".corrupt".
+struct DamageCase {
+  const char* name;
+  std::function<std::string()> content;
+};
+
+std::string EditedSave(const std::function<void(nlohmann::ordered_json&)>& edit) {
+  SaveData record;
+  record.Coins = 300;
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(record.ToJson());
+  edit(j);
+  return j.dump(4);
+}
+
+class DamagedFileTest : public SaveLoadTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, ResetsAndKeepsTheFileBeside) {
+  const std::string content = GetParam().content();
+  WriteFile(SavePath(), content);
+
+  StartProcess();
+
+  ExpectResetToDefaults();
+  EXPECT_EQ(ReadFile(SavePath() + ".corrupt"), content);
+}
+
+SaveData WithShortArrays(int steal, int tasks) {
+  SaveData s;
+  s.Coins = 300;
+  s.StealItemsAmount.resize(steal);
+  s.Tasks_Unlock.resize(tasks);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(
+        DamageCase{"Empty", [] { return std::string(); }},
+        DamageCase{"NotJson", [] { return std::string("{ \"Coins\": 5, oops"); }},
+        DamageCase{"Truncated", [] { return SaveData().ToJson().substr(0, 200); }},
+        DamageCase{"Array", [] { return std::string("[1, 2, 3]"); }},
+        DamageCase{"Null", [] { return std::string("null"); }},
+        DamageCase{"InvalidUtf8", [] { return std::string("{\"NoPlateTxt\": \"\xff\xfe\"}"); }},
+        DamageCase{"ShortStolenGoods", [] { return SaveFolderTest::SignedText(WithShortArrays(20, 11)); }},
+        DamageCase{"ShortTasks", [] { return SaveFolderTest::SignedText(WithShortArrays(21, 10)); }},
+        DamageCase{"CoinsAsText", [] { return EditedSave([](auto& j) { j["Coins"] = "300"; }); }},
+        DamageCase{"LevelFraction", [] { return EditedSave([](auto& j) { j["Level"] = 1.5; }); }},
+        DamageCase{"CoinsTooBig", [] { return EditedSave([](auto& j) { j["Coins"] = 4294967296LL; }); }},
+        DamageCase{"CoinsTooSmall", [] { return EditedSave([](auto& j) { j["Coins"] = -2147483649LL; }); }},
+        DamageCase{"PlayersObject", [] { return EditedSave([](auto& j) { j["Players"] = Json::object(); }); }},
+        DamageCase{"PlayerNumber", [] { return EditedSave([](auto& j) { j["Players"] = Json::array({7}); }); }},
+        DamageCase{"PlayerLockText",
+                   [] { return EditedSave([](auto& j) { j["Players"] = Json::parse(R"([{"Lock": "no"}])"); }); }},
+        DamageCase{"TaskNumber", [] { return EditedSave([](auto& j) { j["Tasks_Unlock"][3] = 1; }); }},
+        DamageCase{"StolenText", [] { return EditedSave([](auto& j) { j["StealItemsAmount"][0] = "1"; }); }},
+        DamageCase{"RewardsText", [] { return EditedSave([](auto& j) { j["dailyRewardsData"]["rewards"] = "x"; }); }},
+        DamageCase{"SubRecordNull", [] { return EditedSave([](auto& j) { j["dailyRewardsData"] = nullptr; }); }},
+        DamageCase{"PlateNull", [] { return EditedSave([](auto& j) { j["NoPlateTxt"] = nullptr; }); }},
+        DamageCase{"GotCarNumber", [] { return EditedSave([](auto& j) { j["GotCar"] = 1; }); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveLoadTest, FailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
+  SaveData::Instance->Coins = 100;
+  SaveLoad::SaveProgress();
+  const std::string before = ReadFile(SavePath());
+
+  // A file-size limit below the save's size makes the write fail even for a privileged user.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit = {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit tight = old_limit;
+  tight.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  SaveData::Instance->Coins = 200;
+  SaveLoad::SaveProgress();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(ReadFile(SavePath()), before);
+  const std::vector<engine::LogLine> lines = log_.Lines();
+  ASSERT_EQ(log_.Count("Could not save progress to " + SavePath() + ": "), 1);
+  const engine::LogLine& error = lines[log_.Find("Could not save progress to ")];
+  EXPECT_EQ(error.level, engine::LogLevel::Error);
+  EXPECT_GT(error.text.size(), std::string("Could not save progress to " + SavePath() + ": ").size());
+  EXPECT_EQ(SaveData::Instance->Coins, 200);
+
+  SaveLoad::SaveProgress();
+  StartProcess();
+  EXPECT_EQ(SaveData::Instance->Coins, 200);
+}
+
+TEST_F(SaveLoadTest, UnusableDataFolderLogsErrorsAndNeverThrows) {
+  // The data folder is a plain file, so nothing can be written under it.
+  const std::string blocker = dir_ + "/not_a_folder";
+  WriteFile(blocker, "x");
+  engine::platform::SetPersistentDataPath(blocker);
+
+  EXPECT_NO_THROW(SaveLoad::LoadProgress());
+  EXPECT_TRUE(log_.Contains("Could not save progress to " + SavePath(), engine::LogLevel::Error));
+  EXPECT_TRUE(log_.Contains("Game Load Successful --> " + SavePath()));
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+}
+
+TEST_F(SaveLoadTest, FolderInPlaceOfTheSaveFileIsLeftAloneAndLogged) {
+  std::filesystem::create_directory(SavePath());
+
+  EXPECT_NO_THROW(SaveLoad::LoadProgress());
+  EXPECT_TRUE(log_.Contains("Could not save progress to " + SavePath(), engine::LogLevel::Error));
+  EXPECT_TRUE(std::filesystem::is_directory(SavePath()));
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+}
+
+TEST_F(SaveLoadTest, UnreadableSaveIsLeftAloneAndLogged) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+  const std::string before = ReadFile(SavePath());
+  std::filesystem::permissions(SavePath(), std::filesystem::perms::none);
+  if (std::ifstream(SavePath()).is_open()) {
+    std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    GTEST_SKIP() << "this user can read any file";
+  }
+
+  StartProcess();
+  std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  EXPECT_TRUE(log_.Contains("Could not read the save file " + SavePath(), engine::LogLevel::Error));
+  EXPECT_EQ(*SaveData::Instance, SaveData());
+  EXPECT_EQ(ReadFile(SavePath()), before);
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+}
+
+TEST_F(SaveLoadTest, StrayTempFileOfAnInterruptedSaveIsHarmless) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+  const SaveData saved = *SaveData::Instance;
+  // What a crash after writing the temporary file and before the rename leaves behind.
+  const std::string partial = SaveData().ToJson().substr(0, 120);
+  for (const char* name : {".SavedGame.json.tmp-Ab12Cd", ".SavedGame.json.tmp-XXXXXX", "SavedGame.json.tmp", "SavedGame.json~"}) {
+    WriteFile(dir_ + "/" + name, partial);
+  }
+
+  StartProcess();
+  EXPECT_EQ(*SaveData::Instance, saved);
+
+  SaveData::Instance->Coins += 1;
+  SaveLoad::SaveProgress();
+  StartProcess();
+  EXPECT_EQ(SaveData::Instance->Coins, saved.Coins + 1);
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+  EXPECT_FALSE(log_.Contains("Could not save", engine::LogLevel::Error));
+}
+
+TEST_F(SaveLoadTest, DeleteProgressRemovesTheFileAndANewGameFollows) {
+  SaveData::Instance->Coins = 40;
+  SaveLoad::SaveProgress();
+  SaveLoad::DeleteProgress();
+  EXPECT_FALSE(std::filesystem::exists(SavePath()));
+  SaveLoad::DeleteProgress();
+  EXPECT_FALSE(log_.Contains("", engine::LogLevel::Error));
+
+  StartProcess();
+  EXPECT_TRUE(log_.Contains("New Game Creation Successful --> " + SavePath()));
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+}
+
+TEST_F(SaveLoadTest, SavingWithoutARecordWritesTheDefaults) {
+  SaveData::Instance.reset();
+  SaveLoad::SaveProgress();
+  ASSERT_NE(SaveData::Instance, nullptr);
+  StartProcess();
+  EXPECT_EQ(SaveData::Instance->Level, 1);
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+}
+
+TEST(SaveHashTest, KnownDigests) {
+  const struct {
+    const char* text;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"The quick brown fox jumps over the lazy dog",
+       "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
+      {"Schlo\xc3\x9f \xe2\x82\xac\n", "332d61a767aa71d970e2465900066490ffb07d03a1d601750f160d454b90b455"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveLoad::HashGenerator(c.text), c.digest) << c.text;
+}
+
+TEST(SaveDataTest, EightArgumentConstructorTakesTheEconomyFieldsOnly) {
+  const std::vector<PlayerStats> players = {{"Crowbar", false, 2}};
+  std::vector<bool> tasks(11, false);
+  tasks[4] = true;
+  std::vector<int> stolen(21, 0);
+  stolen[7] = 3;
+  const DailyRewardsSaveableData daily{{{"Day 1", true}}, "then"};
+
+  const SaveData s(true, 6, 2, 900, players, tasks, stolen, daily);
+
+  SaveData expected;
+  expected.RemoveAds = true;
+  expected.Level = 6;
+  expected.Gears = 2;
+  expected.Coins = 900;
+  expected.Players = players;
+  expected.Tasks_Unlock = tasks;
+  expected.StealItemsAmount = stolen;
+  expected.dailyRewardsData = daily;
+  EXPECT_EQ(s, expected);
+}
+
+}  // namespace
