@@ -1,0 +1,342 @@
+#include "engine/scene_file/loader.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine::scene_file {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+struct TemplateStore {
+  std::mutex mutex;
+  std::string folder;
+  std::map<std::string, std::shared_ptr<const Json>> cache;
+};
+
+TemplateStore& Templates() {
+  static TemplateStore store;
+  return store;
+}
+
+bool ReadWhole(const std::string& path, std::string* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+Json Parse(const std::string& text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw LoadError(file + ": not valid JSON: " + e.what());
+  }
+}
+
+std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::string& from) {
+  TemplateStore& store = Templates();
+  std::string path;
+  {
+    std::lock_guard lock(store.mutex);
+    if (auto it = store.cache.find(name); it != store.cache.end()) return it->second;
+    path = store.folder + "/" + name + ".json";
+  }
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    throw LoadError(from + ": bad template name \"" + name + "\"");
+  std::string text;
+  if (!ReadWhole(path, &text)) throw LoadError(from + ": template \"" + name + "\" not found at " + path);
+  auto doc = std::make_shared<const Json>(Parse(text, path));
+  if (!doc->is_object()) throw LoadError(path + ": a template holds one object");
+  std::lock_guard lock(store.mutex);
+  store.cache[name] = doc;
+  return doc;
+}
+
+class Builder {
+ public:
+  explicit Builder(std::string file) { ctx_.file = std::move(file); }
+
+  std::unique_ptr<SceneObject> Object(const Json& j, const std::string& parent_path, int depth);
+  void Resolve(const Scene* scene);
+  LoadContext& ctx() { return ctx_; }
+
+ private:
+  void ReadTransform(const Json& j, Transform& t);
+  void ReadComponents(const Json& list, SceneObject& o);
+  void ReadCommon(const Json& j, SceneObject& o, bool allow_template_keys);
+  void ApplyOverrides(const Json& overrides, SceneObject& root);
+  void Expect(const Json& j, bool ok, const char* what) {
+    (void)j;
+    if (!ok) ctx_.Fail(what);
+  }
+
+  LoadContext ctx_;
+};
+
+void Builder::ReadTransform(const Json& j, Transform& t) {
+  ctx_.field_path = {"transform"};
+  Expect(j, j.is_object(), "expected {\"position\", \"rotation\", \"scale\"}");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    ctx_.field_path = {"transform", it.key()};
+    if (it.key() == "position")
+      ReadValue(*it, t.local_position, ctx_);
+    else if (it.key() == "rotation")
+      ReadValue(*it, t.local_rotation, ctx_);
+    else if (it.key() == "scale")
+      ReadValue(*it, t.local_scale, ctx_);
+    else
+      ctx_.Fail("unknown field");
+  }
+  ctx_.field_path.clear();
+}
+
+void Builder::ReadComponents(const Json& list, SceneObject& o) {
+  ctx_.field_path = {"components"};
+  Expect(list, list.is_array(), "expected a list of components");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& c = list[i];
+    ctx_.field_path = {"components", "[" + std::to_string(i) + "]"};
+    Expect(c, c.is_object(), "expected a component object");
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) ctx_.Fail("a component needs a \"type\"");
+    const std::string type_name = type->get<std::string>();
+    const TypeInfo* info = Registry::Get().Find(type_name);
+    ctx_.field_path = {type_name};
+    if (!info || !info->create) ctx_.Fail("unknown component type");
+    std::unique_ptr<Component> comp = info->create();
+    if (auto en = c.find("enabled"); en != c.end()) {
+      ctx_.field_path = {type_name, "enabled"};
+      bool enabled = true;
+      ReadValue(*en, enabled, ctx_);
+      comp->SetEnabled(enabled);
+    }
+    ctx_.field_path = {type_name};
+    FieldReader reader(c, ctx_, {"type", "enabled"});
+    if (info->load_fields) info->load_fields(*comp, reader);
+    reader.CheckUnknown();
+    o.AddComponent(std::move(comp));
+  }
+  ctx_.field_path.clear();
+}
+
+void Builder::ReadCommon(const Json& j, SceneObject& o, bool allow_template_keys) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    ctx_.field_path = {k};
+    if (k == "name") {
+      ReadValue(*it, o.name, ctx_);
+    } else if (k == "tag") {
+      ReadValue(*it, o.tag, ctx_);
+    } else if (k == "layer") {
+      ReadValue(*it, o.layer, ctx_);
+      if (o.layer < 0 || o.layer > 31) ctx_.Fail("a layer is 0 to 31");
+    } else if (k == "active") {
+      bool active = true;
+      ReadValue(*it, active, ctx_);
+      o.SetActive(active);
+    } else if (k == "transform") {
+      ReadTransform(*it, o.transform);
+    } else if (k == "components" || k == "children") {
+      // read by the caller
+    } else if (allow_template_keys && (k == "template" || k == "overrides")) {
+      // read by the caller
+    } else {
+      ctx_.Fail("unknown field");
+    }
+  }
+  ctx_.field_path.clear();
+}
+
+void Builder::ApplyOverrides(const Json& overrides, SceneObject& root) {
+  ctx_.field_path = {"overrides"};
+  Expect(overrides, overrides.is_object(), "expected {\"child/path\": {...}}");
+  const std::string saved_path = ctx_.object_path;
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    ctx_.object_path = saved_path;
+    ctx_.field_path = {"overrides", it.key()};
+    SceneObject* target = it.key().empty() || it.key() == "." ? &root : root.FindChild(it.key());
+    if (!target) ctx_.Fail("no such child in the template");
+    const Json& o = *it;
+    Expect(o, o.is_object(), "expected an object override");
+    ctx_.object_path = target->Path();
+    for (auto f = o.begin(); f != o.end(); ++f) {
+      ctx_.field_path = {f.key()};
+      if (f.key() == "components") {
+        Expect(*f, f->is_object(), "expected {\"Type\": {fields}}");
+        for (auto c = f->begin(); c != f->end(); ++c) {
+          ctx_.field_path = {c.key()};
+          Component* comp = target->GetComponent(c.key());
+          if (!comp) ctx_.Fail("the template object has no such component");
+          const TypeInfo* info = Registry::Get().Find(comp->TypeName());
+          Expect(*c, c->is_object(), "expected component fields");
+          FieldReader reader(*c, ctx_, {"enabled"});
+          if (auto en = c->find("enabled"); en != c->end()) {
+            bool enabled = true;
+            ReadValue(*en, enabled, ctx_);
+            comp->SetEnabled(enabled);
+          }
+          if (info && info->load_fields) info->load_fields(*comp, reader);
+          reader.CheckUnknown();
+        }
+      } else if (f.key() == "children") {
+        ctx_.Fail("overrides cannot add children; put them under the placement");
+      }
+    }
+    Json rest = o;
+    rest.erase("components");
+    ReadCommon(rest, *target, false);
+  }
+  ctx_.object_path = saved_path;
+  ctx_.field_path.clear();
+}
+
+std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& parent_path, int depth) {
+  ctx_.object_path = parent_path + "/?";
+  ctx_.field_path.clear();
+  Expect(j, j.is_object(), "expected an object");
+  std::unique_ptr<SceneObject> o;
+  SceneObject* saved_base = ctx_.base;
+  if (auto t = j.find("template"); t != j.end()) {
+    if (depth >= kMaxTemplateDepth) ctx_.Fail("templates nest too deep (a template placing itself?)");
+    ctx_.field_path = {"template"};
+    if (!t->is_string()) ctx_.Fail("expected a template name");
+    auto doc = TemplateJson(t->get<std::string>(), ctx_.Where());
+    const std::string saved_file = ctx_.file;
+    ctx_.file = Templates().folder + "/" + t->get<std::string>() + ".json";
+    ctx_.base = nullptr;
+    o = Object(*doc, parent_path, depth + 1);
+    ctx_.file = saved_file;
+    ctx_.base = o.get();  // the placement's own values and overrides are relative to the instance
+    ctx_.object_path = parent_path + "/" + o->name;
+    ReadCommon(j, *o, true);
+    ctx_.object_path = parent_path + "/" + o->name;
+    if (auto ov = j.find("overrides"); ov != j.end()) ApplyOverrides(*ov, *o);
+    if (j.contains("components")) {
+      ctx_.field_path = {"components"};
+      ctx_.Fail("a placement cannot add components; use overrides or a child");
+    }
+  } else {
+    o = std::make_unique<SceneObject>();
+    if (auto n = j.find("name"); n != j.end() && n->is_string()) o->name = n->get<std::string>();
+    ctx_.object_path = parent_path + "/" + o->name;
+    if (!ctx_.base) ctx_.base = o.get();
+    ReadCommon(j, *o, false);
+    ctx_.object_path = parent_path + "/" + o->name;
+    if (auto c = j.find("components"); c != j.end()) ReadComponents(*c, *o);
+  }
+  const std::string my_path = parent_path + "/" + o->name;
+  if (auto ch = j.find("children"); ch != j.end()) {
+    ctx_.object_path = my_path;
+    ctx_.field_path = {"children"};
+    Expect(*ch, ch->is_array(), "expected a list of objects");
+    for (const Json& c : *ch) o->AddChild(Object(c, my_path, depth));
+  }
+  ctx_.base = saved_base;
+  return o;
+}
+
+void Builder::Resolve(const Scene* scene) {
+  for (PendingRef& r : ctx_.refs) {
+    SceneObject* target = nullptr;
+    if (!r.path.empty() && r.path.front() == '/') {
+      target = scene ? scene->Find(r.path) : nullptr;
+      if (!target && !scene && Engine::Current()) target = Engine::Current()->Find(r.path);
+    } else {
+      if (r.base) target = (r.path == ".") ? r.base : r.base->FindChild(r.path);
+      if (!target && scene) target = scene->Find(r.path);
+    }
+    if (!target) throw LoadError(r.where + ": no object at \"" + r.path + "\"");
+    std::string err;
+    if (!r.assign(target, &err)) throw LoadError(r.where + ": " + err);
+  }
+  ctx_.refs.clear();
+}
+
+}  // namespace
+
+bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
+  try {
+    Json doc = Parse(text, file);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      throw LoadError(file + ": a scene file is {\"objects\": [...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
+    Builder b(file);
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    for (const Json& o : doc["objects"]) {
+      b.ctx().base = nullptr;
+      roots.push_back(b.Object(o, "", 0));
+    }
+    // References resolve against a scratch scene holding the built roots; nothing
+    // reaches `scene` unless everything resolved.
+    Scene scratch(scene.name());
+    for (auto& r : roots) scratch.AddRoot(std::move(r));
+    b.Resolve(&scratch);
+    while (!scratch.roots().empty()) {
+      SceneObject* first = scratch.roots().front().get();
+      scene.AddRoot(first->Detach());
+    }
+    return true;
+  } catch (const LoadError& e) {
+    if (error) *error = e.what();
+    return false;
+  } catch (const std::exception& e) {
+    if (error) *error = file + ": " + e.what();
+    return false;
+  }
+}
+
+bool LoadSceneFile(const std::string& path, Scene& scene, std::string* error) {
+  std::string text;
+  if (!ReadWhole(path, &text)) {
+    if (error) *error = path + ": scene file not found";
+    return false;
+  }
+  return BuildScene(text, path, scene, error);
+}
+
+std::unique_ptr<SceneObject> BuildTemplate(const std::string& name, std::string* error) {
+  try {
+    Builder b("template " + name);
+    Json placement = {{"template", name}};
+    auto root = b.Object(placement, "", 0);
+    b.Resolve(nullptr);
+    return root;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
+void SetTemplateFolder(const std::string& folder) {
+  std::lock_guard lock(Templates().mutex);
+  if (Templates().folder != folder) Templates().cache.clear();
+  Templates().folder = folder;
+}
+
+void ClearTemplateCache() {
+  std::lock_guard lock(Templates().mutex);
+  Templates().cache.clear();
+}
+
+void InstallLoaders(Engine& engine, const std::string& content_dir) {
+  SetTemplateFolder(content_dir + "/templates");
+  engine.SetSceneLoader([content_dir](const std::string& name, Scene& scene, std::string* error) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+      *error = "bad scene name \"" + name + "\"";
+      return false;
+    }
+    return LoadSceneFile(content_dir + "/scenes/" + name + ".json", scene, error);
+  });
+  engine.SetTemplateLoader([](const std::string& name, std::string* error) { return BuildTemplate(name, error); });
+}
+
+}  // namespace engine::scene_file
