@@ -1,0 +1,53 @@
+// The walking capsule behind the Character interface: a dynamic capsule that cannot tip over,
+// whose horizontal velocity is set from the walking input and whose ground is probed by a sweep.
+#pragma once
+
+#include <memory>
+
+#include "engine/physics/character.h"
+#include "engine/physics/internal/world_state.h"
+
+namespace engine::physics::internal {
+
+class CharacterImpl final : public Character {
+ public:
+  CharacterImpl(WorldState& state, BodyId body, const CharacterDef& def);
+  CharacterImpl(const CharacterImpl&) = delete;
+  CharacterImpl& operator=(const CharacterImpl&) = delete;
+
+  void PreStep();
+  void PostStep() { ProbeGround(); }
+
+  void SetMoveInput(float forward, float right, float yaw_degrees) override;
+  void Jump() override { jump_requested_ = true; }
+  void SetWalkSpeed(float metres_per_second) override;
+  float walk_speed() const override { return walk_speed_; }
+  float yaw_degrees() const override { return yaw_; }
+  Vec3 position() const override;
+  Vec3 velocity() const override;
+  bool grounded() const override { return grounded_; }
+  void Teleport(Vec3 feet, float yaw_degrees) override;
+  BodyId body() const override { return body_id_; }
+
+ private:
+  void ProbeGround();
+
+  WorldState& state_;
+  BodyId body_id_;
+  btRigidBody* body_;
+  std::unique_ptr<btSphereShape> probe_;
+  float radius_;
+  float height_;
+  float walk_speed_;
+  float jump_speed_;
+  float air_control_;
+  float min_ground_normal_y_;
+  uint32_t mask_;
+  float forward_ = 0;
+  float right_ = 0;
+  float yaw_ = 0;
+  bool jump_requested_ = false;
+  bool grounded_ = false;
+};
+
+}  // namespace engine::physics::internal

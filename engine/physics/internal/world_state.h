@@ -1,0 +1,80 @@
+// What a PhysicsWorld holds: the Bullet world, the slot tables and the trigger bookkeeping.
+// Shared by the world, the vehicle and the character sources; never included by callers.
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/internal/slot_array.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics::internal {
+
+class VehicleImpl;
+class CharacterImpl;
+
+enum class BodyRole { Plain, VehicleChassis, Character };
+
+struct BodyRecord {
+  BodyKind kind = BodyKind::Static;
+  BodyRole role = BodyRole::Plain;
+  bool trigger = false;
+  int layer = 0;
+  uint64_t user = 0;
+  float drag = 0;
+  float angular_drag = 0;
+  Vec3 kinematic_velocity;  // a kinematic body's own motion, applied before each step
+  Vec3 kinematic_spin;
+  // Declared in teardown order reversed: the object goes first, then what it points at.
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // shapes[0] is the body's shape
+  std::unique_ptr<btDefaultMotionState> motion;  // kinematic bodies only
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btPairCachingGhostObject> ghost;
+  std::vector<BodyId> inside;  // triggers: bodies touching it after the last step, by index
+
+  btCollisionObject* object() const {
+    return rigid ? static_cast<btCollisionObject*>(rigid.get()) : static_cast<btCollisionObject*>(ghost.get());
+  }
+};
+
+struct WorldState {
+  explicit WorldState(const PhysicsSettings& settings);
+  ~WorldState();
+  WorldState(const WorldState&) = delete;
+  WorldState& operator=(const WorldState&) = delete;
+
+  // Logs a refusal naming `operation` when the id is stale.
+  BodyRecord* Find(BodyId id, const char* operation);
+  const BodyRecord* Find(BodyId id, const char* operation) const;
+  // Creates a body around ready-made shapes (shapes[0] is the root).
+  BodyId AddBody(const BodyDef& def, std::vector<std::unique_ptr<btCollisionShape>> shapes, BodyRole role);
+  void RemoveBody(BodyId id);
+  bool SetTransform(BodyRecord& record, Vec3 position, Quat rotation);
+  void SetDrag(BodyRecord& record, float drag);
+  static BodyId IdOf(const btCollisionObject* object);
+
+  void SubStep();
+  void UpdateTriggers();
+
+  PhysicsSettings settings;
+  float accumulator = 0;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btGhostPairCallback> ghost_pairs;  // outlives the broadphase that calls it
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  SlotArray<BodyRecord, BodyTag> bodies;
+  SlotArray<std::unique_ptr<VehicleImpl>, VehicleTag> vehicles;
+  SlotArray<std::unique_ptr<CharacterImpl>, CharacterTag> characters;
+  std::vector<BodyId> triggers;
+  std::vector<BodyId> kinematics;
+  std::vector<TriggerEvent> events;
+  std::vector<BodyId> scratch;  // reused per trigger per step
+};
+
+}  // namespace engine::physics::internal

@@ -1,0 +1,602 @@
+// Physics world: body tables, fixed stepping, trigger bookkeeping and ray casts on top of a
+// btDiscreteDynamicsWorld.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/internal/bullet_convert.h"
+#include "engine/physics/internal/character_impl.h"
+#include "engine/physics/internal/vehicle_impl.h"
+#include "engine/physics/internal/world_state.h"
+
+namespace engine::physics {
+namespace internal {
+namespace {
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float PositiveOr(float value, float fallback, const char* what) {
+  if (std::isfinite(value) && value > 0) return value;
+  LogWarning(std::string("physics: ") + what + " must be positive; using " + std::to_string(fallback));
+  return fallback;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDef& s) {
+  constexpr float kSmall = 0.05f;
+  switch (s.kind) {
+    case ShapeKind::Box: {
+      Vec3 h{PositiveOr(s.half_extents.x, kSmall, "box half extent"),
+             PositiveOr(s.half_extents.y, kSmall, "box half extent"),
+             PositiveOr(s.half_extents.z, kSmall, "box half extent")};
+      return std::make_unique<btBoxShape>(ToBt(h));
+    }
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(PositiveOr(s.radius, kSmall, "sphere radius"));
+    case ShapeKind::Capsule: {
+      float r = PositiveOr(s.radius, kSmall, "capsule radius");
+      float h = PositiveOr(s.height, 2 * r, "capsule height");
+      return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+    }
+    case ShapeKind::Cylinder: {
+      float r = PositiveOr(s.radius, kSmall, "cylinder radius");
+      float h = PositiveOr(s.height, kSmall, "cylinder height");
+      return std::make_unique<btCylinderShape>(btVector3(r, h * 0.5f, r));
+    }
+    case ShapeKind::Plane: {
+      Vec3 n = s.normal.Normalized();
+      if (!Finite(n) || n.Length() < 0.5f) {
+        LogWarning("physics: plane normal must be non-zero; using +y");
+        n = {0, 1, 0};
+      }
+      return std::make_unique<btStaticPlaneShape>(ToBt(n), std::isfinite(s.offset) ? s.offset : 0.0f);
+    }
+  }
+  return std::make_unique<btSphereShape>(kSmall);
+}
+
+// Touching means a contact point at or below zero separation; the query also reports points a
+// little apart, which would make triggers early.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  TouchCallback() {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = -1;
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() <= 0) touching = true;
+    return 0;
+  }
+  bool touching = false;
+};
+
+template <class T>
+void EraseValue(std::vector<T>& v, const T& value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+WorldState::WorldState(const PhysicsSettings& s) : settings(s) {
+  if (!(std::isfinite(settings.fixed_dt) && settings.fixed_dt > 0)) {
+    LogWarning("physics: fixed step must be positive; using 1/60 s");
+    settings.fixed_dt = 1.0f / 60.0f;
+  }
+  settings.max_substeps = std::max(1, settings.max_substeps);
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  ghost_pairs = std::make_unique<btGhostPairCallback>();
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_pairs.get());
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(ToBt(settings.gravity));
+}
+
+WorldState::~WorldState() {
+  std::vector<BodyId> ids;
+  vehicles.ForEach([&](VehicleId, std::unique_ptr<VehicleImpl>& v) { ids.push_back(v->chassis()); });
+  characters.ForEach([&](CharacterId, std::unique_ptr<CharacterImpl>& c) { ids.push_back(c->body()); });
+  vehicles = {};
+  characters = {};
+  bodies.ForEach([&](BodyId id, BodyRecord& r) {
+    if (r.role == BodyRole::Plain) ids.push_back(id);
+  });
+  for (BodyId id : ids) RemoveBody(id);
+}
+
+BodyRecord* WorldState::Find(BodyId id, const char* operation) {
+  BodyRecord* r = bodies.Get(id);
+  if (!r) LogWarning(std::string("physics: ") + operation + " refused a stale or null body id");
+  return r;
+}
+
+const BodyRecord* WorldState::Find(BodyId id, const char* operation) const {
+  return const_cast<WorldState*>(this)->Find(id, operation);
+}
+
+BodyId WorldState::IdOf(const btCollisionObject* object) {
+  if (!object || object->getUserIndex() < 0) return {};
+  return {static_cast<uint32_t>(object->getUserIndex()), static_cast<uint32_t>(object->getUserIndex2())};
+}
+
+BodyId WorldState::AddBody(const BodyDef& def, std::vector<std::unique_ptr<btCollisionShape>> shapes,
+                           BodyRole role) {
+  BodyRecord rec;
+  rec.kind = def.kind;
+  rec.role = role;
+  rec.trigger = def.is_trigger;
+  rec.user = def.user;
+  rec.layer = def.layer;
+  if (def.layer < 0 || def.layer > 31) {
+    LogWarning("physics: layer " + std::to_string(def.layer) + " is outside 0..31; using 0");
+    rec.layer = 0;
+  }
+  btCollisionShape* shape = shapes[0].get();
+  if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE && rec.kind != BodyKind::Static) {
+    LogWarning("physics: a plane is always static");
+    rec.kind = BodyKind::Static;
+  }
+  if (rec.trigger && rec.kind == BodyKind::Dynamic) rec.kind = BodyKind::Kinematic;
+
+  Vec3 position = Finite(def.position) ? def.position : Vec3{};
+  btTransform start = ToBt(position, def.rotation);
+  rec.shapes = std::move(shapes);
+  if (rec.trigger) {
+    rec.ghost = std::make_unique<btPairCachingGhostObject>();
+    rec.ghost->setCollisionShape(shape);
+    rec.ghost->setWorldTransform(start);
+    rec.ghost->setCollisionFlags(rec.ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  } else {
+    float mass = 0;
+    btVector3 inertia(0, 0, 0);
+    if (rec.kind == BodyKind::Dynamic) {
+      mass = PositiveOr(def.mass, 1.0f, "mass");
+      shape->calculateLocalInertia(mass, inertia);
+    }
+    if (rec.kind == BodyKind::Kinematic) rec.motion = std::make_unique<btDefaultMotionState>(start);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, rec.motion.get(), shape, inertia);
+    info.m_startWorldTransform = start;
+    info.m_friction = std::isfinite(def.friction) ? std::max(0.0f, def.friction) : 0.5f;
+    info.m_restitution = std::isfinite(def.restitution) ? std::clamp(def.restitution, 0.0f, 1.0f) : 0.0f;
+    rec.rigid = std::make_unique<btRigidBody>(info);
+    if (rec.kind == BodyKind::Kinematic) {
+      // A massless body is flagged static by Bullet, which would stop it reporting its motion.
+      int flags = rec.rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+      rec.rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rec.rigid->setActivationState(DISABLE_DEACTIVATION);
+    }
+    rec.angular_drag = std::isfinite(def.angular_drag) ? std::max(0.0f, def.angular_drag) : 0.0f;
+    SetDrag(rec, def.drag);
+  }
+
+  BodyId id = bodies.Insert(std::move(rec));
+  BodyRecord& r = *bodies.Get(id);
+  btCollisionObject* object = r.object();
+  object->setUserIndex(static_cast<int>(id.index));
+  object->setUserIndex2(static_cast<int>(id.generation));
+  int group = static_cast<int>(LayerBit(r.layer));
+  int mask = static_cast<int>(def.mask);
+  if (r.rigid) {
+    world->addRigidBody(r.rigid.get(), group, mask);
+  } else {
+    world->addCollisionObject(r.ghost.get(), group, mask);
+  }
+  if (r.trigger) triggers.push_back(id);
+  if (r.rigid && r.kind == BodyKind::Kinematic) kinematics.push_back(id);
+  return id;
+}
+
+void WorldState::RemoveBody(BodyId id) {
+  BodyRecord* rec = bodies.Get(id);
+  if (!rec) return;
+  for (BodyId t : triggers) {
+    BodyRecord* trig = bodies.Get(t);
+    if (!trig) continue;
+    auto it = std::find(trig->inside.begin(), trig->inside.end(), id);
+    if (it == trig->inside.end()) continue;
+    trig->inside.erase(it);
+    events.push_back({t, id, TriggerEventKind::Left, trig->user, rec->user});
+  }
+  if (rec->trigger) EraseValue(triggers, id);
+  if (rec->kind == BodyKind::Kinematic) EraseValue(kinematics, id);
+  if (rec->rigid) {
+    world->removeRigidBody(rec->rigid.get());
+  } else {
+    world->removeCollisionObject(rec->ghost.get());
+  }
+  bodies.Take(id);
+}
+
+bool WorldState::SetTransform(BodyRecord& rec, Vec3 position, Quat rotation) {
+  if (!Finite(position) || !std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) {
+    LogWarning("physics: SetTransform refused a non-finite placement");
+    return false;
+  }
+  btTransform t = ToBt(position, rotation);
+  btCollisionObject* object = rec.object();
+  object->setWorldTransform(t);
+  if (rec.rigid) {
+    rec.rigid->setInterpolationWorldTransform(t);
+    if (rec.motion) rec.motion->setWorldTransform(t);
+    if (rec.kind == BodyKind::Dynamic) rec.rigid->activate(true);
+  }
+  world->updateSingleAabb(object);
+  return true;
+}
+
+void WorldState::SetDrag(BodyRecord& rec, float drag) {
+  if (!(std::isfinite(drag) && drag >= 0)) {
+    LogWarning("physics: drag must be zero or positive; using 0");
+    drag = 0;
+  }
+  rec.drag = drag;
+  if (rec.rigid) rec.rigid->setDamping(DragToDamping(rec.drag), DragToDamping(rec.angular_drag));
+}
+
+void WorldState::SubStep() {
+  const float dt = settings.fixed_dt;
+  vehicles.ForEach([&](VehicleId, std::unique_ptr<VehicleImpl>& v) { v->PreStep(dt); });
+  characters.ForEach([&](CharacterId, std::unique_ptr<CharacterImpl>& c) { c->PreStep(); });
+  for (BodyId id : kinematics) {
+    BodyRecord& r = *bodies.Get(id);
+    if (r.kinematic_velocity == Vec3{} && r.kinematic_spin == Vec3{}) continue;
+    btTransform next;
+    btTransformUtil::integrateTransform(r.rigid->getWorldTransform(), ToBt(r.kinematic_velocity),
+                                        ToBt(r.kinematic_spin), dt, next);
+    // Only the target moves: Bullet derives the push velocity from the previous placement.
+    r.motion->setWorldTransform(next);
+  }
+  world->stepSimulation(dt, 0, dt);
+  vehicles.ForEach([&](VehicleId, std::unique_ptr<VehicleImpl>& v) { v->PostStep(); });
+  characters.ForEach([&](CharacterId, std::unique_ptr<CharacterImpl>& c) { c->PostStep(); });
+  UpdateTriggers();
+}
+
+void WorldState::UpdateTriggers() {
+  for (BodyId t : triggers) {
+    BodyRecord& trig = *bodies.Get(t);
+    btPairCachingGhostObject* ghost = trig.ghost.get();
+    scratch.clear();
+    // The ghost's list is bounding-box overlap; the pair test decides actual touching.
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+      btCollisionObject* other = ghost->getOverlappingObject(i);
+      BodyId other_id = IdOf(other);
+      const BodyRecord* o = bodies.Get(other_id);
+      if (!o || o->trigger || o->kind == BodyKind::Static) continue;
+      TouchCallback touch;
+      world->contactPairTest(ghost, other, touch);
+      if (touch.touching) scratch.push_back(other_id);
+    }
+    std::sort(scratch.begin(), scratch.end(), [](BodyId a, BodyId b) { return a.index < b.index; });
+    for (BodyId id : scratch)
+      if (std::find(trig.inside.begin(), trig.inside.end(), id) == trig.inside.end())
+        events.push_back({t, id, TriggerEventKind::Entered, trig.user, bodies.Get(id)->user});
+    for (BodyId id : trig.inside)
+      if (std::find(scratch.begin(), scratch.end(), id) == scratch.end())
+        events.push_back({t, id, TriggerEventKind::Left, trig.user, bodies.Get(id)->user});
+    trig.inside.swap(scratch);
+  }
+}
+
+}  // namespace internal
+
+using internal::BodyRecord;
+using internal::BodyRole;
+using internal::FromBt;
+using internal::ToBt;
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : state_(std::make_unique<internal::WorldState>(settings)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+int PhysicsWorld::Step(float frame_dt) {
+  if (!(std::isfinite(frame_dt) && frame_dt >= 0)) {
+    LogWarning("physics: Step ignored a negative or non-finite frame time");
+    return 0;
+  }
+  const float fixed = state_->settings.fixed_dt;
+  // A frame of exactly one fixed step must not miss it through rounding.
+  const float tolerance = fixed * 1e-3f;
+  state_->accumulator += frame_dt;
+  int steps = 0;
+  while (state_->accumulator >= fixed - tolerance) {
+    if (steps == state_->settings.max_substeps) {
+      state_->accumulator = 0;
+      break;
+    }
+    state_->SubStep();
+    state_->accumulator = std::max(0.0f, state_->accumulator - fixed);
+    ++steps;
+  }
+  return steps;
+}
+
+void PhysicsWorld::StepFixed() { state_->SubStep(); }
+
+float PhysicsWorld::fixed_dt() const { return state_->settings.fixed_dt; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+  state_->settings.gravity = gravity;
+  state_->world->setGravity(ToBt(gravity));
+  // Bodies take the world's gravity when added; the ones already there need it too.
+  state_->bodies.ForEach([&](BodyId, BodyRecord& r) {
+    if (r.rigid && r.kind == BodyKind::Dynamic) {
+      r.rigid->setGravity(ToBt(gravity));
+      r.rigid->activate(true);
+    }
+  });
+}
+
+BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  shapes.push_back(internal::MakeShape(def.shape));
+  return state_->AddBody(def, std::move(shapes), BodyRole::Plain);
+}
+
+bool PhysicsWorld::DestroyBody(BodyId id) {
+  BodyRecord* r = state_->Find(id, "DestroyBody");
+  if (!r) return false;
+  if (r->role != BodyRole::Plain) {
+    LogWarning("physics: DestroyBody refused a vehicle's or character's body; destroy its owner instead");
+    return false;
+  }
+  state_->RemoveBody(id);
+  return true;
+}
+
+bool PhysicsWorld::IsValid(BodyId id) const { return state_->bodies.Get(id) != nullptr; }
+
+BodyKind PhysicsWorld::GetKind(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetKind");
+  return r ? r->kind : BodyKind::Static;
+}
+
+bool PhysicsWorld::IsTrigger(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "IsTrigger");
+  return r && r->trigger;
+}
+
+uint64_t PhysicsWorld::GetUserValue(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetUserValue");
+  return r ? r->user : 0;
+}
+
+bool PhysicsWorld::SetUserValue(BodyId id, uint64_t user) {
+  BodyRecord* r = state_->Find(id, "SetUserValue");
+  if (!r) return false;
+  r->user = user;
+  return true;
+}
+
+int PhysicsWorld::GetLayer(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetLayer");
+  return r ? r->layer : 0;
+}
+
+Vec3 PhysicsWorld::GetPosition(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetPosition");
+  return r ? FromBt(r->object()->getWorldTransform().getOrigin()) : Vec3{};
+}
+
+Quat PhysicsWorld::GetRotation(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetRotation");
+  return r ? FromBt(r->object()->getWorldTransform().getRotation()) : Quat{};
+}
+
+Pose PhysicsWorld::GetPose(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetPose");
+  if (!r) return {};
+  const btTransform& t = r->object()->getWorldTransform();
+  return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+
+bool PhysicsWorld::SetPosition(BodyId id, Vec3 position) {
+  BodyRecord* r = state_->Find(id, "SetPosition");
+  return r && state_->SetTransform(*r, position, FromBt(r->object()->getWorldTransform().getRotation()));
+}
+
+bool PhysicsWorld::SetRotation(BodyId id, Quat rotation) {
+  BodyRecord* r = state_->Find(id, "SetRotation");
+  return r && state_->SetTransform(*r, FromBt(r->object()->getWorldTransform().getOrigin()), rotation);
+}
+
+bool PhysicsWorld::SetTransform(BodyId id, Vec3 position, Quat rotation) {
+  BodyRecord* r = state_->Find(id, "SetTransform");
+  return r && state_->SetTransform(*r, position, rotation);
+}
+
+Vec3 PhysicsWorld::GetLinearVelocity(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetLinearVelocity");
+  if (!r || !r->rigid) return {};
+  if (r->kind == BodyKind::Kinematic) return r->kinematic_velocity;
+  return FromBt(r->rigid->getLinearVelocity());
+}
+
+Vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetAngularVelocity");
+  if (!r || !r->rigid) return {};
+  if (r->kind == BodyKind::Kinematic) return r->kinematic_spin;
+  return FromBt(r->rigid->getAngularVelocity());
+}
+
+namespace {
+
+// Dynamic bodies take a velocity directly; kinematic ones keep it and move by it each step.
+BodyRecord* MovableBody(internal::WorldState& state, BodyId id, Vec3 v, const char* operation) {
+  BodyRecord* r = state.Find(id, operation);
+  if (!r) return nullptr;
+  if (!r->rigid || r->kind == BodyKind::Static) {
+    LogWarning(std::string("physics: ") + operation + " ignored on a static body or trigger");
+    return nullptr;
+  }
+  if (!internal::Finite(v)) {
+    LogWarning(std::string("physics: ") + operation + " refused a non-finite velocity");
+    return nullptr;
+  }
+  return r;
+}
+
+}  // namespace
+
+bool PhysicsWorld::SetLinearVelocity(BodyId id, Vec3 velocity) {
+  BodyRecord* r = MovableBody(*state_, id, velocity, "SetLinearVelocity");
+  if (!r) return false;
+  if (r->kind == BodyKind::Kinematic) {
+    r->kinematic_velocity = velocity;
+  } else {
+    r->rigid->setLinearVelocity(ToBt(velocity));
+    r->rigid->activate(true);
+  }
+  return true;
+}
+
+bool PhysicsWorld::SetAngularVelocity(BodyId id, Vec3 radians_per_second) {
+  BodyRecord* r = MovableBody(*state_, id, radians_per_second, "SetAngularVelocity");
+  if (!r) return false;
+  if (r->kind == BodyKind::Kinematic) {
+    r->kinematic_spin = radians_per_second;
+  } else {
+    r->rigid->setAngularVelocity(ToBt(radians_per_second));
+    r->rigid->activate(true);
+  }
+  return true;
+}
+
+float PhysicsWorld::GetDrag(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetDrag");
+  return r ? r->drag : 0.0f;
+}
+
+bool PhysicsWorld::SetDrag(BodyId id, float drag) {
+  BodyRecord* r = state_->Find(id, "SetDrag");
+  if (!r) return false;
+  state_->SetDrag(*r, drag);
+  return true;
+}
+
+int PhysicsWorld::body_count() const { return state_->bodies.size(); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                uint32_t layer_mask, bool hit_triggers) const {
+  if (!internal::Finite(origin) || !internal::Finite(direction) || !std::isfinite(max_distance)) {
+    LogWarning("physics: Raycast refused a non-finite ray");
+    return std::nullopt;
+  }
+  Vec3 dir = direction.Normalized();
+  if (max_distance <= 0 || dir.Length() < 0.5f || layer_mask == 0) return std::nullopt;
+  btVector3 from = ToBt(origin);
+  btVector3 to = ToBt(origin + dir * max_distance);
+  internal::LayerRayCallback ray(from, to, layer_mask, hit_triggers, nullptr);
+  state_->world->rayTest(from, to, ray);
+  if (!ray.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.body = internal::WorldState::IdOf(ray.m_collisionObject);
+  hit.point = FromBt(ray.m_hitPointWorld);
+  hit.normal = FromBt(ray.m_hitNormalWorld).Normalized();
+  hit.distance = ray.m_closestHitFraction * max_distance;
+  if (const BodyRecord* r = state_->bodies.Get(hit.body)) hit.user = r->user;
+  return hit;
+}
+
+std::vector<TriggerEvent> PhysicsWorld::DrainTriggerEvents() {
+  std::vector<TriggerEvent> out;
+  out.swap(state_->events);
+  return out;
+}
+
+VehicleId PhysicsWorld::CreateVehicle(const VehicleDef& def) {
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  auto compound = std::make_unique<btCompoundShape>();
+  Vec3 h = def.chassis_half_extents;
+  h = {internal::PositiveOr(h.x, 0.9f, "chassis half extent"), internal::PositiveOr(h.y, 0.45f, "chassis half extent"),
+       internal::PositiveOr(h.z, 2.1f, "chassis half extent")};
+  auto box = std::make_unique<btBoxShape>(ToBt(h));
+  Vec3 offset = internal::Finite(def.chassis_offset) ? def.chassis_offset : Vec3{};
+  compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(offset)), box.get());
+  shapes.push_back(std::move(compound));
+  shapes.push_back(std::move(box));
+
+  BodyDef body;
+  body.kind = BodyKind::Dynamic;
+  body.position = def.position;
+  body.rotation = def.rotation;
+  body.mass = def.mass;
+  body.friction = def.friction;
+  body.drag = def.drag;
+  body.layer = def.layer;
+  body.mask = def.mask;
+  body.user = def.user;
+  BodyId chassis = state_->AddBody(body, std::move(shapes), BodyRole::VehicleChassis);
+  return state_->vehicles.Insert(std::make_unique<internal::VehicleImpl>(*state_, chassis, def));
+}
+
+bool PhysicsWorld::DestroyVehicle(VehicleId id) {
+  auto vehicle = state_->vehicles.Take(id);
+  if (!vehicle) {
+    LogWarning("physics: DestroyVehicle refused a stale or null vehicle id");
+    return false;
+  }
+  BodyId chassis = (*vehicle)->chassis();
+  vehicle->reset();
+  state_->RemoveBody(chassis);
+  return true;
+}
+
+Vehicle* PhysicsWorld::GetVehicle(VehicleId id) {
+  auto* v = state_->vehicles.Get(id);
+  return v ? v->get() : nullptr;
+}
+
+const Vehicle* PhysicsWorld::GetVehicle(VehicleId id) const {
+  auto* v = state_->vehicles.Get(id);
+  return v ? v->get() : nullptr;
+}
+
+CharacterId PhysicsWorld::CreateCharacter(const CharacterDef& def) {
+  float radius = internal::PositiveOr(def.radius, 0.35f, "character radius");
+  float height = std::max(internal::PositiveOr(def.height, 1.8f, "character height"), 2 * radius + 0.01f);
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  shapes.push_back(std::make_unique<btCapsuleShape>(radius, height - 2 * radius));
+  BodyDef body;
+  body.kind = BodyKind::Dynamic;
+  body.position = def.position + Vec3{0, height * 0.5f, 0};
+  body.mass = def.mass;
+  body.friction = 0;  // walking sets the velocity; friction would only make it stick to walls
+  body.angular_drag = 0;
+  body.layer = def.layer;
+  body.mask = def.mask;
+  body.user = def.user;
+  BodyId id = state_->AddBody(body, std::move(shapes), BodyRole::Character);
+  CharacterDef fixed = def;
+  fixed.radius = radius;
+  fixed.height = height;
+  return state_->characters.Insert(std::make_unique<internal::CharacterImpl>(*state_, id, fixed));
+}
+
+bool PhysicsWorld::DestroyCharacter(CharacterId id) {
+  auto character = state_->characters.Take(id);
+  if (!character) {
+    LogWarning("physics: DestroyCharacter refused a stale or null character id");
+    return false;
+  }
+  BodyId body = (*character)->body();
+  character->reset();
+  state_->RemoveBody(body);
+  return true;
+}
+
+Character* PhysicsWorld::GetCharacter(CharacterId id) {
+  auto* c = state_->characters.Get(id);
+  return c ? c->get() : nullptr;
+}
+
+const Character* PhysicsWorld::GetCharacter(CharacterId id) const {
+  auto* c = state_->characters.Get(id);
+  return c ? c->get() : nullptr;
+}
+
+}  // namespace engine::physics
