@@ -1,0 +1,249 @@
+// Web requests: a worker pool running libcurl transfers and handing results to the main thread.
+#include "engine/platform/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+
+namespace engine::platform {
+namespace detail {
+
+struct WebRequestState {
+  std::string method;
+  std::string url;
+  std::string body;
+  std::string content_type;
+  WebRequestOptions options;
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+  // Held while the callback runs and while cancelling, so a cancel from another thread waits
+  // for a delivery in progress; recursive so that the callback may cancel its own request.
+  std::recursive_mutex delivery;
+  WebCallback callback;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::WebRequestState;
+
+constexpr std::chrono::milliseconds kDefaultConnectTimeout{5000};
+constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) LogError("libcurl could not be initialised");
+  });
+}
+
+struct Transfer {
+  WebRequestState* state;
+  const std::atomic<bool>* stopping;  // the client is shutting down
+  std::string body;
+  bool too_large = false;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->body.size() + n > t->state->options.max_body_bytes) {
+    t->too_large = true;
+    return 0;  // makes curl stop with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->state->cancelled.load() || t->stopping->load() ? 1 : 0;
+}
+
+long Millis(std::chrono::milliseconds value, std::chrono::milliseconds fallback) {
+  return static_cast<long>((value.count() > 0 ? value : fallback).count());
+}
+
+WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
+  WebResponse response;
+  Transfer transfer{&state, stopping, {}, false};
+  char error_text[CURL_ERROR_SIZE] = {};
+  curl_slist* headers = nullptr;
+  for (const std::string& h : state.options.headers) headers = curl_slist_append(headers, h.c_str());
+  if (!state.content_type.empty()) {
+    headers = curl_slist_append(headers, ("Content-Type: " + state.content_type).c_str());
+  }
+
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, state.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(state.options.connect_timeout, kDefaultConnectTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(state.options.timeout, kDefaultTimeout));
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  const std::string agent = Application().product_name + "/" + Application().version;
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (state.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, state.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.body.size()));
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  curl_slist_free_all(headers);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(transfer.body);
+  if (code != CURLE_OK) {
+    response.network_error = true;
+    response.status = 0;
+    response.body.clear();
+    if (transfer.too_large) {
+      response.error = "response larger than " + std::to_string(state.options.max_body_bytes) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+      response.error = "cancelled";
+    } else {
+      response.error = error_text[0] ? error_text : curl_easy_strerror(code);
+    }
+  } else if (response.status >= 400) {
+    response.error = "HTTP error " + std::to_string(response.status);
+  }
+  return response;
+}
+
+void Deliver(const std::shared_ptr<WebRequestState>& state, const WebResponse& response) {
+  std::lock_guard lock(state->delivery);
+  if (state->cancelled.load() || state->done.load()) return;
+  state->done = true;
+  // Moved out first: the callback may cancel (and so clear) its own request while it runs.
+  WebCallback callback = std::move(state->callback);
+  state->callback = nullptr;
+  callback(response);
+}
+
+}  // namespace
+
+WebRequestHandle::WebRequestHandle(std::shared_ptr<detail::WebRequestState> state) : state_(std::move(state)) {}
+
+WebRequestHandle::~WebRequestHandle() { Cancel(); }
+
+WebRequestHandle& WebRequestHandle::operator=(WebRequestHandle&& other) noexcept {
+  if (this != &other) {
+    Cancel();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+void WebRequestHandle::Cancel() {
+  if (!state_) return;
+  state_->cancelled = true;
+  {
+    std::lock_guard lock(state_->delivery);
+    state_->callback = nullptr;  // releases what the callback captured, now
+  }
+  state_.reset();
+}
+
+void WebRequestHandle::Detach() { state_.reset(); }
+
+bool WebRequestHandle::pending() const { return state_ && !state_->done.load() && !state_->cancelled.load(); }
+
+WebClient::WebClient(MainThreadDispatcher& dispatcher, int worker_count) : dispatcher_(dispatcher) {
+  InitCurlOnce();
+  for (int i = 0; i < std::max(1, worker_count); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+WebClient::~WebClient() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    for (auto& state : queue_) state->cancelled = true;
+    for (auto& state : running_) state->cancelled = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+WebRequestHandle WebClient::Get(const std::string& url, WebCallback done, const WebRequestOptions& options) {
+  auto state = std::make_shared<WebRequestState>();
+  state->method = "GET";
+  state->url = url;
+  state->options = options;
+  state->callback = std::move(done);
+  return Start(std::move(state));
+}
+
+WebRequestHandle WebClient::Post(const std::string& url, const std::string& body, const std::string& content_type,
+                                 WebCallback done, const WebRequestOptions& options) {
+  auto state = std::make_shared<WebRequestState>();
+  state->method = "POST";
+  state->url = url;
+  state->body = body;
+  state->content_type = content_type;
+  state->options = options;
+  state->callback = std::move(done);
+  return Start(std::move(state));
+}
+
+WebRequestHandle WebClient::Start(std::shared_ptr<WebRequestState> state) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(state);
+  }
+  wake_.notify_one();
+  return WebRequestHandle(std::move(state));
+}
+
+void WebClient::WorkerLoop() {
+  CURL* curl = curl_easy_init();
+  for (;;) {
+    std::shared_ptr<WebRequestState> state;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) break;
+      state = std::move(queue_.front());
+      queue_.pop_front();
+      if (state->cancelled.load()) continue;
+      running_.push_back(state);
+    }
+    WebResponse response;
+    if (curl) {
+      response = Perform(curl, *state, &stopping_);
+    } else {
+      response.network_error = true;
+      response.error = "libcurl could not start a transfer";
+    }
+    {
+      std::lock_guard lock(mutex_);
+      running_.erase(std::find(running_.begin(), running_.end(), state));
+    }
+    if (!state->cancelled.load()) {
+      dispatcher_.Enqueue([state, response = std::move(response)] { Deliver(state, response); });
+    }
+  }
+  if (curl) curl_easy_cleanup(curl);
+}
+
+WebClient& WebRequests() {
+  // Dispatcher() is made first so it outlives the client at exit.
+  static WebClient client(Dispatcher());
+  return client;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,96 @@
+// Asynchronous HTTP requests on libcurl. Transfers run on a small pool of worker threads with
+// bounded time-outs; each completion is handed to the main thread through a dispatcher.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/dispatcher.h"
+
+namespace engine::platform {
+
+struct WebResponse {
+  long status = 0;  // HTTP status code; 0 when no answer came
+  std::string body;
+  // Empty when an answer came with a status below 400; otherwise why the request failed.
+  std::string error;
+  bool network_error = false;  // no HTTP answer: refused, timed out, unresolved, unsupported URL
+  bool ok() const { return error.empty(); }
+};
+
+struct WebRequestOptions {
+  // Values of zero or below fall back to the defaults, so no request waits without bound.
+  std::chrono::milliseconds connect_timeout{5000};
+  std::chrono::milliseconds timeout{15000};  // the whole transfer
+  std::vector<std::string> headers;           // "Name: value"
+  size_t max_body_bytes = 16 * 1024 * 1024;   // a larger answer fails
+};
+
+using WebCallback = std::function<void(const WebResponse&)>;
+
+namespace detail {
+struct WebRequestState;
+}
+
+// Owns one request's delivery. Destroying or cancelling it guarantees its callback does not
+// run afterwards (a transfer in progress is aborted), so a requester that goes away is safe.
+class WebRequestHandle {
+ public:
+  WebRequestHandle() = default;
+  explicit WebRequestHandle(std::shared_ptr<detail::WebRequestState> state);
+  ~WebRequestHandle();
+  WebRequestHandle(WebRequestHandle&& other) noexcept = default;
+  WebRequestHandle& operator=(WebRequestHandle&& other) noexcept;
+  WebRequestHandle(const WebRequestHandle&) = delete;
+  WebRequestHandle& operator=(const WebRequestHandle&) = delete;
+
+  void Cancel();
+  // Lets the request finish and deliver without this handle (fire and forget).
+  void Detach();
+  // True until the callback has run or the request was cancelled.
+  bool pending() const;
+
+ private:
+  std::shared_ptr<detail::WebRequestState> state_;
+};
+
+class WebClient {
+ public:
+  explicit WebClient(MainThreadDispatcher& dispatcher = Dispatcher(), int worker_count = 4);
+  // Aborts transfers in progress and drops queued ones without delivering them.
+  ~WebClient();
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+  [[nodiscard]] WebRequestHandle Get(const std::string& url, WebCallback done,
+                                     const WebRequestOptions& options = {});
+  [[nodiscard]] WebRequestHandle Post(const std::string& url, const std::string& body,
+                                      const std::string& content_type, WebCallback done,
+                                      const WebRequestOptions& options = {});
+
+ private:
+  WebRequestHandle Start(std::shared_ptr<detail::WebRequestState> state);
+  void WorkerLoop();
+
+  MainThreadDispatcher& dispatcher_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<detail::WebRequestState>> queue_;
+  std::vector<std::shared_ptr<detail::WebRequestState>> running_;
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> workers_;
+};
+
+// The process-wide client, delivering through Dispatcher().
+WebClient& WebRequests();
+
+}  // namespace engine::platform
