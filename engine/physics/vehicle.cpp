@@ -70,11 +70,8 @@ VehicleImpl::VehicleImpl(WorldState& state, BodyId chassis, const VehicleDef& de
                        w.suspension_rest_length, w.radius, bt, w.steered);
   }
   ApplyWheelTuning();
-  state_.world->addAction(vehicle_.get());
   PostStep();
 }
-
-VehicleImpl::~VehicleImpl() { state_.world->removeAction(vehicle_.get()); }
 
 void VehicleImpl::ApplyWheelTuning() {
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
@@ -114,6 +111,7 @@ void VehicleImpl::PreStep(float dt) {
       vehicle_->applyEngineForce(0, i);
       vehicle_->setBrake(tuning_.hold_brake, i);
     }
+    UpdateWheels(dt);
     return;
   }
 
@@ -161,10 +159,25 @@ void VehicleImpl::PreStep(float dt) {
     vehicle_->setBrake(b, i);
     if (w.steered) vehicle_->setSteeringValue(wheel_angle, i);
   }
+  UpdateWheels(dt);
+}
+
+void VehicleImpl::UpdateWheels(float dt) {
+  // Run here rather than as a Bullet action after the step: the suspension's push then goes
+  // into the velocity the step integrates, so a parked car reads as still instead of showing
+  // the push that the next step's gravity takes back.
+  vehicle_->updateVehicle(dt);
 }
 
 void VehicleImpl::PostStep() {
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->updateWheelTransform(i, false);
+  // Bullet places the wheels before moving the chassis; place them again where it ended up.
+  // That placement also clears the contact flag the step found, so keep it.
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    btWheelInfo& w = vehicle_->getWheelInfo(i);
+    const bool contact = w.m_raycastInfo.m_isInContact;
+    vehicle_->updateWheelTransform(i, false);
+    w.m_raycastInfo.m_isInContact = contact;
+  }
 }
 
 void VehicleImpl::SetDrag(float drag) {

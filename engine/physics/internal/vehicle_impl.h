@@ -24,11 +24,11 @@ class WheelRaycaster : public btVehicleRaycaster {
 class VehicleImpl final : public Vehicle {
  public:
   VehicleImpl(WorldState& state, BodyId chassis, const VehicleDef& def);
-  ~VehicleImpl() override;
   VehicleImpl(const VehicleImpl&) = delete;
   VehicleImpl& operator=(const VehicleImpl&) = delete;
 
-  // Turns the held input into engine force, brakes and steering for the coming step.
+  // Turns the held input into engine force, brakes and steering and applies the wheels'
+  // suspension and friction, ahead of the step.
   void PreStep(float dt);
   void PostStep();
 
@@ -60,6 +60,7 @@ class VehicleImpl final : public Vehicle {
 
  private:
   void ApplyWheelTuning();
+  void UpdateWheels(float dt);
   bool ValidWheel(int wheel) const;
 
   WorldState& state_;
