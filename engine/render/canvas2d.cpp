@@ -1,0 +1,411 @@
+// Canvas2D on Dear ImGui: the window canvas (ImGui context, SDL2 and OpenGL3 backends, picture
+// cache) and the headless one, sharing the font set-up and the text layout.
+#include "engine/render/canvas2d.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/window.h"
+
+namespace engine::render {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 ToImColor(Color c) {
+  auto channel = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+ImVec2 ToIm(Vec2 v) { return {v.x, v.y}; }
+
+ImFont* AddCanvasFont(ImFontAtlas* atlas, float base_px) {
+  ImFontConfig config;
+  config.SizePixels = std::clamp(base_px, 8.0f, 128.0f);
+  config.OversampleH = 2;
+  config.OversampleV = 2;
+  return atlas->AddFontDefault(&config);
+}
+
+struct TextLine {
+  const char* begin;
+  const char* end;
+  float width;
+};
+
+// Splits text into lines at '\n' and, when wrap_width > 0, between words. Spaces at a wrap point
+// are dropped.
+void LayoutLines(const ImFont* font, float size_px, std::string_view text, float wrap_width,
+                 std::vector<TextLine>* lines) {
+  lines->clear();
+  if (text.empty() || size_px <= 0) return;
+  const float scale = size_px / font->FontSize;
+  const char* s = text.data();
+  const char* const end = text.data() + text.size();
+  while (true) {
+    const char* newline = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+    const char* hard_end = newline ? newline : end;
+    const char* line_end = hard_end;
+    if (wrap_width > 0 && s < hard_end) {
+      const char* wrap = font->CalcWordWrapPositionA(scale, s, hard_end, wrap_width);
+      if (wrap <= s) wrap = s + 1;  // always make progress, even with a box narrower than a letter
+      line_end = std::min(wrap, hard_end);
+    }
+    const char* trimmed = line_end;
+    while (trimmed > s && (trimmed[-1] == ' ' || trimmed[-1] == '\r')) --trimmed;
+    float width = font->CalcTextSizeA(size_px, FLT_MAX, 0.0f, s, trimmed).x;
+    lines->push_back({s, trimmed, width});
+    if (line_end == hard_end) {
+      if (!newline) break;
+      s = newline + 1;
+      continue;
+    }
+    s = line_end;
+    while (s < hard_end && *s == ' ') ++s;
+    if (s == hard_end) {  // the wrap fell on the spaces before a line break or the end
+      if (!newline) break;
+      s = newline + 1;
+    }
+  }
+}
+
+Vec2 MeasureLines(const std::vector<TextLine>& lines, float size_px) {
+  float width = 0;
+  for (const TextLine& line : lines) width = std::max(width, line.width);
+  return {width, lines.empty() ? 0.0f : size_px * static_cast<float>(lines.size())};
+}
+
+// Turns points about `pivot` by `degrees`, counter-clockwise on a y-down screen.
+struct Rotator {
+  Vec2 pivot;
+  float c, s;
+  Rotator(Vec2 p, float degrees) : pivot(p), c(std::cos(degrees * kDegToRad)), s(std::sin(degrees * kDegToRad)) {}
+  ImVec2 operator()(Vec2 p) const {
+    Vec2 d = p - pivot;
+    return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
+  }
+};
+
+// A convex (or centre-star-shaped) polygon as a triangle fan from point 0, textured when `texture`
+// is set, else in plain colour.
+void Fan(ImDrawList* list, ImTextureID texture, const ImVec2* points, const ImVec2* uvs, int count, ImU32 color) {
+  if (count < 3) return;
+  if (texture) list->PushTextureID(texture);
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  list->PrimReserve((count - 2) * 3, count);
+  auto base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+  for (int i = 0; i < count; ++i) list->PrimWriteVtx(points[i], texture ? uvs[i] : white, color);
+  for (int i = 1; i + 1 < count; ++i) {
+    list->PrimWriteIdx(base);
+    list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    list->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+  }
+  if (texture) list->PopTextureID();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GlCanvas2D
+
+struct GlCanvas2D::State {
+  struct Picture {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+  };
+
+  Window* window = nullptr;
+  CanvasOptions options;
+  ImGuiContext* context = nullptr;
+  bool sdl_backend = false;
+  bool gl_backend = false;
+  ImFont* font = nullptr;
+  bool in_frame = false;
+  bool warned_outside_frame = false;
+  int clip_depth = 0;
+  std::map<std::string, Picture, std::less<>> pictures;  // texture 0: missing (warned once)
+  std::vector<TextLine> lines;
+
+  ~State() {
+    if (!context) return;
+    ImGui::SetCurrentContext(context);
+    for (auto& [name, picture] : pictures) {
+      if (picture.texture) glDeleteTextures(1, &picture.texture);
+    }
+    if (gl_backend) ImGui_ImplOpenGL3_Shutdown();
+    if (sdl_backend) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context);
+  }
+
+  // The draw list of this frame, or null (warned once) outside NewFrame/Render.
+  ImDrawList* List() {
+    if (in_frame) {
+      ImGui::SetCurrentContext(context);
+      return ImGui::GetBackgroundDrawList();
+    }
+    if (!warned_outside_frame) LogWarning("Canvas: drawing outside NewFrame/Render is ignored");
+    warned_outside_frame = true;
+    return nullptr;
+  }
+
+  const Picture& Find(std::string_view name) {
+    auto it = pictures.find(name);
+    if (it != pictures.end()) return it->second;
+    Picture picture;
+    std::string file(name);
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
+    std::string path = options.picture_folder.empty() ? file : options.picture_folder + "/" + file;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (!pixels) {
+      LogWarning("Canvas: picture \"" + std::string(name) + "\" is missing or unreadable (" + path +
+                 ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+      picture = Picture{};
+    } else {
+      glGenTextures(1, &picture.texture);
+      glBindTexture(GL_TEXTURE_2D, picture.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pixels);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      stbi_image_free(pixels);
+    }
+    return pictures.emplace(std::string(name), picture).first->second;
+  }
+};
+
+GlCanvas2D::GlCanvas2D(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GlCanvas2D::~GlCanvas2D() = default;
+
+std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptions& options) {
+  if (!window.IsOpen()) {
+    LogError("Canvas: the window is not open");
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  state->window = &window;
+  state->options = options;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  state->context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(state->context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // ImGui only draws: it sees no mouse and leaves the cursor alone.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+  state->font = AddCanvasFont(io.Fonts, options.base_font_px);
+  io.Fonts->Build();  // glyph metrics now, so text can be measured before the first frame
+  state->sdl_backend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
+  state->gl_backend = state->sdl_backend && ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!state->gl_backend) {
+    LogError("Canvas: Dear ImGui's SDL2/OpenGL3 back ends did not start");
+    state.reset();
+    ImGui::SetCurrentContext(previous);
+    return nullptr;
+  }
+  return std::unique_ptr<GlCanvas2D>(new GlCanvas2D(std::move(state)));
+}
+
+void GlCanvas2D::NewFrame() {
+  State& s = *state_;
+  if (s.in_frame) Render();
+  ImGui::SetCurrentContext(s.context);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  s.in_frame = true;
+  s.clip_depth = 0;
+}
+
+void GlCanvas2D::Render() {
+  State& s = *state_;
+  if (!s.in_frame) return;
+  ImGui::SetCurrentContext(s.context);
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  for (; s.clip_depth > 0; --s.clip_depth) list->PopClipRect();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  s.in_frame = false;
+}
+
+Vec2 GlCanvas2D::Size() const {
+  return {static_cast<float>(state_->window->Width()), static_cast<float>(state_->window->Height())};
+}
+
+void GlCanvas2D::FillRect(Vec2 min, Vec2 max, Color color, float rounding) {
+  if (ImDrawList* list = state_->List()) list->AddRectFilled(ToIm(min), ToIm(max), ToImColor(color), rounding);
+}
+
+void GlCanvas2D::StrokeRect(Vec2 min, Vec2 max, Color color, float thickness, float rounding) {
+  if (ImDrawList* list = state_->List()) {
+    list->AddRect(ToIm(min), ToIm(max), ToImColor(color), rounding, 0, thickness);
+  }
+}
+
+void GlCanvas2D::FillRectRotated(Vec2 centre, Vec2 size, float rotation_degrees, Color color) {
+  ImDrawList* list = state_->List();
+  if (!list) return;
+  Rotator turn(centre, rotation_degrees);
+  Vec2 h = size * 0.5f;
+  list->AddQuadFilled(turn(centre + Vec2{-h.x, -h.y}), turn(centre + Vec2{h.x, -h.y}), turn(centre + h),
+                      turn(centre + Vec2{-h.x, h.y}), ToImColor(color));
+}
+
+void GlCanvas2D::Line(Vec2 from, Vec2 to, Color color, float thickness) {
+  if (ImDrawList* list = state_->List()) list->AddLine(ToIm(from), ToIm(to), ToImColor(color), thickness);
+}
+
+void GlCanvas2D::Circle(Vec2 centre, float radius, Color color, bool filled, float thickness) {
+  ImDrawList* list = state_->List();
+  if (!list) return;
+  if (filled) {
+    list->AddCircleFilled(ToIm(centre), radius, ToImColor(color));
+  } else {
+    list->AddCircle(ToIm(centre), radius, ToImColor(color), 0, thickness);
+  }
+}
+
+void GlCanvas2D::Text(Vec2 min, Vec2 max, std::string_view text, float size_px, Color color, TextAlign align,
+                      bool wrap) {
+  State& s = *state_;
+  ImDrawList* list = s.List();
+  if (!list) return;
+  LayoutLines(s.font, size_px, text, wrap ? max.x - min.x : 0.0f, &s.lines);
+  if (s.lines.empty()) return;
+  float height = size_px * static_cast<float>(s.lines.size());
+  float y = min.y;
+  if (align.vertical == VAlign::Middle) y = (min.y + max.y - height) * 0.5f;
+  if (align.vertical == VAlign::Bottom) y = max.y - height;
+  const ImU32 colour = ToImColor(color);
+  for (const TextLine& line : s.lines) {
+    float x = min.x;
+    if (align.horizontal == HAlign::Centre) x = (min.x + max.x - line.width) * 0.5f;
+    if (align.horizontal == HAlign::Right) x = max.x - line.width;
+    list->AddText(s.font, size_px, ImVec2(std::round(x), std::round(y)), colour, line.begin, line.end);
+    y += size_px;
+  }
+}
+
+void GlCanvas2D::TextAt(Vec2 position, std::string_view text, float size_px, Color color) {
+  Text(position, position, text, size_px, color, {}, false);
+}
+
+Vec2 GlCanvas2D::MeasureText(std::string_view text, float size_px, float wrap_width) const {
+  LayoutLines(state_->font, size_px, text, wrap_width, &state_->lines);
+  return MeasureLines(state_->lines, size_px);
+}
+
+void GlCanvas2D::Image(std::string_view name, Vec2 min, Vec2 max, Color tint, ImageFill fill,
+                       float rotation_degrees) {
+  State& s = *state_;
+  ImDrawList* list = s.List();
+  if (!list) return;
+  const State::Picture& picture = s.Find(name);
+  auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.texture));
+  float amount = std::clamp(fill.amount, 0.0f, 1.0f);
+  if (amount <= 0) return;
+  Vec2 size = max - min;
+  Vec2 centre = (min + max) * 0.5f;
+  Rotator turn(centre, rotation_degrees);
+  auto uv = [&](Vec2 p) {
+    return ImVec2(size.x != 0 ? (p.x - min.x) / size.x : 0, size.y != 0 ? (p.y - min.y) / size.y : 0);
+  };
+  ImVec2 points[8];
+  ImVec2 uvs[8];
+  int count = 0;
+  auto add = [&](Vec2 p) {
+    points[count] = turn(p);
+    uvs[count] = uv(p);
+    ++count;
+  };
+  if (fill.method == FillMethod::Horizontal) {
+    float right = min.x + size.x * amount;
+    add(min);
+    add({right, min.y});
+    add({right, max.y});
+    add({min.x, max.y});
+  } else {
+    // A fan from the centre along the border: the start at 12 o'clock, every corner the sweep has
+    // passed, and the point where the sweep ends.
+    Vec2 h = size * 0.5f;
+    float sweep = 2 * kPi * amount;
+    auto border = [&](float angle) {  // clockwise from the top on a y-down screen
+      Vec2 d{std::sin(angle), -std::cos(angle)};
+      float tx = std::abs(d.x) > 1e-6f ? h.x / std::abs(d.x) : FLT_MAX;
+      float ty = std::abs(d.y) > 1e-6f ? h.y / std::abs(d.y) : FLT_MAX;
+      return centre + d * std::min(tx, ty);
+    };
+    float corner = std::atan2(h.x, h.y);
+    add(centre);
+    add({centre.x, min.y});
+    for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner}) {
+      if (a < sweep) add(border(a));
+    }
+    add(border(sweep));
+  }
+  Fan(list, picture.texture ? texture : nullptr, points, uvs, count, ToImColor(tint));
+}
+
+bool GlCanvas2D::ImageSize(std::string_view name, Vec2* size) {
+  const State::Picture& picture = state_->Find(name);
+  if (!picture.texture) return false;
+  if (size) *size = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
+  return true;
+}
+
+void GlCanvas2D::PushClip(Vec2 min, Vec2 max) {
+  ImDrawList* list = state_->List();
+  if (!list) return;
+  list->PushClipRect(ToIm(min), ToIm(max), true);
+  ++state_->clip_depth;
+}
+
+void GlCanvas2D::PopClip() {
+  if (state_->clip_depth == 0) return;
+  if (ImDrawList* list = state_->List()) {
+    list->PopClipRect();
+    --state_->clip_depth;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// NullCanvas2D
+
+struct NullCanvas2D::Fonts {
+  ImFontAtlas atlas;
+  ImFont* font = nullptr;
+  std::vector<TextLine> lines;
+};
+
+NullCanvas2D::NullCanvas2D(Vec2 size, float base_font_px) : size_(size), fonts_(std::make_unique<Fonts>()) {
+  fonts_->font = AddCanvasFont(&fonts_->atlas, base_font_px);
+  fonts_->atlas.Build();
+}
+
+NullCanvas2D::~NullCanvas2D() = default;
+
+Vec2 NullCanvas2D::MeasureText(std::string_view text, float size_px, float wrap_width) const {
+  LayoutLines(fonts_->font, size_px, text, wrap_width, &fonts_->lines);
+  return MeasureLines(fonts_->lines, size_px);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,493 @@
+// GlRenderer: instanced flat-shaded primitives. Each pass collects draws per mesh kind and issues
+// them when it ends: opaque kinds first, then outlines (back faces pushed out in screen space), then
+// blended draws far to near.
+#include "engine/render/gl_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/meshes.h"
+
+namespace engine::render {
+namespace {
+
+// Everything below the header is valid GLSL ES 3.00 too; a phone build swaps only this line for
+// "#version 300 es\nprecision highp float;\n".
+constexpr const char* kGlslHeader = "#version 330 core\n";
+
+constexpr const char* kInstanceInputs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_world0;
+layout(location = 2) in vec4 a_world1;
+layout(location = 3) in vec4 a_world2;
+layout(location = 4) in vec4 a_world3;
+layout(location = 5) in vec4 a_color;
+layout(location = 6) in vec4 a_params;
+uniform mat4 u_view_projection;
+out vec3 v_world;
+flat out vec4 v_color;
+)";
+
+constexpr const char* kMeshVertex = R"(
+void main() {
+  mat4 world = mat4(a_world0, a_world1, a_world2, a_world3);
+  vec4 p = world * vec4(a_position, 1.0);
+  v_world = p.xyz;
+  v_color = a_color;
+  gl_Position = u_view_projection * p;
+}
+)";
+
+// The face normal comes from the screen-space slope of the world position, so every triangle is
+// flat and non-uniform scale needs no normal matrix. It is turned toward the eye, which also lights
+// the far side of two-sided quads correctly.
+constexpr const char* kMeshFragment = R"(
+in vec3 v_world;
+flat in vec4 v_color;
+uniform vec3 u_eye;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform float u_ambient;
+uniform vec3 u_sky;
+uniform vec2 u_fog;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+  vec3 to_eye = u_eye - v_world;
+  if (dot(n, to_eye) < 0.0) n = -n;
+  float diffuse = max(dot(n, -u_light_direction), 0.0);
+  vec3 lit = v_color.rgb * (vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient)));
+  float fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
+  o_color = vec4(mix(lit, u_sky, fog), v_color.a);
+}
+)";
+
+// Pushes each vertex `a_params.x` pixels outward on screen, along the projection of its direction
+// from the primitive's centre (all primitives are centred at their origin).
+constexpr const char* kOutlineVertex = R"(
+uniform vec2 u_viewport;
+void main() {
+  mat4 world = mat4(a_world0, a_world1, a_world2, a_world3);
+  vec4 p = world * vec4(a_position, 1.0);
+  vec3 outward = mat3(world) * a_position;
+  vec4 clip = u_view_projection * p;
+  vec4 ahead = u_view_projection * vec4(p.xyz + outward * 0.01, 1.0);
+  v_world = p.xyz;
+  v_color = a_color;
+  if (clip.w > 0.0 && ahead.w > 0.0) {
+    vec2 d = (ahead.xy / ahead.w - clip.xy / clip.w) * u_viewport;
+    float len = length(d);
+    if (len > 1e-6) clip.xy += (d / len) * (2.0 * a_params.x / u_viewport) * clip.w;
+  }
+  gl_Position = clip;
+}
+)";
+
+constexpr const char* kOutlineFragment = R"(
+in vec3 v_world;
+flat in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+bool IsTwoSided(MeshKind kind) { return kind == MeshKind::Plane || kind == MeshKind::Quad; }
+
+GLuint CompileShader(GLenum type, const std::string& source, const char* what) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
+    LogError(std::string("Renderer: the ") + what + " shader does not compile: " + info);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, const char* what) {
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, what);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, what);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program, sizeof(info), nullptr, info);
+    LogError(std::string("Renderer: the ") + what + " shaders do not link: " + info);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace
+
+struct GlRenderer::Gpu {
+  struct Mesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei index_count = 0;
+  };
+  Mesh meshes[kMeshKindCount];
+  GLuint instances = 0;
+  std::size_t instance_capacity = 0;  // bytes allocated in `instances`
+
+  GLuint mesh_program = 0;
+  GLint mesh_view_projection = -1, eye = -1, light_direction = -1, light_color = -1, ambient = -1, sky = -1,
+        fog = -1;
+  GLuint outline_program = 0;
+  GLint outline_view_projection = -1, viewport = -1;
+
+  ~Gpu() {
+    for (Mesh& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteBuffers(1, &m.indices);
+    }
+    glDeleteBuffers(1, &instances);
+    glDeleteProgram(mesh_program);
+    glDeleteProgram(outline_program);
+  }
+};
+
+GlRenderer::GlRenderer() : gpu_(std::make_unique<Gpu>()) {
+  for (auto& v : opaque_) v.reserve(256);
+  upload_.reserve(1024);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+  if (!renderer->Init()) return nullptr;
+  return renderer;
+}
+
+bool GlRenderer::Init() {
+  Gpu& g = *gpu_;
+  std::string inputs = std::string(kGlslHeader) + kInstanceInputs;
+  g.mesh_program = LinkProgram(inputs + kMeshVertex, std::string(kGlslHeader) + kMeshFragment, "mesh");
+  g.outline_program =
+      LinkProgram(inputs + kOutlineVertex, std::string(kGlslHeader) + kOutlineFragment, "outline");
+  if (!g.mesh_program || !g.outline_program) return false;
+
+  g.mesh_view_projection = glGetUniformLocation(g.mesh_program, "u_view_projection");
+  g.eye = glGetUniformLocation(g.mesh_program, "u_eye");
+  g.light_direction = glGetUniformLocation(g.mesh_program, "u_light_direction");
+  g.light_color = glGetUniformLocation(g.mesh_program, "u_light_color");
+  g.ambient = glGetUniformLocation(g.mesh_program, "u_ambient");
+  g.sky = glGetUniformLocation(g.mesh_program, "u_sky");
+  g.fog = glGetUniformLocation(g.mesh_program, "u_fog");
+  g.outline_view_projection = glGetUniformLocation(g.outline_program, "u_view_projection");
+  g.viewport = glGetUniformLocation(g.outline_program, "u_viewport");
+
+  glGenBuffers(1, &g.instances);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    Gpu::Mesh& m = g.meshes[k];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Vec3)),
+                 data.positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.index_count = static_cast<GLsizei>(data.indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    for (GLuint a = 1; a <= 6; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  glBindVertexArray(0);
+  GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    LogError("Renderer: OpenGL error " + std::to_string(error) + " while uploading the meshes");
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, float param) {
+  Instance i;
+  std::memcpy(i.world, world.m, sizeof(i.world));
+  i.color[0] = color.r;
+  i.color[1] = color.g;
+  i.color[2] = color.b;
+  i.color[3] = color.a;
+  i.params[0] = param;
+  i.params[1] = i.params[2] = i.params[3] = 0;
+  return i;
+}
+
+bool GlRenderer::Accepting() {
+  if (in_frame_) return true;
+  if (!warned_outside_frame_) LogWarning("Renderer: Draw outside BeginFrame/EndFrame is ignored");
+  warned_outside_frame_ = true;
+  return false;
+}
+
+void GlRenderer::BeginFrame(int width, int height, Color sky) {
+  if (in_frame_) EndFrame();
+  in_frame_ = true;
+  stats_ = RenderStats{};
+  stats_.passes = 1;
+  frame_width_ = std::max(width, 0);
+  frame_height_ = std::max(height, 0);
+  viewport_width_ = frame_width_;
+  viewport_height_ = frame_height_;
+  sky_ = sky;
+
+  glViewport(0, 0, frame_width_, frame_height_);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glScissor(0, 0, frame_width_, frame_height_);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::SetCamera(const Mat4& view, const Mat4& projection, Vec3 eye) {
+  Flush();
+  view_projection_ = projection * view;
+  eye_ = eye;
+}
+
+void GlRenderer::SetLight(Vec3 direction, Color color, float ambient) {
+  Flush();
+  Vec3 d = direction.Normalized();
+  light_direction_ = d == Vec3{} ? Vec3{0, -1, 0} : d;
+  light_color_ = color;
+  ambient_ = std::clamp(ambient, 0.0f, 1.0f);
+}
+
+void GlRenderer::SetFog(float start, float end) {
+  Flush();
+  fog_start_ = start;
+  fog_end_ = end;
+}
+
+void GlRenderer::Draw(MeshKind kind, const Mat4& world, Color color) {
+  if (!Accepting()) return;
+  int k = static_cast<int>(kind);
+  if (k < 0 || k >= kMeshKindCount) return;
+  ++stats_.primitives;
+  ++stats_.by_kind[k];
+  if (color.a >= 0.999f) {
+    opaque_[k].push_back(MakeInstance(world, color, 0));
+    return;
+  }
+  Vec3 d = world.GetTranslation() - eye_;
+  blended_.push_back({kind, Dot(d, d), MakeInstance(world, color, 0)});
+}
+
+void GlRenderer::DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) {
+  if (!Accepting()) return;
+  int k = static_cast<int>(kind);
+  if (k < 0 || k >= kMeshKindCount || width <= 0) return;
+  ++stats_.outlines;
+  outlines_[k].push_back(MakeInstance(world, color, width));
+}
+
+void GlRenderer::SetViewport(int x, int y, int width, int height) {
+  if (!in_frame_) return;
+  Flush();
+  ++stats_.passes;
+  viewport_width_ = std::max(width, 0);
+  viewport_height_ = std::max(height, 0);
+  int gl_y = frame_height_ - y - viewport_height_;
+  glViewport(x, gl_y, viewport_width_, viewport_height_);
+  glScissor(x, gl_y, viewport_width_, viewport_height_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::ClearViewport(Color color) {
+  if (!in_frame_) return;
+  Flush();
+  glDepthMask(GL_TRUE);
+  glClearColor(color.r, color.g, color.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::EndFrame() {
+  if (!in_frame_) return;
+  Flush();
+  in_frame_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, frame_width_, frame_height_);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count) {
+  const Gpu::Mesh& mesh = gpu_->meshes[static_cast<int>(kind)];
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->instances);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  std::size_t base = static_cast<std::size_t>(first_instance) * sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, world) + column * 16));
+  }
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_SHORT, nullptr, count);
+  ++stats_.batches;
+}
+
+void GlRenderer::Flush() {
+  if (!in_frame_) return;
+  upload_.clear();
+  int opaque_first[kMeshKindCount];
+  int outline_first[kMeshKindCount];
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    opaque_first[k] = static_cast<int>(upload_.size());
+    upload_.insert(upload_.end(), opaque_[k].begin(), opaque_[k].end());
+  }
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    outline_first[k] = static_cast<int>(upload_.size());
+    upload_.insert(upload_.end(), outlines_[k].begin(), outlines_[k].end());
+  }
+  std::sort(blended_.begin(), blended_.end(),
+            [](const Blended& a, const Blended& b) { return a.distance_sq > b.distance_sq; });
+  const int blended_first = static_cast<int>(upload_.size());
+  for (const Blended& b : blended_) upload_.push_back(b.instance);
+  if (upload_.empty()) return;
+
+  Gpu& g = *gpu_;
+  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+  std::size_t bytes = upload_.size() * sizeof(Instance);
+  if (bytes > g.instance_capacity) g.instance_capacity = std::max(bytes, g.instance_capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+  glUseProgram(g.mesh_program);
+  glUniformMatrix4fv(g.mesh_view_projection, 1, GL_FALSE, view_projection_.m);
+  glUniform3f(g.eye, eye_.x, eye_.y, eye_.z);
+  glUniform3f(g.light_direction, light_direction_.x, light_direction_.y, light_direction_.z);
+  glUniform3f(g.light_color, light_color_.r, light_color_.g, light_color_.b);
+  glUniform1f(g.ambient, ambient_);
+  glUniform3f(g.sky, sky_.r, sky_.g, sky_.b);
+  glUniform2f(g.fog, fog_start_, fog_end_ > fog_start_ ? 1.0f / (fog_end_ - fog_start_) : 0.0f);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    int count = static_cast<int>(opaque_[k].size());
+    if (count == 0) continue;
+    auto kind = static_cast<MeshKind>(k);
+    if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+    DrawRun(kind, opaque_first[k], count);
+  }
+
+  bool any_outline = false;
+  for (auto& o : outlines_) any_outline = any_outline || !o.empty();
+  if (any_outline) {
+    glUseProgram(g.outline_program);
+    glUniformMatrix4fv(g.outline_view_projection, 1, GL_FALSE, view_projection_.m);
+    glUniform2f(g.viewport, static_cast<float>(std::max(viewport_width_, 1)),
+                static_cast<float>(std::max(viewport_height_, 1)));
+    for (int k = 0; k < kMeshKindCount; ++k) {
+      int count = static_cast<int>(outlines_[k].size());
+      if (count == 0) continue;
+      auto kind = static_cast<MeshKind>(k);
+      // Solids show their pushed-out back faces around the silhouette; flat kinds have none, so
+      // their pushed-out copy is drawn slightly behind the original instead.
+      if (IsTwoSided(kind)) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 8.0f);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+      }
+      DrawRun(kind, outline_first[k], count);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glCullFace(GL_BACK);
+    }
+    glUseProgram(g.mesh_program);
+  }
+
+  if (!blended_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::size_t start = 0;
+    while (start < blended_.size()) {
+      std::size_t end = start + 1;
+      while (end < blended_.size() && blended_[end].kind == blended_[start].kind) ++end;
+      MeshKind kind = blended_[start].kind;
+      if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+      DrawRun(kind, blended_first + static_cast<int>(start), static_cast<int>(end - start));
+      start = end;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  for (auto& v : opaque_) v.clear();
+  for (auto& v : outlines_) v.clear();
+  blended_.clear();
+}
+
+bool GlRenderer::ReadPixels(PixelBuffer* out) {
+  if (!out) return false;
+  *out = PixelBuffer{};
+  if (frame_width_ <= 0 || frame_height_ <= 0) return false;
+  if (in_frame_) Flush();
+  const auto w = static_cast<std::size_t>(frame_width_);
+  const auto h = static_cast<std::size_t>(frame_height_);
+  std::vector<std::uint8_t> bottom_up(w * h * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, frame_width_, frame_height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  if (glGetError() != GL_NO_ERROR) {
+    LogError("Renderer: reading the frame's pixels failed");
+    return false;
+  }
+  out->width = frame_width_;
+  out->height = frame_height_;
+  out->rgba.resize(w * h * 4);
+  for (std::size_t row = 0; row < h; ++row) {
+    std::memcpy(&out->rgba[row * w * 4], &bottom_up[(h - 1 - row) * w * 4], w * 4);
+  }
+  for (std::size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;  // screenshots are opaque
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,80 @@
+// The OpenGL renderer: flat-shaded low-poly primitives, one directional light plus ambient, distance
+// fog toward the sky, instanced per primitive kind so a few thousand primitives stay cheap on a
+// software rasteriser. Uses only what OpenGL ES 3.0 also has.
+//
+// Needs a current OpenGL 3.3 core context (a Window) for its whole life: create it after the window
+// opens and destroy it before the window closes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace engine::render {
+
+class GlRenderer final : public Renderer {
+ public:
+  // Compiles the shaders and uploads the meshes. Null (with the reason logged) when that fails.
+  static std::unique_ptr<GlRenderer> Create();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void BeginFrame(int width, int height, Color sky) override;
+  void SetCamera(const Mat4& view, const Mat4& projection, Vec3 eye) override;
+  void SetLight(Vec3 direction, Color color, float ambient) override;
+  void SetFog(float start, float end) override;
+  void Draw(MeshKind kind, const Mat4& world, Color color) override;
+  void DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) override;
+  void SetViewport(int x, int y, int width, int height) override;
+  void ClearViewport(Color color) override;
+  void EndFrame() override;
+  bool ReadPixels(PixelBuffer* out) override;
+  RenderStats Stats() const override { return stats_; }
+
+ private:
+  struct Gpu;
+  // What one instance sends to the GPU: world matrix, colour, and extra values (x: outline width).
+  struct Instance {
+    float world[16];
+    float color[4];
+    float params[4];
+  };
+  struct Blended {
+    MeshKind kind;
+    float distance_sq;
+    Instance instance;
+  };
+
+  GlRenderer();
+  bool Init();
+  void Flush();
+  void DrawRun(MeshKind kind, int first_instance, int count);
+  static Instance MakeInstance(const Mat4& world, Color color, float param);
+  bool Accepting();
+
+  std::unique_ptr<Gpu> gpu_;
+  bool in_frame_ = false;
+  bool warned_outside_frame_ = false;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  int viewport_width_ = 0;
+  int viewport_height_ = 0;
+  Color sky_;
+  Mat4 view_projection_;
+  Vec3 eye_;
+  Vec3 light_direction_ = Vec3{-0.35f, -1.0f, -0.55f}.Normalized();
+  Color light_color_ = Color::White();
+  float ambient_ = 0.35f;
+  float fog_start_ = 0;
+  float fog_end_ = 0;
+  RenderStats stats_;
+
+  std::vector<Instance> opaque_[kMeshKindCount];
+  std::vector<Instance> outlines_[kMeshKindCount];
+  std::vector<Blended> blended_;
+  std::vector<Instance> upload_;
+};
+
+}  // namespace engine::render
