@@ -1,0 +1,105 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+
+#include "app/frontend.h"
+#include "app/script.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/dispatcher.h"
+#include "engine/platform/files.h"
+#include "engine/scene_file/loader.h"
+
+namespace app {
+namespace {
+
+const std::vector<std::string> kBuildScenes = {"Splash", "Home", "Sablewick"};
+
+std::string FirstScene(const Options& o) {
+  if (!o.scene.empty()) return o.scene;
+  for (const std::string& s : kBuildScenes)
+    if (engine::platform::FileExists(engine::platform::ContentPath() + "/scenes/" + s + ".json")) return s;
+  return kBuildScenes.back();
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  if (!options.log_file.empty() && !engine::SetLogFile(options.log_file)) {
+    std::fprintf(stderr, "sablewick: cannot write the log file %s\n", options.log_file.c_str());
+    return kUsageError;
+  }
+  if (!options.data_dir.empty()) {
+    engine::platform::FileError err;
+    if (!engine::platform::MakeDirectories(options.data_dir, &err)) {
+      std::fprintf(stderr, "sablewick: cannot use the data folder %s: %s\n", options.data_dir.c_str(),
+                   err.reason.c_str());
+      return kUsageError;
+    }
+    engine::platform::SetPersistentDataPath(options.data_dir);
+  }
+  if (!options.content_dir.empty()) engine::platform::SetContentPath(options.content_dir);
+
+  std::unique_ptr<Frontend> frontend = options.headless ? MakeHeadlessFrontend() : MakeWindowFrontend();
+  if (!frontend) {
+    std::fprintf(stderr, "sablewick: this build has no window; run it with --headless\n");
+    return kNoDisplay;
+  }
+  std::unique_ptr<engine::Clock> clock;
+  if (!options.headless) clock = std::make_unique<engine::SystemClock>();
+  engine::Engine engine(std::move(clock));
+  RegisterAllTypes();
+  engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
+  engine.SetBuildScenes(kBuildScenes);
+  engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
+
+  std::string error;
+  if (!frontend->Open(engine, options, &error)) {
+    std::fprintf(stderr, "sablewick: %s\n", error.c_str());
+    return kNoDisplay;
+  }
+
+  ScriptRunner script(engine);
+  frontend->AddScriptActions(script);
+  if (!options.script.empty() && !script.Load(options.script, &error)) {
+    std::fprintf(stderr, "sablewick: %s\n", error.c_str());
+    return kScriptFailed;
+  }
+
+  const std::string scene = FirstScene(options);
+  if (!engine.LoadSceneNow(scene, &error)) {
+    std::fprintf(stderr, "sablewick: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
+    return kRuntimeError;
+  }
+
+  long frame = 0;
+  while (options.frames < 0 || frame < options.frames) {
+    if (!frontend->BeginFrame()) break;
+    if (!options.script.empty()) {
+      script.Tick();
+      if (script.failed()) break;
+      if (script.quit_requested()) break;
+      if (script.finished() && frontend->EndsWithScript()) break;
+    } else if (options.frames < 0 && frontend->EndsWithScript()) {
+      // A headless run with neither frames nor a script would never end.
+      if (frame >= 60 * 60) break;
+    }
+    engine.Step(frontend->FrameDelta());
+    ++frame;
+    if (engine.quit_requested()) break;
+  }
+
+  int code = kOk;
+  if (script.failed()) {
+    std::fprintf(stderr, "sablewick: %s\n", script.error().c_str());
+    code = kScriptFailed;
+  }
+  if (!options.screenshot.empty() && !frontend->Screenshot(options.screenshot, &error)) {
+    std::fprintf(stderr, "sablewick: %s\n", error.c_str());
+    if (code == kOk) code = kRuntimeError;
+  }
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,333 @@
+// Mission controller: start-up, level start, objective progression, countdown and the
+// end sequence. Algorithms follow the order of the level life cycle.
+#include "game/mission/game_controller.h"
+
+#include <cstdio>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/text_label.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/helper.h"
+#include "game/state/save_data.h"
+#include "game/state/save_load.h"
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+
+engine::Ref<GameController> GameController::Instance;
+
+namespace {
+constexpr int kFirstTimeBonus = 5000;
+constexpr float kWarningSeconds = 15.0f;
+constexpr float kTimerPeriod = 1.0f;
+constexpr float kInstructionStay = 3.0f;
+const Color kInstructionColour{0, 0, 1, 1};
+
+void SetActive(const Ref<SceneObject>& o, bool active) {
+  if (SceneObject* p = o.get()) p->SetActive(active);
+}
+}  // namespace
+
+const Level_Data* GameController::CurrentLevelData() const {
+  if (currentLevel < 1 || currentLevel > static_cast<int>(Levels.size())) return nullptr;
+  return &Levels[currentLevel - 1];
+}
+
+void GameController::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void GameController::Start() {
+  if (!Instance) Instance = Ref<GameController>(this);
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  session.GameStatus.clear();
+  engine::SetTimeScale(1);
+  engine::audio::SetListenerPaused(false);
+  if (!session.Initialized) {
+    SaveData::Instance = std::make_unique<SaveData>();
+    SaveLoad::LoadProgress();
+    session.Initialized = true;
+  }
+  SaveData& save = *SaveData::Instance;
+  if (save.GotCar) SetCarOnHousePosition();
+  SetCarNumber();
+  if (save.GotFlash) EnableFlashBtn();
+  if (save.FootSoundMute) SetFootSoundMute(true);
+
+  // The sound-effect source lives under the scene's "SFXController".
+  AudioSource_Parent = Ref<SceneObject>(engine::FindObject("SFXController"));
+  auto fx = std::make_unique<SceneObject>("FX_AudioSource");
+  auto* source = fx->AddComponent<engine::audio::AudioSource>();
+  source->priority = 128;
+  if (SceneObject* parent = AudioSource_Parent.get()) {
+    fx->transform.SetPositionAndRotation(parent->transform.position(), parent->transform.rotation());
+    parent->AddChild(std::move(fx));
+  } else {
+    engine::LogWarning("No SFXController in the scene; sound effects play from the scene root");
+    engine::Engine::Current()->active_scene().AddRoot(std::move(fx));
+  }
+  FX_AudioSource = Ref<SceneObject>(engine::FindObject("FX_AudioSource"));
+
+  if (save.IsFirstTime) {
+    save.Coins += kFirstTimeBonus;
+    EnableWelcome();
+  }
+  UpdateCurrency();
+}
+
+void GameController::InIt() {
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  currentLevel = session.CurrentLevel;
+  FinishCount = 0;
+  const Level_Data* level = CurrentLevelData();
+  if (!level) {
+    engine::LogError("Level " + std::to_string(currentLevel) + " has no record in Levels; nothing to start");
+    return;
+  }
+  const Level_Data& R = *level;
+  if (SaveData::Instance->Level == 1) {
+    if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
+  }
+  engine::SetTimeScale(1);
+  SetActive(Game_Elements.LootNotComplete, false);
+  SetActive(Game_Elements.LevelComplete, false);
+  SetActive(Game_Elements.LevelFailed, false);
+  SetActive(Game_Elements.LoadingScreen, false);
+  SetActive(Game_Elements.PauseMenu, false);
+
+  if (R.Objectives.empty()) {
+    engine::LogError("No Objectives have been defined in the inspector !");
+  } else {
+    for (size_t i = 0; i < R.Objectives.size(); ++i) {
+      SetActive(R.Objectives[i].FinishPoint, false);
+      if (R.Objectives[i].Instruction.empty())
+        engine::LogWarning("Please write insctruction for Level->" + std::to_string(session.CurrentLevel) +
+                           " Objective->" + std::to_string(i + 1) + " in the inspector !");
+    }
+  }
+  for (size_t i = 0; i < Levels.size(); ++i)
+    if (static_cast<int>(i) + 1 == currentLevel) SetActive(Levels[i].LevelObject, true);
+  session.Objectives = static_cast<int>(R.Objectives.size()) + (R.HaveAdditional ? R.AdditionalObjectives : 0);
+  ObjectivesLeft = session.Objectives;
+
+  if (!R.Objectives.empty()) {
+    engine::Log("from init");
+    FinishPointStep();
+  }
+  SetActive(Game_Elements.infoBtn, true);
+  if (R.isTimeBased) {
+    isTimerEnabled = true;
+    SetActive(Game_Elements.Timer, true);
+    LevelTime = static_cast<float>(R.DurationSeconds());
+    StartCountdown();
+  } else {
+    isTimerEnabled = false;
+    SetActive(Game_Elements.Timer, false);
+  }
+  if (R.haveperson)
+    for (auto& p : R.PersonObject) SetActive(p, true);
+  if (R.UsingSoundAlarm)
+    for (auto& a : R.alarmTrigers) SetActive(a, true);
+}
+
+void GameController::StartCountdown() {
+  // First tick at once, then one per second of game time. A countdown restarted by an
+  // objective replaces the running one instead of stacking a second repeating call.
+  CancelInvoke("GameTimer");
+  GameTimer();
+  InvokeRepeating("GameTimer", kTimerPeriod, kTimerPeriod);
+}
+
+void GameController::TaskComplete() {
+  engine::Log("task complete called");
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.GameState == GamePhase::OnMission) session.TaskComplete();
+}
+
+void GameController::OnLevelCheck(int reasonIndex) {
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  ObjectivesLeft = session.Objectives;
+  const Level_Data* R = CurrentLevelData();
+  const bool has_records = R && !R->Objectives.empty();
+  if (session.Objectives > 0 && !session.IsLost()) {
+    if (has_records)
+      FinishPointStep();
+    else
+      engine::LogWarning("No Objectives have been defined in the inspector !");
+    return;
+  }
+  if (session.Objectives != 0 && session.IsLost()) {
+    DisableAudio();
+    if (ReasonBased) SetGameOverReason(reasonIndex);
+    StartTask(EndSequence());
+    return;
+  }
+  if (session.Objectives == 0) {
+    if (has_records)
+      FinishPointStep();
+    else
+      engine::LogWarning("No Objectives have been defined in the inspector !");
+    PlayEffect(SFX_Elements.LevelCompleteSFX);
+    StartTask(EndSequence());
+  }
+}
+
+void GameController::FinishPointStep() {
+  const Level_Data* R = CurrentLevelData();
+  if (!R) return;
+  const int L = static_cast<int>(R->Objectives.size());
+  const int k = FinishCount;
+  if (k == 0) {
+    engine::Log("finish count zero");
+    ActivateFinishPoint(0);
+    ShowInstruction();
+  } else if (k == L) {
+    engine::Log("finish count equal objective");
+    HideFinishPoint(k - 1);
+  } else if (k < L) {
+    engine::Log("finish count else");
+    HideFinishPoint(k - 1);
+    ActivateFinishPoint(k);
+    if (R->Objectives[k].HaveTime) {
+      SetActive(Game_Elements.Timer, true);
+      LevelTime = static_cast<float>(R->DurationSeconds());
+      StartCountdown();
+    } else {
+      isTimerEnabled = false;
+      SetActive(Game_Elements.Timer, false);
+    }
+    ShowInstruction();
+  }
+}
+
+void GameController::HideFinishPoint(int k) {
+  const Level_Data* R = CurrentLevelData();
+  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) SetActive(R->Objectives[k].FinishPoint, false);
+}
+
+void GameController::ActivateFinishPoint(int k) {
+  const Level_Data* R = CurrentLevelData();
+  if (!R || k < 0 || k >= static_cast<int>(R->Objectives.size())) return;
+  SceneObject* fp = R->Objectives[k].FinishPoint.get();
+  if (!fp) return;
+  fp->SetActive(true);
+  RouteMinimapTo(fp);
+}
+
+void GameController::GameTimer() {
+  if (TimerPaused) return;
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (LevelTime >= 0 && !session.IsLost() && session.Objectives > 0) LevelTime -= 1;
+  const int s = static_cast<int>(LevelTime);
+  seconds = s % 60;
+  minutes = s / 60;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+  time = buf;
+  engine::ui::TextLabel* label = Game_Elements.Timer_txt.get();
+  if (label) label->SetText(time);
+  if (LevelTime > 0 && LevelTime <= kWarningSeconds) {
+    if (label) label->SetColor(Color{1, 0, 0, 1});
+    SetActive(SFX_Elements.CountDown, true);
+    if (session.Objectives <= 0) SetActive(SFX_Elements.CountDown, false);
+  } else if (LevelTime == 0 && !session.IsLost() && session.Objectives > 0) {
+    SetActive(SFX_Elements.CountDown, false);
+    session.GameLoose(1);
+  }
+}
+
+void GameController::SetGameOverReason(int reasonIndex) {
+  if (!States.empty() && reasonIndex >= 0 && reasonIndex < static_cast<int>(States.size())) {
+    if (auto* label = Game_Elements.GameOverText.get()) label->SetText(States[reasonIndex].Reason);
+  } else {
+    engine::LogError("Game over reason for index " + std::to_string(reasonIndex) + " does not exist !");
+  }
+}
+
+engine::Task GameController::EndSequence() {
+  CancelInvoke();
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  session.PauseTimer();
+  SetActive(SFX_Elements.CountDown, false);
+  const bool lost = session.IsLost();
+  co_await engine::WaitForSeconds{lost ? GameLooseDelay : GameWinDelay};
+  if (lost) {
+    SetActive(Game_Elements.LevelFailed, true);
+    co_return;
+  }
+  session.CanSteal = false;
+  if (SaveData::Instance->Level == 1) {
+    SetActive(Game_Elements.LevelComplete, true);
+  } else if (session.ItemList.empty()) {
+    SetActive(Game_Elements.LootNotComplete, true);
+  } else {
+    SetActive(Game_Elements.LevelComplete, true);
+    session.GameState = GamePhase::Idle;
+    RouteMinimapHome();
+    ShowInstructionHouse();
+  }
+  SetActive(Game_Elements.infoBtn, false);
+  SetActive(Game_Elements.Timer, false);
+  UpdateLevel();
+}
+
+void GameController::UpdateLevel() {
+  if (currentLevel == SaveData::Instance->Level) {
+    SaveData::Instance->Level += 1;
+    SaveLoad::SaveProgress();
+  }
+}
+
+void GameController::UpdateCurrency() {
+  const std::string text = std::to_string(SaveData::Instance->Coins) + "$";
+  for (auto& label : currencyTxt)
+    if (auto* l = label.get()) l->SetText(text);
+}
+
+void GameController::EnableWelcome() {
+  SaveData::Instance->IsFirstTime = false;
+  SetActive(Game_Elements.welcomePanel, true);
+  SaveLoad::SaveProgress();
+}
+
+void GameController::ShowWelcomePanel() { SetActive(Game_Elements.welcomePanel, true); }
+
+void GameController::ShowMessage(const std::string& text) {
+  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour, kInstructionStay);
+}
+
+void GameController::ShowInstruction() {
+  const Level_Data* R = CurrentLevelData();
+  if (R && FinishCount >= 0 && FinishCount < static_cast<int>(R->Objectives.size()))
+    ShowMessage(R->Objectives[FinishCount].Instruction);
+  FinishCount++;
+}
+
+void GameController::ShowInstructionOnBtn() {
+  const Level_Data* R = CurrentLevelData();
+  const int k = FinishCount - 1;
+  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) ShowMessage(R->Objectives[k].Instruction);
+}
+
+void GameController::ShowInstructionHouse() { ShowMessage("Get your car and go to house to sell items"); }
+
+void GameController::ShowInstructionHouseAlarm() { ShowMessage("Sound Alarm activated due to Feet Sound"); }
+
+void GameController::EnableFlashBtn() { SetActive(FlashLightBtn, true); }
+
+void GameController::DisableAudio() {
+  for (auto& o : SFX_Elements.BGMusicLoops) SetActive(o, false);
+}
+
+void GameController::EnableAudio() {
+  for (auto& o : SFX_Elements.BGMusicLoops) SetActive(o, true);
+}
+
+void GameController::PlayEffect(const std::string& clip) {
+  if (clip.empty()) return;
+  if (SceneObject* fx = FX_AudioSource.get())
+    if (auto* source = fx->GetComponent<engine::audio::AudioSource>()) source->PlayOneShot(clip);
+}

@@ -1,0 +1,180 @@
+// The mission controller of the gameplay scene: start-up (saved progress, car, gear,
+// balance, first-time bonus), level start from its designer record, objective
+// progression, the countdown, the win/loss end sequence and the saved level advance.
+// Walking and driving, tools and the result panels are further operations of this class
+// in their own files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "game/state/level_records.h"
+
+namespace engine::tween {
+class DesignerTween;
+}
+namespace engine::audio {
+class AudioSource;
+}
+
+class GameController : public engine::Behaviour {
+  SW_COMPONENT(GameController)
+
+  // The running controller; taken on start when empty or destroyed.
+  static engine::Ref<GameController> Instance;
+
+  // ---- designer slots
+  std::string PreviousScene;
+  std::string NextScene;
+  std::vector<Player_Attributes> Players;
+  engine::Ref<engine::tween::DesignerTween> HandAnim;
+  engine::Ref<engine::tween::DesignerTween> HandCrowBarAnim;
+  engine::Ref<engine::tween::DesignerTween> HandGasAnim;
+  engine::Ref<engine::SceneObject> FlashLight;
+  std::vector<engine::Ref<engine::ui::TextLabel>> currencyTxt;
+  engine::Ref<engine::tween::DesignerTween> HouseDoor;
+  engine::Ref<engine::SceneObject> HouseDoorBtn;
+  engine::Ref<engine::SceneObject> HouseGate;
+  engine::Ref<engine::SceneObject> FlashLightBtn;
+  engine::Ref<engine::SceneObject> CrowBarBtn;
+  engine::Ref<engine::SceneObject> LockPickBtn;
+  engine::Ref<engine::SceneObject> GasBtn;
+  engine::Ref<engine::SceneObject> PickItemBtn;
+  engine::Ref<engine::SceneObject> NumberPlatePanel;
+  engine::Ref<engine::SceneObject> NumberPlateCam;
+  engine::Ref<engine::SceneObject> DriveCanvas;
+  engine::Ref<engine::SceneObject> Drive_Camera;
+  ::PlayerCar PlayerCar;
+  engine::Ref<engine::SceneObject> CarPosHouse;
+  engine::Ref<engine::SceneObject> LockPickManager;
+  engine::Ref<engine::SceneObject> LockPick_Canvas;
+  engine::Ref<engine::SceneObject> FPS_Canvas;
+  engine::Ref<engine::SceneObject> FPS_Player;
+  Game_Dialogues Game_Elements;
+  SFX_Objects SFX_Elements;
+  int PlayableLevels = 6;
+  std::vector<Level_Data> Levels;
+  bool ReasonBased = false;
+  std::vector<GameOver> States;
+  float GameWinDelay = 0;
+  float GameLooseDelay = 0;
+
+  // ---- run-time state also visible to other screens
+  bool TimerPaused = false;
+  int ObjectivesLeft = 0;
+  float LevelTime = 0;
+  bool CarDoorOpen = false;
+  engine::Ref<engine::SceneObject> StealObject;
+
+  // ---- level life cycle
+  void Start() override;
+  void OnDestroy() override;
+  void InIt();
+  void TaskComplete();
+  void OnLevelCheck(int reasonIndex);
+  void GameTimer();
+  void SetGameOverReason(int reasonIndex);
+  void UpdateLevel();
+  void UpdateCurrency();
+  void EnableWelcome();
+  void ShowWelcomePanel();
+  void ShowInstruction();
+  void ShowInstructionOnBtn();
+  void ShowInstructionHouse();
+  void ShowInstructionHouseAlarm();
+  void DisableAudio();
+  void EnableAudio();
+  void EnableFlashBtn();
+
+  // ---- walking, driving, number plate and avatars
+  void EnableFps();
+  void DisableFps();
+  void GetinCar();
+  void GetOutofCar();
+  void OpenCloseCarDoor();
+  void StopVehicle();
+  void SetCarOnHousePosition();
+  void SetCarNumber();
+  void EnableNumberPlatePanel();
+  void DisableNumberPlatePanel();
+  void NumberPlateSet();
+  void SwitchPlayer(int PlayerIndex, bool isActive);
+  // Designer-callable form of SwitchPlayer(index, true).
+  void SwitchPlayerTo(int PlayerIndex) { SwitchPlayer(PlayerIndex, true); }
+
+  // The level being played (counted from 1) and its record, or null outside a level.
+  int current_level() const { return currentLevel; }
+  const Level_Data* CurrentLevelData() const;
+  int finish_count() const { return FinishCount; }
+  bool timer_enabled() const { return isTimerEnabled; }
+  const std::string& time_text() const { return time; }
+  engine::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
+
+  template <class V>
+  void Fields(V& v);
+
+ private:
+  engine::Task EndSequence();
+  void FinishPointStep();
+  void ActivateFinishPoint(int k);
+  void HideFinishPoint(int k);
+  void StartCountdown();
+  void ShowMessage(const std::string& text);
+  void SetFootSoundMute(bool mute);
+  // Minimap route: destination = the finish point when it carries a minimap marker / the car.
+  void RouteMinimapTo(engine::SceneObject* finish_point);
+  void RouteMinimapHome();
+  void PlayEffect(const std::string& clip);
+
+  engine::Ref<engine::SceneObject> PlayerMain;
+  engine::Ref<engine::SceneObject> AudioSource_Parent;
+  engine::Ref<engine::SceneObject> FX_AudioSource;
+  int minutes = 0;
+  int seconds = 0;
+  std::string time;
+  int currentLevel = 0;
+  int currentPlayer = 0;
+  int FinishCount = 0;
+  bool isTimerEnabled = false;
+  engine::Ref<engine::SceneObject> stealObjects;
+  engine::Ref<engine::SceneObject> _Gate;
+};
+
+template <class V>
+void GameController::Fields(V& v) {
+  v("PreviousScene", PreviousScene);
+  v("NextScene", NextScene);
+  v("Players", Players);
+  v("HandAnim", HandAnim);
+  v("HandCrowBarAnim", HandCrowBarAnim);
+  v("HandGasAnim", HandGasAnim);
+  v("FlashLight", FlashLight);
+  v("currencyTxt", currencyTxt);
+  v("HouseDoor", HouseDoor);
+  v("HouseDoorBtn", HouseDoorBtn);
+  v("HouseGate", HouseGate);
+  v("FlashLightBtn", FlashLightBtn);
+  v("CrowBarBtn", CrowBarBtn);
+  v("LockPickBtn", LockPickBtn);
+  v("GasBtn", GasBtn);
+  v("PickItemBtn", PickItemBtn);
+  v("NumberPlatePanel", NumberPlatePanel);
+  v("NumberPlateCam", NumberPlateCam);
+  v("DriveCanvas", DriveCanvas);
+  v("Drive_Camera", Drive_Camera);
+  v("PlayerCar", PlayerCar);
+  v("CarPosHouse", CarPosHouse);
+  v("LockPickManager", LockPickManager);
+  v("LockPick_Canvas", LockPick_Canvas);
+  v("FPS_Canvas", FPS_Canvas);
+  v("FPS_Player", FPS_Player);
+  v("Game_Elements", Game_Elements);
+  v("SFX_Elements", SFX_Elements);
+  v("PlayableLevels", PlayableLevels);
+  v("Levels", Levels);
+  v("ReasonBased", ReasonBased);
+  v("States", States);
+  v("GameWinDelay", GameWinDelay);
+  v("GameLooseDelay", GameLooseDelay);
+}

@@ -1,0 +1,48 @@
+// The session state: what outlives a scene load but is never saved. One per process,
+// created on first use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/state/game_phase.h"
+
+// A picked item as the session keeps it: the item's scene object may be gone (a retry or
+// next-level load destroys it), so the entry holds the item's ID itself.
+struct PickedItem {
+  int ID = 0;
+};
+
+class GameManager_Utility {
+ public:
+  static GameManager_Utility& Instance();
+
+  GamePhase GameState = GamePhase::Idle;
+  bool fromlevel = false;
+  bool incar = false;
+  bool Initialized = false;
+  int CurrentLevel = 0;
+  int CurrentPlayer = 0;
+  std::string GameStatus;
+  int Objectives = 0;
+  int SessionStatus = 0;
+  std::vector<PickedItem> ItemList;
+  std::vector<PickedItem> TempItemList;
+  bool CanSteal = false;
+
+  // One objective done (never below 0), then the mission controller checks the level.
+  void TaskComplete();
+  // The running level is lost for `reasonIndex` (0 alarm, 1 time out or caught); a second
+  // call only warns.
+  void GameLoose(int reasonIndex);
+  void SwitchPlayer(int index, bool active);
+  void PauseTimer();
+  void ResumeTimer();
+  void UpdateInventory() {}
+
+  bool IsLost() const { return GameStatus == kLoose; }
+  static constexpr const char* kLoose = "Loose";
+
+ private:
+  GameManager_Utility() = default;
+};

@@ -1,0 +1,95 @@
+// Command-line parsing and script parsing: what is accepted and the errors for the rest.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+
+namespace app {
+namespace {
+
+TEST(Options, ParsesEveryFlag) {
+  std::string err;
+  auto o = ParseOptions({"--headless", "--scene", "Home", "--data-dir", "/tmp/d", "--frames", "5", "--script",
+                         "s.txt", "--screenshot", "a.png", "--log", "l.txt", "--size", "800x600"},
+                        &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "Home");
+  EXPECT_EQ(o->data_dir, "/tmp/d");
+  EXPECT_EQ(o->frames, 5);
+  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->screenshot, "a.png");
+  EXPECT_EQ(o->log_file, "l.txt");
+  EXPECT_EQ(o->width, 800);
+  EXPECT_EQ(o->height, 600);
+}
+
+TEST(Options, RejectsBadInputWithAClearMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames takes a whole number"},
+      {{"--frames", "-3"}, "--frames takes a whole number"},
+      {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--scene", ""}, "--scene needs a value"},
+  };
+  for (auto& [args, expected] : cases) {
+    std::string err;
+    EXPECT_FALSE(ParseOptions(args, &err));
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+  }
+}
+
+class ScriptParse : public ::testing::Test {
+ protected:
+  ScriptParse() { engine::SetLogEcho(false); }
+  engine::Engine engine;
+};
+
+TEST_F(ScriptParse, ReportsTheLineOfAMalformedAction) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"frames 2\nfly away\n", "s.txt:2: unknown action \"fly\""},
+      {"# comment\n\nframes x\n", "s.txt:3: frames takes one number"},
+      {"wait -1\n", "s.txt:1: wait takes one number"},
+      {"press\n", "s.txt:1: press takes a target"},
+      {"call /A\n", "s.txt:1: call takes a target, an operation"},
+      {"expect-active /A maybe\n", "s.txt:1: expect-active takes a target and true or false"},
+      {"quit now\n", "s.txt:1: quit takes nothing"},
+  };
+  for (auto& [text, expected] : cases) {
+    ScriptRunner runner(engine);
+    std::string err;
+    EXPECT_FALSE(runner.LoadText(text, "s.txt", &err));
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+  }
+}
+
+TEST_F(ScriptParse, RunsWaitsAndStopsAtAFailedExpectation) {
+  ScriptRunner runner(engine);
+  std::string err;
+  engine.active_scene().CreateRoot("Panel")->SetActive(false);
+  ASSERT_TRUE(runner.LoadText("frames 3\nwait 0.5\nexpect-active /Panel false\nexpect-log hello\n", "s.txt", &err));
+  int frames = 0;
+  while (!runner.finished() && frames < 200) {
+    runner.Tick();
+    if (frames == 10) engine::Log("hello there");
+    engine.Step(1 / 60.f);
+    ++frames;
+  }
+  EXPECT_FALSE(runner.failed()) << runner.error();
+  EXPECT_GE(frames, 33);
+
+  ScriptRunner second(engine);
+  ASSERT_TRUE(second.LoadText("expect-active /Panel true\n", "t.txt", &err));
+  second.Tick();
+  EXPECT_TRUE(second.failed());
+  EXPECT_EQ(second.error(), "t.txt:1: /Panel is not active");
+  ScriptRunner third(engine);
+  ASSERT_TRUE(third.LoadText("press /Nowhere\n", "u.txt", &err));
+  third.Tick();
+  EXPECT_EQ(third.error(), "u.txt:1: no object /Nowhere");
+}
+
+}  // namespace
+}  // namespace app
