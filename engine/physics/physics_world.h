@@ -72,6 +72,10 @@ class PhysicsWorld {
   // skipped unless `hit_triggers`. A zero direction or non-positive distance hits nothing.
   std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
                                     uint32_t layer_mask = kAllLayers, bool hit_triggers = false) const;
+  std::optional<RaycastHit> Raycast(const Ray& ray, float max_distance, uint32_t layer_mask = kAllLayers,
+                                    bool hit_triggers = false) const {
+    return Raycast(ray.origin, ray.direction, max_distance, layer_mask, hit_triggers);
+  }
 
   // Enter and leave events since the last call, in the order the steps produced them. A body
   // destroyed while inside a trigger reports Left at once; a destroyed trigger is forgotten
