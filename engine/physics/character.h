@@ -15,9 +15,9 @@ struct CharacterDef {
   float radius = 0.35f;
   float height = 1.8f;  // tip to tip
   float mass = 70.0f;
-  float walk_speed = 4.0f;  // metres per second at full input
-  float jump_speed = 5.0f;  // upward speed given by Jump()
-  float air_control = 0.2f;  // fraction of the walking change applied per step while airborne
+  float walk_speed = 4.0f;          // metres per second at full input
+  float jump_speed = 5.0f;          // upward speed given by Jump()
+  float air_control = 0.2f;         // fraction of the walking change applied per step while airborne
   float max_slope_degrees = 50.0f;  // steeper ground does not count as ground
   int layer = 0;
   uint32_t mask = kAllLayers;

@@ -72,7 +72,7 @@ struct BodyDef {
   // (v' = -drag * v), so 0 is none and 5 stops a body within about a second.
   float drag = 0.0f;
   float angular_drag = 0.05f;
-  int layer = 0;              // 0..31: the body's own layer bit
+  int layer = 0;               // 0..31: the body's own layer bit
   uint32_t mask = kAllLayers;  // layers this body collides with (both sides must agree)
   // A trigger reports bodies entering and leaving it and never pushes anything. Triggers
   // are placed like static or kinematic bodies; a Dynamic trigger is treated as Kinematic.

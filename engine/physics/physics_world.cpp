@@ -91,7 +91,8 @@ WorldState::WorldState(const PhysicsSettings& s) : settings(s) {
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_pairs.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                    config.get());
   world->setGravity(ToBt(settings.gravity));
 }
 
@@ -512,7 +513,8 @@ VehicleId PhysicsWorld::CreateVehicle(const VehicleDef& def) {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   auto compound = std::make_unique<btCompoundShape>();
   Vec3 h = def.chassis_half_extents;
-  h = {internal::PositiveOr(h.x, 0.9f, "chassis half extent"), internal::PositiveOr(h.y, 0.45f, "chassis half extent"),
+  h = {internal::PositiveOr(h.x, 0.9f, "chassis half extent"),
+       internal::PositiveOr(h.y, 0.45f, "chassis half extent"),
        internal::PositiveOr(h.z, 2.1f, "chassis half extent")};
   auto box = std::make_unique<btBoxShape>(ToBt(h));
   Vec3 offset = internal::Finite(def.chassis_offset) ? def.chassis_offset : Vec3{};

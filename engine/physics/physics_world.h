@@ -93,7 +93,6 @@ class PhysicsWorld {
   Character* GetCharacter(CharacterId id);
   const Character* GetCharacter(CharacterId id) const;
 
-
  private:
   std::unique_ptr<internal::WorldState> state_;
 };

@@ -64,8 +64,9 @@ VehicleImpl::VehicleImpl(WorldState& state, BodyId chassis, const VehicleDef& de
   vehicle_->setCoordinateSystem(0, 1, 2);  // right x, up y, forward z
   for (WheelDef& w : wheels_) {
     w.radius = std::isfinite(w.radius) && w.radius > 0.05f ? w.radius : 0.4f;
-    w.suspension_rest_length =
-        std::isfinite(w.suspension_rest_length) && w.suspension_rest_length > 0 ? w.suspension_rest_length : 0.5f;
+    w.suspension_rest_length = std::isfinite(w.suspension_rest_length) && w.suspension_rest_length > 0
+                                   ? w.suspension_rest_length
+                                   : 0.5f;
     vehicle_->addWheel(internal::ToBt(w.connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                        w.suspension_rest_length, w.radius, bt, w.steered);
   }

@@ -24,21 +24,21 @@ struct VehicleTuning {
   float reverse_force = 2000.0f;  // per driven wheel at full reverse
   float max_speed_kmh = 140.0f;
   float max_reverse_kmh = 30.0f;
-  float brake_force = 60.0f;      // per wheel at brake 1 (or reverse throttle while rolling forward)
+  float brake_force = 60.0f;       // per wheel at brake 1 (or reverse throttle while rolling forward)
   float handbrake_force = 120.0f;  // per non-steered wheel
   float hold_brake = 150.0f;       // every wheel while the vehicle is disabled
   float rolling_brake = 2.0f;      // per wheel when coasting, so a released car rolls to a stop
   float max_steer_degrees = 35.0f;
-  float steer_speed = 2.5f;        // Buttons: fraction of full lock gained per second
+  float steer_speed = 2.5f;         // Buttons: fraction of full lock gained per second
   float steer_return_speed = 4.0f;  // Buttons: fraction of full lock lost per second when released
-  float tilt_dead_zone = 0.08f;    // Tilt: inputs below this read as straight ahead
+  float tilt_dead_zone = 0.08f;     // Tilt: inputs below this read as straight ahead
   float suspension_stiffness = 20.0f;
   float suspension_compression = 4.4f;
   float suspension_damping = 2.3f;
   float max_suspension_travel_cm = 50.0f;
   float max_suspension_force = 20000.0f;
-  float friction_slip = 2.5f;     // grip; about the lateral acceleration in g before sliding
-  float roll_influence = 0.1f;    // below 1 keeps the car from tipping in hard turns
+  float friction_slip = 2.5f;   // grip; about the lateral acceleration in g before sliding
+  float roll_influence = 0.1f;  // below 1 keeps the car from tipping in hard turns
 };
 
 struct WheelDef {

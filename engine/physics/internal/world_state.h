@@ -30,13 +30,14 @@ struct BodyRecord {
   Vec3 kinematic_spin;
   // Declared in teardown order reversed: the object goes first, then what it points at.
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // shapes[0] is the body's shape
-  std::unique_ptr<btDefaultMotionState> motion;  // kinematic bodies only
+  std::unique_ptr<btDefaultMotionState> motion;           // kinematic bodies only
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btPairCachingGhostObject> ghost;
   std::vector<BodyId> inside;  // triggers: bodies touching it after the last step, by index
 
   btCollisionObject* object() const {
-    return rigid ? static_cast<btCollisionObject*>(rigid.get()) : static_cast<btCollisionObject*>(ghost.get());
+    return rigid ? static_cast<btCollisionObject*>(rigid.get())
+                 : static_cast<btCollisionObject*>(ghost.get());
   }
 };
 

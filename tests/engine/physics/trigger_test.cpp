@@ -19,8 +19,11 @@ struct TriggerScene {
                                      .is_trigger = true,
                                      .user = 7});
   BodyId Ball(Vec3 at, int layer = 0) {
-    return world.CreateBody({.kind = BodyKind::Dynamic, .shape = ShapeDef::Sphere(kBallRadius), .position = at,
-                             .layer = layer, .user = 42});
+    return world.CreateBody({.kind = BodyKind::Dynamic,
+                             .shape = ShapeDef::Sphere(kBallRadius),
+                             .position = at,
+                             .layer = layer,
+                             .user = 42});
   }
   // Gap between the ball's surface and the trigger's top or bottom face (negative: overlapping).
   float Gap(BodyId ball) {
@@ -96,8 +99,8 @@ TEST(PhysicsTrigger, DestroyedTriggerIsForgottenWithoutEvents) {
 
 TEST(PhysicsTrigger, IgnoresLayersOutsideItsMaskAndDoesNotStopBodies) {
   PhysicsWorld world;
-  world.CreateBody({.shape = ShapeDef::Box({2, 1, 2}), .position = {0, 5, 0}, .mask = LayerBit(0),
-                    .is_trigger = true});
+  world.CreateBody(
+      {.shape = ShapeDef::Box({2, 1, 2}), .position = {0, 5, 0}, .mask = LayerBit(0), .is_trigger = true});
   BodyId seen = world.CreateBody(
       {.kind = BodyKind::Dynamic, .shape = ShapeDef::Sphere(0.5f), .position = {-1, 9, 0}, .layer = 0});
   BodyId unseen = world.CreateBody(
@@ -117,8 +120,8 @@ TEST(PhysicsTrigger, IgnoresLayersOutsideItsMaskAndDoesNotStopBodies) {
 TEST(PhysicsTrigger, ReportsTheWalkingCapsule) {
   PhysicsWorld world;
   world.CreateBody({.shape = ShapeDef::Box({50, 0.5f, 50}), .position = {0, -0.5f, 0}});
-  BodyId zone = world.CreateBody(
-      {.shape = ShapeDef::Box({1, 1, 1}), .position = {0, 1, 5}, .is_trigger = true});
+  BodyId zone =
+      world.CreateBody({.shape = ShapeDef::Box({1, 1, 1}), .position = {0, 1, 5}, .is_trigger = true});
   CharacterId walker = world.CreateCharacter({.position = {0, 0, 0}});
   Character* c = world.GetCharacter(walker);
   c->SetMoveInput(1, 0, 0);

@@ -122,17 +122,17 @@ TEST_P(PhysicsRaycast, HitsTheNearestBodyOnTheMaskedLayers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhysicsRaycast,
-    ::testing::Values(RayCase{"all_layers_nearest_solid", kAllLayers, false, 100, 4},
-                      RayCase{"layer1_skips_nearer_layer3", LayerBit(1), false, 100, 6},
-                      RayCase{"layer2_only", LayerBit(2), false, 100, 8},
-                      RayCase{"layers_2_and_3", LayerBit(2) | LayerBit(3), false, 100, 4},
-                      RayCase{"trigger_when_asked", LayerBit(1), true, 100, 2},
-                      RayCase{"unused_layer", LayerBit(7), false, 100, -1},
-                      RayCase{"too_short", LayerBit(1), false, 5, -1},
-                      RayCase{"empty_mask", 0, true, 100, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRaycast,
+                         ::testing::Values(RayCase{"all_layers_nearest_solid", kAllLayers, false, 100, 4},
+                                           RayCase{"layer1_skips_nearer_layer3", LayerBit(1), false, 100, 6},
+                                           RayCase{"layer2_only", LayerBit(2), false, 100, 8},
+                                           RayCase{"layers_2_and_3", LayerBit(2) | LayerBit(3), false, 100,
+                                                   4},
+                                           RayCase{"trigger_when_asked", LayerBit(1), true, 100, 2},
+                                           RayCase{"unused_layer", LayerBit(7), false, 100, -1},
+                                           RayCase{"too_short", LayerBit(1), false, 5, -1},
+                                           RayCase{"empty_mask", 0, true, 100, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsRaycastEdges, DegenerateRaysHitNothing) {
   PhysicsWorld world;
@@ -158,8 +158,10 @@ TEST(PhysicsStepping, RunsFixedStepsWhateverTheFrameRate) {
   auto simulate = [](const std::vector<float>& frames) {
     PhysicsWorld world;
     AddBox(world, {0, -1, 0}, {20, 1, 20}, 0);
-    BodyId ball = world.CreateBody({.kind = BodyKind::Dynamic, .shape = ShapeDef::Sphere(0.5f),
-                                    .position = {0, 3, 0}, .restitution = 0.5f});
+    BodyId ball = world.CreateBody({.kind = BodyKind::Dynamic,
+                                    .shape = ShapeDef::Sphere(0.5f),
+                                    .position = {0, 3, 0},
+                                    .restitution = 0.5f});
     world.SetLinearVelocity(ball, {1, 0, 0.5f});
     int steps = 0;
     for (float dt : frames) steps += world.Step(dt);
