@@ -118,7 +118,8 @@ std::string OsReleasePrettyName(const std::string& os_release) {
     pos = end + 1;
     if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
     std::string value = line.substr(12);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
     return value;
@@ -134,7 +135,8 @@ std::optional<float> BatteryLevelUnder(const std::string& power_supply_folder) {
     const std::string folder = entry.path().string();
     if (ReadTrimmed(JoinPath(folder, "type")) != "Battery") continue;
     const std::string capacity = ReadTrimmed(JoinPath(folder, "capacity"));
-    if (capacity.empty() || capacity.size() > 3 || capacity.find_first_not_of("0123456789") != std::string::npos) {
+    if (capacity.empty() || capacity.size() > 3 ||
+        capacity.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
     total += std::min(100, std::stoi(capacity)) / 100.0f;

@@ -14,8 +14,8 @@ struct DeviceInfo {
   int system_memory_mb = 0;
   std::string graphics_device_name = "unknown";  // filled in by the renderer
   int graphics_memory_mb = 0;                    // filled in by the renderer; 0 while unknown
-  float battery_level = 1.0f;  // 0 to 1; a machine on mains power without a battery reads 1
-  std::string unique_identifier;  // generated once, kept in the data folder as "device_id"
+  float battery_level = 1.0f;                    // 0 to 1; a machine on mains power without a battery reads 1
+  std::string unique_identifier;                 // generated once, kept in the data folder as "device_id"
 };
 
 // This device's facts. Read once and kept, except the battery level, which is read each call.

@@ -13,7 +13,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 // One network interface as the system lists it, reduced to what reachability needs.
 struct NetworkInterface {
   std::string name;
-  bool up = false;        // administratively up and running
+  bool up = false;  // administratively up and running
   bool loopback = false;
   bool has_address = false;  // an IPv4 or IPv6 address is assigned
 };

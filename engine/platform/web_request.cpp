@@ -85,7 +85,8 @@ WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>*
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(state.options.connect_timeout, kDefaultConnectTimeout));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   Millis(state.options.connect_timeout, kDefaultConnectTimeout));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(state.options.timeout, kDefaultTimeout));
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   const std::string agent = Application().product_name + "/" + Application().version;
@@ -136,7 +137,8 @@ void Deliver(const std::shared_ptr<WebRequestState>& state, const WebResponse& r
 
 }  // namespace
 
-WebRequestHandle::WebRequestHandle(std::shared_ptr<detail::WebRequestState> state) : state_(std::move(state)) {}
+WebRequestHandle::WebRequestHandle(std::shared_ptr<detail::WebRequestState> state)
+    : state_(std::move(state)) {}
 
 WebRequestHandle::~WebRequestHandle() { Cancel(); }
 
@@ -188,8 +190,9 @@ WebRequestHandle WebClient::Get(const std::string& url, WebCallback done, const 
   return Start(std::move(state));
 }
 
-WebRequestHandle WebClient::Post(const std::string& url, const std::string& body, const std::string& content_type,
-                                 WebCallback done, const WebRequestOptions& options) {
+WebRequestHandle WebClient::Post(const std::string& url, const std::string& body,
+                                 const std::string& content_type, WebCallback done,
+                                 const WebRequestOptions& options) {
   auto state = std::make_shared<WebRequestState>();
   state->method = "POST";
   state->url = url;

@@ -31,8 +31,8 @@ struct WebRequestOptions {
   // Values of zero or below fall back to the defaults, so no request waits without bound.
   std::chrono::milliseconds connect_timeout{5000};
   std::chrono::milliseconds timeout{15000};  // the whole transfer
-  std::vector<std::string> headers;           // "Name: value"
-  size_t max_body_bytes = 16 * 1024 * 1024;   // a larger answer fails
+  std::vector<std::string> headers;          // "Name: value"
+  size_t max_body_bytes = 16 * 1024 * 1024;  // a larger answer fails
 };
 
 using WebCallback = std::function<void(const WebResponse&)>;

@@ -1,3 +1,4 @@
+// Tests of the data folder resolution, the content folder and the application facts.
 #include "engine/platform/application.h"
 
 #include <gtest/gtest.h>

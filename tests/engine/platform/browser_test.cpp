@@ -1,3 +1,4 @@
+// Tests of browser links: which addresses are opened and how xdg-open is started.
 #include "engine/platform/browser.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ class BrowserTest : public ::testing::Test {
 };
 
 TEST_F(BrowserTest, OnlyWebAddressesReachTheLauncher) {
-  const std::string accepted[] = {"https://example.com/privacy", "http://example.com", "HTTPS://EXAMPLE.COM/Terms",
-                                  "https://example.com/a?b=1&c=$(x);d#e"};
+  const std::string accepted[] = {"https://example.com/privacy", "http://example.com",
+                                  "HTTPS://EXAMPLE.COM/Terms", "https://example.com/a?b=1&c=$(x);d#e"};
   const std::string refused[] = {"",
                                  "ftp://example.com/file",
                                  "file:///etc/passwd",
@@ -70,8 +71,8 @@ TEST_F(XdgOpenTest, PassesTheUrlAsOnePlainArgument) {
   const std::string out = dir_ / "args";
   {
     std::ofstream script(dir_ / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out << ".part' && /bin/mv '" << out << ".part' '" << out
-           << "'\n";
+    script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out << ".part' && /bin/mv '" << out << ".part' '"
+           << out << "'\n";
   }
   chmod((dir_ / "xdg-open").c_str(), 0755);
   const std::string url = "https://example.com/?q=a;touch " + dir_.path() + "/pwned&b=$(id)`id` 'x\"";

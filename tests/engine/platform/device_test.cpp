@@ -1,3 +1,4 @@
+// Tests of the device facts and the stored device identifier.
 #include "engine/platform/device.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the main-thread dispatcher with real producer threads.
 #include "engine/platform/dispatcher.h"
 
 #include <gtest/gtest.h>

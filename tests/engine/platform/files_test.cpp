@@ -1,3 +1,4 @@
+// Tests of file reads and durable atomic writes, including failures and crash leftovers.
 #include "engine/platform/files.h"
 
 #include <gtest/gtest.h>
@@ -144,9 +145,12 @@ TEST(FilesTest, JoinPathPutsExactlyOneSlashBetween) {
   struct Case {
     std::string a, b, joined;
   } cases[] = {
-      {"data", "prefs.json", "data/prefs.json"},   {"data/", "prefs.json", "data/prefs.json"},
-      {"data//", "/prefs.json", "data/prefs.json"}, {"/", "tmp", "/tmp"},
-      {"", "prefs.json", "prefs.json"},             {"data", "", "data"},
+      {"data", "prefs.json", "data/prefs.json"},
+      {"data/", "prefs.json", "data/prefs.json"},
+      {"data//", "/prefs.json", "data/prefs.json"},
+      {"/", "tmp", "/tmp"},
+      {"", "prefs.json", "prefs.json"},
+      {"data", "", "data"},
       {"a/b", "c/d", "a/b/c/d"},
   };
   for (const Case& c : cases) EXPECT_EQ(JoinPath(c.a, c.b), c.joined) << c.a << " + " << c.b;

@@ -69,8 +69,8 @@ class HttpTestServer {
   }
 
   static std::string Answer(int status, const std::string& reason, const std::string& body) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   }
 
  private:
@@ -109,7 +109,8 @@ class HttpTestServer {
         if (header_end != std::string::npos) {
           request->headers = data.substr(0, header_end);
           const size_t cl = Lower(request->headers).find("content-length:");
-          if (cl != std::string::npos) body_size = std::strtoul(request->headers.c_str() + cl + 15, nullptr, 10);
+          if (cl != std::string::npos)
+            body_size = std::strtoul(request->headers.c_str() + cl + 15, nullptr, 10);
         }
       }
       if (header_end != std::string::npos && data.size() >= header_end + 4 + body_size) break;

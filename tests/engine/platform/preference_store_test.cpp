@@ -1,3 +1,4 @@
+// Tests of the preference store: typed values, saving, malformed files, the process-wide store.
 #include "engine/platform/preference_store.h"
 
 #include <gtest/gtest.h>

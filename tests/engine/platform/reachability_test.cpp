@@ -1,3 +1,4 @@
+// Tests of network reachability from interface lists and its override.
 #include "engine/platform/reachability.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ TEST(ReachabilityTest, DecidesFromInterfaces) {
       {{wifi, modem}, R::ReachableViaLocalAreaNetwork},
       {{{"ppp0", true, false, true}}, R::ReachableViaCarrierDataNetwork},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReachabilityOf(cases[i].interfaces), cases[i].expected) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ReachabilityOf(cases[i].interfaces), cases[i].expected) << i;
 }
 
 TEST(ReachabilityTest, OverrideWinsUntilCleared) {

@@ -1,3 +1,4 @@
+// Tests of web requests against a real HTTP server on the loopback address.
 #include "engine/platform/web_request.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ class WebRequestTest : public ::testing::Test {
   // Sends a GET and waits for its completion.
   WebResponse Fetch(const std::string& url, const WebRequestOptions& options = {}) {
     std::optional<WebResponse> result;
-    WebRequestHandle handle = client_.Get(url, [&](const WebResponse& r) { result = r; }, options);
+    WebRequestHandle handle = client_.Get(
+        url, [&](const WebResponse& r) { result = r; }, options);
     EXPECT_TRUE(PumpUntil([&] { return result.has_value(); })) << url;
     EXPECT_FALSE(handle.pending());
     return result.value_or(WebResponse{});
@@ -48,7 +50,8 @@ class WebRequestTest : public ::testing::Test {
 };
 
 TEST_F(WebRequestTest, GetDeliversStatusAndBodyOnTheMainThread) {
-  HttpTestServer server([](const HttpRequest& r) { return HttpTestServer::Answer(200, "OK", "pong " + r.path); });
+  HttpTestServer server(
+      [](const HttpRequest& r) { return HttpTestServer::Answer(200, "OK", "pong " + r.path); });
   ASSERT_TRUE(server.running());
   std::optional<WebResponse> result;
   std::thread::id delivered_on;
@@ -74,8 +77,8 @@ TEST_F(WebRequestTest, PostSendsBodyContentTypeAndHeaders) {
   std::optional<WebResponse> result;
   WebRequestOptions options;
   options.headers = {"X-Game-Key: abc"};
-  WebRequestHandle handle = client_.Post(server.url("/events"), body, "application/json",
-                                         [&](const WebResponse& r) { result = r; }, options);
+  WebRequestHandle handle = client_.Post(
+      server.url("/events"), body, "application/json", [&](const WebResponse& r) { result = r; }, options);
   ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
   EXPECT_EQ(result->status, 201);
   EXPECT_EQ(result->body, body);
@@ -94,7 +97,8 @@ TEST_F(WebRequestTest, HttpErrorStatusesAreFailuresWithTheirBody) {
     const char* reason;
   } cases[] = {{404, "Not Found"}, {500, "Internal Server Error"}, {503, "Service Unavailable"}};
   for (const Case& c : cases) {
-    HttpTestServer server([&](const HttpRequest&) { return HttpTestServer::Answer(c.status, c.reason, "oops"); });
+    HttpTestServer server(
+        [&](const HttpRequest&) { return HttpTestServer::Answer(c.status, c.reason, "oops"); });
     const WebResponse r = Fetch(server.url("/missing"), Short());
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.body, "oops");
@@ -141,7 +145,8 @@ TEST_F(WebRequestTest, UnreachableOrUnsupportedAddressesAreNetworkErrors) {
 }
 
 TEST_F(WebRequestTest, AnswerLargerThanTheLimitFails) {
-  HttpTestServer server([](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", std::string(5000, 'x')); });
+  HttpTestServer server(
+      [](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", std::string(5000, 'x')); });
   WebRequestOptions options = Short();
   options.max_body_bytes = 1000;
   const WebResponse r = Fetch(server.url("/big"), options);
@@ -153,7 +158,8 @@ TEST_F(WebRequestTest, AnswerLargerThanTheLimitFails) {
 TEST_F(WebRequestTest, DroppingTheHandleAfterTheAnswerArrivedStopsDelivery) {
   HttpTestServer server([](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", "late"); });
   bool called = false;
-  std::optional<WebRequestHandle> handle = client_.Get(server.url("/"), [&](const WebResponse&) { called = true; });
+  std::optional<WebRequestHandle> handle =
+      client_.Get(server.url("/"), [&](const WebResponse&) { called = true; });
   // Wait until the completion sits in the main-thread queue, then let the requester go.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (dispatcher_.PendingCount() == 0 && std::chrono::steady_clock::now() < give_up) {
@@ -181,15 +187,16 @@ TEST_F(WebRequestTest, CancelAbortsATransferInProgressAndFreesItsWorker) {
   WebRequestOptions options;
   options.timeout = std::chrono::milliseconds(60000);  // only the cancel can end it within the pump's bound
   bool called = false;
-  WebRequestHandle handle = client.Get("http://127.0.0.1:" + std::to_string(port) + "/",
-                                       [&](const WebResponse&) { called = true; }, options);
+  WebRequestHandle handle = client.Get(
+      "http://127.0.0.1:" + std::to_string(port) + "/", [&](const WebResponse&) { called = true; }, options);
   const int held = AcceptSilently(silent);
   ASSERT_GE(held, 0);
   handle.Cancel();
   EXPECT_FALSE(handle.pending());
   HttpTestServer server([](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", "next"); });
   std::optional<WebResponse> next;
-  WebRequestHandle h2 = client.Get(server.url("/"), [&](const WebResponse& r) { next = r; }, Short());
+  WebRequestHandle h2 = client.Get(
+      server.url("/"), [&](const WebResponse& r) { next = r; }, Short());
   ASSERT_TRUE(PumpUntil([&] { return next.has_value(); }));
   EXPECT_EQ(next->body, "next");
   EXPECT_FALSE(called);
@@ -209,8 +216,8 @@ TEST_F(WebRequestTest, ClientShutdownWithRequestsInFlightDeliversNothing) {
   {
     WebClient client(dispatcher_, 2);
     for (int i = 0; i < 5; ++i) {  // two in progress, three queued
-      handles.push_back(client.Get("http://127.0.0.1:" + std::to_string(port) + "/",
-                                   [&](const WebResponse&) { ++called; }, options));
+      handles.push_back(client.Get(
+          "http://127.0.0.1:" + std::to_string(port) + "/", [&](const WebResponse&) { ++called; }, options));
     }
     for (int i = 0; i < 2; ++i) held.push_back(AcceptSilently(silent));
     ASSERT_GE(held[0], 0);
