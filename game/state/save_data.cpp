@@ -13,51 +13,73 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json ToJsonValue(const PlayerStats& p) {
-  Json j = Json::object();
-  j["Name"] = p.Name;
-  j["Lock"] = p.Lock;
-  j["Amount"] = p.Amount;
+// Objects are built by appending members in order into reserved storage; the writer's member
+// order is the file's, and building this way keeps a save cheap.
+Json Object(std::size_t members) {
+  Json j(Json::value_t::object);
+  j.get_ref<Json::object_t&>().reserve(members);
   return j;
+}
+
+void Append(Json& object, const char* name, Json value) {
+  object.get_ref<Json::object_t&>().emplace_back(name, std::move(value));
 }
 
 Json ToJsonValue(const DailyRewardsSaveableData& d) {
-  Json rewards = Json::array();
+  Json::array_t rewards;
+  rewards.reserve(d.rewards.size());
   for (const DailyRewardSaveableAttributes& r : d.rewards) {
-    Json e = Json::object();
-    e["name"] = r.name;
-    e["isClaimed"] = r.isClaimed;
+    Json e = Object(2);
+    Append(e, "name", r.name);
+    Append(e, "isClaimed", r.isClaimed);
     rewards.push_back(std::move(e));
   }
-  Json j = Json::object();
-  j["rewards"] = std::move(rewards);
-  j["lastRewardClaimTime"] = d.lastRewardClaimTime;
+  Json j = Object(2);
+  Append(j, "rewards", std::move(rewards));
+  Append(j, "lastRewardClaimTime", d.lastRewardClaimTime);
   return j;
 }
 
-Json ToJsonValue(const SaveData& s) {
-  Json players = Json::array();
-  for (const PlayerStats& p : s.Players) players.push_back(ToJsonValue(p));
-  Json tasks = Json::array();
-  for (bool t : s.Tasks_Unlock) tasks.push_back(t);
+// The record's JSON; as its hash copy (unhashed fields at their defaults, no hash) when asked.
+Json ToJsonValue(const SaveData& s, bool as_hash_copy) {
+  static const SaveData kDefaults;
+  const SaveData& unhashed = as_hash_copy ? kDefaults : s;
 
-  Json j = Json::object();
-  j["FootSoundMute"] = s.FootSoundMute;
-  j["IsFirstTime"] = s.IsFirstTime;
-  j["RemoveAds"] = s.RemoveAds;
-  j["NoPlateTxt"] = s.NoPlateTxt;
-  j["GotCar"] = s.GotCar;
-  j["GotFlash"] = s.GotFlash;
-  j["Level"] = s.Level;
-  j["Gears"] = s.Gears;
-  j["Coins"] = s.Coins;
-  j["Players"] = std::move(players);
-  j["StealItemsAmount"] = s.StealItemsAmount;
-  j["hashOfSaveData"] = s.hashOfSaveData;
-  j["Tasks_Unlock"] = std::move(tasks);
-  j["dailyRewardsData"] = ToJsonValue(s.dailyRewardsData.value_or(DailyRewardsSaveableData{}));
+  Json::array_t players;
+  players.reserve(s.Players.size());
+  for (const PlayerStats& p : s.Players) {
+    Json e = Object(3);
+    Append(e, "Name", p.Name);
+    Append(e, "Lock", p.Lock);
+    Append(e, "Amount", p.Amount);
+    players.push_back(std::move(e));
+  }
+  Json::array_t tasks;
+  tasks.reserve(s.Tasks_Unlock.size());
+  for (bool t : s.Tasks_Unlock) tasks.emplace_back(t);
+
+  Json j = Object(14);
+  Append(j, "FootSoundMute", unhashed.FootSoundMute);
+  Append(j, "IsFirstTime", unhashed.IsFirstTime);
+  Append(j, "RemoveAds", s.RemoveAds);
+  Append(j, "NoPlateTxt", unhashed.NoPlateTxt);
+  Append(j, "GotCar", unhashed.GotCar);
+  Append(j, "GotFlash", unhashed.GotFlash);
+  Append(j, "Level", s.Level);
+  Append(j, "Gears", s.Gears);
+  Append(j, "Coins", s.Coins);
+  Append(j, "Players", std::move(players));
+  Append(j, "StealItemsAmount", Json::array_t(s.StealItemsAmount.begin(), s.StealItemsAmount.end()));
+  Append(j, "hashOfSaveData", unhashed.hashOfSaveData);
+  Append(j, "Tasks_Unlock", std::move(tasks));
+  static const DailyRewardsSaveableData kNoRewards;
+  Append(j, "dailyRewardsData", ToJsonValue(s.dailyRewardsData ? *s.dailyRewardsData : kNoRewards));
   return j;
 }
+
+// Invalid UTF-8 in a text (a typed plate, say) is replaced rather than thrown on; the hash is
+// taken over the same replaced text, so such a save still loads.
+std::string Dump(const Json& j) { return j.dump(4, ' ', false, Json::error_handler_t::replace); }
 
 // Typed reads: each returns false, leaving `out` as it was, when the value has another type
 // (or an integer does not fit 32 bits).
@@ -152,10 +174,22 @@ SaveData::SaveData(bool ads, int levels, int gears, int coins, std::vector<Playe
       Tasks_Unlock(std::move(tasks_unlock)),
       dailyRewardsData(std::move(daily_rewards_data)) {}
 
-std::string SaveData::ToJson() const {
-  // Invalid UTF-8 in a text (a typed plate, say) is replaced rather than thrown on; the hash
-  // is taken over the same replaced text, so such a save still loads.
-  return ToJsonValue(*this).dump(4, ' ', false, Json::error_handler_t::replace);
+SaveData SaveData::HashCopy() const {
+  return SaveData(RemoveAds, Level, Gears, Coins, Players, Tasks_Unlock, StealItemsAmount, dailyRewardsData);
+}
+
+std::string SaveData::ToJson() const { return Dump(ToJsonValue(*this, false)); }
+
+std::string SaveData::StampHash(std::string (*hash)(const std::string&)) {
+  Json j = ToJsonValue(*this, true);
+  hashOfSaveData = hash(Dump(j));
+  j["FootSoundMute"] = FootSoundMute;
+  j["IsFirstTime"] = IsFirstTime;
+  j["NoPlateTxt"] = NoPlateTxt;
+  j["GotCar"] = GotCar;
+  j["GotFlash"] = GotFlash;
+  j["hashOfSaveData"] = hashOfSaveData;
+  return Dump(j);
 }
 
 bool SaveData::OverwriteFromJson(std::string_view text, std::string* problem) {

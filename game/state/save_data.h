@@ -45,9 +45,15 @@ class SaveData {
            std::vector<bool> tasks_unlock, std::vector<int> steal_items_amount,
            std::optional<DailyRewardsSaveableData> daily_rewards_data);
 
+  // The record made with the eight-argument constructor from this one's economy fields.
+  SaveData HashCopy() const;
+
   // The record as indented JSON text (the save file's content). An absent daily-reward
   // sub-record is written as one with no rewards and an empty time.
   std::string ToJson() const;
+  // For a save: sets hashOfSaveData to `hash` of HashCopy().ToJson() and returns ToJson(),
+  // building the JSON once for both texts.
+  std::string StampHash(std::string (*hash)(const std::string&));
   // Overwrites the fields with the members found in `text`; missing members leave a field as it
   // is, unknown members are ignored, lists and arrays take the file's contents and lengths.
   // Returns false, leaving the record untouched and describing the fault in `problem`, when the

@@ -20,11 +20,6 @@ SaveData& CurrentRecord() {
   return *SaveData::Instance;
 }
 
-SaveData HashCopyOf(const SaveData& s) {
-  return SaveData(s.RemoveAds, s.Level, s.Gears, s.Coins, s.Players, s.Tasks_Unlock, s.StealItemsAmount,
-                  s.dailyRewardsData);
-}
-
 // Progress is set back to a new game: defaults in memory and on disk.
 void ResetProgress() {
   SaveData::Instance = std::make_unique<SaveData>();
@@ -37,7 +32,7 @@ void ResetProgress() {
 
 std::string SaveLoad::GetSavePath() { return fs::JoinPath(fs::PersistentDataPath(), kSaveFileName); }
 
-SaveData SaveLoad::SaveObjectCreator() { return HashCopyOf(CurrentRecord()); }
+SaveData SaveLoad::SaveObjectCreator() { return CurrentRecord().HashCopy(); }
 
 std::string SaveLoad::SaveObjectJSON() { return SaveObjectCreator().ToJson(); }
 
@@ -59,11 +54,10 @@ std::string SaveLoad::HashGenerator(const std::string& saveContent) {
 }
 
 void SaveLoad::SaveProgress() {
-  SaveData& record = CurrentRecord();
-  record.hashOfSaveData = HashGenerator(HashCopyOf(record).ToJson());
+  const std::string text = CurrentRecord().StampHash(&HashGenerator);
   const std::string path = GetSavePath();
   fs::FileError error;
-  if (!fs::WriteFileAtomic(path, record.ToJson(), &error)) {
+  if (!fs::WriteFileAtomic(path, text, &error)) {
     engine::LogError("Could not save progress to " + path + ": " + error.reason);
   }
 }
@@ -94,7 +88,7 @@ void SaveLoad::LoadProgress() {
       engine::LogError("Could not keep the damaged save file as " + kept + ": " + error.reason);
     }
     ResetProgress();
-  } else if (HashGenerator(HashCopyOf(record).ToJson()) != record.hashOfSaveData) {
+  } else if (HashGenerator(record.HashCopy().ToJson()) != record.hashOfSaveData) {
     ResetProgress();
   }
   engine::Log("Game Load Successful --> " + path);

@@ -90,6 +90,7 @@ TEST_F(SaveLoadTest, HashCopyLeavesOutTheUnhashedFields) {
   EXPECT_EQ(copy.NoPlateTxt, "DMC-4583");
   EXPECT_EQ(copy.hashOfSaveData, "");
   EXPECT_EQ(s.hashOfSaveData, SaveLoad::HashGenerator(SaveLoad::SaveObjectJSON()));
+  EXPECT_EQ(ReadFile(SavePath()), s.ToJson());
 }
 
 // Each case edits one member of a valid save by hand; economy edits reset, the rest load.
