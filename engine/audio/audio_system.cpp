@@ -16,7 +16,8 @@ AudioSystem::~AudioSystem() { Close(); }
 // ---- device --------------------------------------------------------------------------------
 
 void SDLCALL AudioSystem::Callback(void* self, Uint8* stream, int bytes) {
-  static_cast<AudioSystem*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<AudioSystem*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                       bytes / static_cast<int>(sizeof(float)));
 }
 
 bool AudioSystem::OpenDevice() {
@@ -229,7 +230,8 @@ void AudioSystem::DestroySource(SourceId id) {
   Source* s = Find(id);
   if (!s) return;
   for (int v = 0; v < static_cast<int>(voices_.size()); ++v)
-    if (voices_[static_cast<size_t>(v)].active && voices_[static_cast<size_t>(v)].source == id.index) EndVoice(v);
+    if (voices_[static_cast<size_t>(v)].active && voices_[static_cast<size_t>(v)].source == id.index)
+      EndVoice(v);
   s->alive = false;
   s->clip = AudioClip();
   if (++s->generation == 0) s->generation = 1;
@@ -271,7 +273,8 @@ void AudioSystem::Stop(SourceId id) {
   Source* s = Find(id);
   if (!s) return;
   for (int v = 0; v < static_cast<int>(voices_.size()); ++v)
-    if (voices_[static_cast<size_t>(v)].active && voices_[static_cast<size_t>(v)].source == id.index) EndVoice(v);
+    if (voices_[static_cast<size_t>(v)].active && voices_[static_cast<size_t>(v)].source == id.index)
+      EndVoice(v);
   s->paused = false;
 }
 

@@ -127,9 +127,9 @@ class AudioSystem {
     AudioClip clip;  // kept after the voice ends; released on the main thread
     uint32_t source = 0;
     bool one_shot = false;
-    float gain = 1;      // one-shot volume
-    double position = 0; // in clip frames
-    double step = 1;     // clip frames per output frame
+    float gain = 1;       // one-shot volume
+    double position = 0;  // in clip frames
+    double step = 1;      // clip frames per output frame
     uint64_t started = 0;
   };
 

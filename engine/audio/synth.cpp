@@ -68,7 +68,9 @@ struct Envelope {
 class Track {
  public:
   Track(int rate, float seconds, bool wrap, uint32_t seed)
-      : rate_(rate), samples_(static_cast<size_t>(std::max(1.0f, seconds * rate)), 0.0f), wrap_(wrap),
+      : rate_(rate),
+        samples_(static_cast<size_t>(std::max(1.0f, seconds * rate)), 0.0f),
+        wrap_(wrap),
         noise_(seed) {}
 
   int Rate() const { return rate_; }
@@ -266,12 +268,12 @@ std::vector<float> Engine(int rate) {
 
 // A four-bar background loop: bass on the beats, a soft chord pad and a plucked arpeggio.
 struct Bar {
-  int root;                 // semitones from A4 of the bass note (before dropping octaves)
+  int root;                  // semitones from A4 of the bass note (before dropping octaves)
   std::array<int, 3> chord;  // chord tones, semitones from A4
 };
 
-std::vector<float> Music(int rate, float bpm, const std::array<Bar, 4>& bars, const std::array<int, 8>& pattern,
-                         Wave lead, uint32_t seed) {
+std::vector<float> Music(int rate, float bpm, const std::array<Bar, 4>& bars,
+                         const std::array<int, 8>& pattern, Wave lead, uint32_t seed) {
   float beat = 60.0f / bpm;
   Track t(rate, beat * 16, true, seed);
   for (size_t b = 0; b < bars.size(); ++b) {
@@ -279,7 +281,8 @@ std::vector<float> Music(int rate, float bpm, const std::array<Bar, 4>& bars, co
     const Bar& bar = bars[b];
     for (int q = 0; q < 4; ++q) {
       float f = Note(bar.root - 24);
-      t.Tone(bar_start + q * beat, beat * 0.9f, f, q == 0 ? 0.55f : 0.4f, Wave::Organ, {0.01f, beat * 0.5f, 0.05f});
+      t.Tone(bar_start + q * beat, beat * 0.9f, f, q == 0 ? 0.55f : 0.4f, Wave::Organ,
+             {0.01f, beat * 0.5f, 0.05f});
     }
     for (int tone : bar.chord) {
       t.Tone(bar_start, beat * 4, Note(tone - 12), 0.1f, Wave::Triangle, {0.3f, 0, 0.4f});
@@ -287,7 +290,8 @@ std::vector<float> Music(int rate, float bpm, const std::array<Bar, 4>& bars, co
     for (size_t e = 0; e < pattern.size(); ++e) {
       if (pattern[e] < 0) continue;
       int tone = bar.chord[static_cast<size_t>(pattern[e]) % 3] + (pattern[e] >= 3 ? 12 : 0);
-      t.Tone(bar_start + e * beat * 0.5f, beat * 0.6f, Note(tone), 0.22f, lead, {0.004f, beat * 0.25f, 0.05f});
+      t.Tone(bar_start + e * beat * 0.5f, beat * 0.6f, Note(tone), 0.22f, lead,
+             {0.004f, beat * 0.25f, 0.05f});
     }
   }
   t.Normalise(0.35f);
@@ -417,13 +421,22 @@ struct Recipe {
 
 const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> recipes = {
-      {"footsteps", Footsteps, true},    {"alarm", Alarm, true},     {"countdown", Countdown, true},
+      {"footsteps", Footsteps, true},
+      {"alarm", Alarm, true},
+      {"countdown", Countdown, true},
       {"level_complete", LevelComplete, false},
       {"level_failed", LevelFailed, false},
-      {"click", Click, false},           {"engine", Engine, true},   {"music_1", Music1, true},
-      {"music_2", Music2, true},         {"door", Door, false},      {"gate", Gate, false},
-      {"crowbar", Crowbar, false},       {"gas", Gas, false},        {"pick", Pick, false},
-      {"lock_click", LockClick, false},  {"pick_break", PickBreak, false},
+      {"click", Click, false},
+      {"engine", Engine, true},
+      {"music_1", Music1, true},
+      {"music_2", Music2, true},
+      {"door", Door, false},
+      {"gate", Gate, false},
+      {"crowbar", Crowbar, false},
+      {"gas", Gas, false},
+      {"pick", Pick, false},
+      {"lock_click", LockClick, false},
+      {"pick_break", PickBreak, false},
       {"squeak", Squeak, true},
   };
   return recipes;

@@ -1,4 +1,6 @@
 // Generated clips (every name, determinism, levels, seamless loops) and WAV loading, good and bad.
+#include "engine/audio/audio_clip.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 
 namespace engine::audio {
 namespace {
 
 TEST(GeneratedClips, EveryNameMakesAnAudibleBoundedClip) {
-  const std::vector<std::string> expected = {"footsteps", "alarm",   "countdown", "level_complete", "level_failed",
-                                             "click",     "engine",  "music_1",   "music_2",        "door",
-                                             "gate",      "crowbar", "gas",       "pick",           "lock_click",
-                                             "pick_break"};
+  const std::vector<std::string> expected = {"footsteps",    "alarm", "countdown",  "level_complete",
+                                             "level_failed", "click", "engine",     "music_1",
+                                             "music_2",      "door",  "gate",       "crowbar",
+                                             "gas",          "pick",  "lock_click", "pick_break"};
   for (const std::string& name : expected) {
-    EXPECT_NE(std::find(GeneratedClipNames().begin(), GeneratedClipNames().end(), name), GeneratedClipNames().end())
+    EXPECT_NE(std::find(GeneratedClipNames().begin(), GeneratedClipNames().end(), name),
+              GeneratedClipNames().end())
         << name;
   }
   for (const std::string& name : GeneratedClipNames()) {
@@ -104,8 +106,8 @@ class WavFiles : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   // A 16-bit PCM WAV with interleaved `samples`.

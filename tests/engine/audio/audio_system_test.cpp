@@ -89,9 +89,9 @@ TEST_F(NullAudio, SourceOneShotAndMasterVolumesMultiply) {
     float source, one_shot, master, expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 1.0f, 0.5f}, {0.5f, 1.0f, 1.0f, 0.25f}, {1.0f, 0.5f, 0.5f, 0.125f},
-      {2.0f, 1.0f, 1.0f, 0.5f},  // clamped to 1
-      {1.0f, 1.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 1.0f, 0.0f},
+      {1.0f, 1.0f, 1.0f, 0.5f},   {0.5f, 1.0f, 1.0f, 0.25f},
+      {1.0f, 0.5f, 0.5f, 0.125f}, {2.0f, 1.0f, 1.0f, 0.5f},  // clamped to 1
+      {1.0f, 1.0f, -1.0f, 0.0f},  {0.0f, 1.0f, 1.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source << " " << c.one_shot << " " << c.master);
@@ -142,13 +142,13 @@ TEST_F(NullAudio, WhenVoicesRunOutTheLeastImportantStops) {
   EXPECT_FALSE(small.IsPlaying(ambience));
   EXPECT_TRUE(small.IsPlaying(music));
   EXPECT_TRUE(small.IsPlaying(alarm));
-  SourceId click = play(100);  // a tie: the older of the two at 100 goes
-  EXPECT_TRUE(small.IsPlaying(click));
-  EXPECT_FALSE(small.IsPlaying(alarm));
-  EXPECT_TRUE(small.IsPlaying(music));
-  small.SetPriority(music, 256);  // priorities are read when a voice is needed
-  SourceId siren = play(0);
+  small.SetPriority(music, 100);  // priorities are read when a voice is needed: now a tie at 100
+  SourceId click = play(100);     // on a tie the oldest goes
   EXPECT_FALSE(small.IsPlaying(music));
+  EXPECT_TRUE(small.IsPlaying(alarm));
+  EXPECT_TRUE(small.IsPlaying(click));
+  SourceId siren = play(0);
+  EXPECT_FALSE(small.IsPlaying(alarm));
   EXPECT_TRUE(small.IsPlaying(siren));
   EXPECT_TRUE(small.IsPlaying(click));
 }

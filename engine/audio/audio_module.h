@@ -1,0 +1,39 @@
+// The engine's audio module: the running engine's AudioSystem, a clip library by name
+// (generated clips, or WAV files from content/sounds), and the listener. Headless runs use
+// the null device, which still advances play positions.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+
+namespace engine::audio {
+
+class AudioModule : public EngineModule {
+ public:
+  explicit AudioModule(Engine& engine);
+  ~AudioModule() override;
+
+  AudioSystem& system() { return system_; }
+  // Opens the output (the front end calls it; without a call the module runs on Null).
+  AudioMode Open(AudioMode mode) { return system_.Open(mode); }
+  // A clip by name: content/sounds/<name>.wav when present, else the synthesiser's; cached.
+  const AudioClip& Clip(const std::string& name);
+
+ private:
+  Engine& engine_;
+  AudioSystem system_;
+  std::map<std::string, AudioClip> clips_;
+  int hook_ = 0;
+};
+
+AudioModule& GetAudio();
+// The audio listener: paused stops every source where it is (the pause menu).
+void SetListenerPaused(bool paused);
+bool ListenerPaused();
+void SetMasterVolume(float volume);
+
+}  // namespace engine::audio
