@@ -1,6 +1,8 @@
 // Cost of saving and loading the progress record, next to the floor of any durable save: the
 // same bytes written with a plain write, fsync, rename and folder fsync.
 // Usage: bench_save_load [--data-dir=DIR] [benchmark flags]; DIR defaults to a new folder in /tmp.
+#include "game/state/save_load.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -15,7 +17,6 @@
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 #include "game/state/save_data.h"
-#include "game/state/save_load.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 struct GearValues {
-  std::string Name;      // matched against the saved gear entry's Name
+  std::string Name;  // matched against the saved gear entry's Name
   int id = 0;
-  std::string Gear_Img;  // the gear's picture (asset name)
+  std::string Gear_Img;    // the gear's picture (asset name)
   bool hasAmount = false;  // a counted item that can be bought again and again
   int amount = 0;          // count shown
   bool Locked = false;     // not owned

@@ -50,7 +50,7 @@ std::vector<GearValues>& PlayerDataHandler::CheckSaveDataPlayers(std::vector<Gea
 }
 
 std::vector<PlayerStats> PlayerDataHandler::giveUnique(const std::vector<PlayerStats>& Small,
-                                                      const std::vector<PlayerStats>& Big) {
+                                                       const std::vector<PlayerStats>& Big) {
   std::vector<PlayerStats> unique;
   for (const PlayerStats& candidate : Big) {
     const bool known = std::any_of(Small.begin(), Small.end(),

@@ -21,7 +21,8 @@ struct ReconcileCase {
   std::vector<bool> expected_locks;  // the catalogue's Locked flags afterwards
 };
 
-class CheckSaveDataPlayersTest : public SaveFolderTest, public ::testing::WithParamInterface<ReconcileCase> {};
+class CheckSaveDataPlayersTest : public SaveFolderTest,
+                                 public ::testing::WithParamInterface<ReconcileCase> {};
 
 TEST_P(CheckSaveDataPlayersTest, ReconcilesSavesAndCopiesLocksBack) {
   const ReconcileCase& c = GetParam();
@@ -53,12 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {Gear("A", true, 9), Gear("B", true), Gear("C", true), Gear("D", true), Gear("E", true),
                        Gear("F", false, 7)},
                       {{"A", false, 1}, {"B", true, 2}, {"C", false, 3}, {"D", true, 4}, {"E", false, 5}},
-                      {{"A", false, 1}, {"B", true, 2}, {"C", false, 3}, {"D", true, 4}, {"E", false, 5},
+                      {{"A", false, 1},
+                       {"B", true, 2},
+                       {"C", false, 3},
+                       {"D", true, 4},
+                       {"E", false, 5},
                        {"F", false, 0}},
                       {false, true, false, true, false, false}},
         ReconcileCase{"FiveInCatalogueSixSaved",
                       {Gear("A", true), Gear("B", true), Gear("C", true), Gear("D", true), Gear("E", true)},
-                      {{"A", false, 1}, {"B", true, 2}, {"X", false, 8}, {"C", false, 3}, {"D", true, 4},
+                      {{"A", false, 1},
+                       {"B", true, 2},
+                       {"X", false, 8},
+                       {"C", false, 3},
+                       {"D", true, 4},
                        {"E", false, 5}},
                       {{"A", false, 1}, {"B", true, 2}, {"C", false, 3}, {"D", true, 4}, {"E", false, 5}},
                       {false, true, false, true, false}},

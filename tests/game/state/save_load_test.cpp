@@ -11,10 +11,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kMemberOrder[] = {"FootSoundMute", "IsFirstTime",      "RemoveAds",      "NoPlateTxt",
-                                    "GotCar",        "GotFlash",         "Level",          "Gears",
-                                    "Coins",         "Players",          "StealItemsAmount", "hashOfSaveData",
-                                    "Tasks_Unlock",  "dailyRewardsData"};
+const char* const kMemberOrder[] = {
+    "FootSoundMute",    "IsFirstTime",    "RemoveAds",    "NoPlateTxt",      "GotCar",
+    "GotFlash",         "Level",          "Gears",        "Coins",           "Players",
+    "StealItemsAmount", "hashOfSaveData", "Tasks_Unlock", "dailyRewardsData"};
 
 const char* const kTamperWarning = "Save file modification detected, Resetting your progress !";
 
@@ -83,8 +83,8 @@ TEST_F(SaveLoadTest, HashCopyLeavesOutTheUnhashedFields) {
 
   const SaveData copy = SaveLoad::SaveObjectCreator();
   const SaveData& s = *SaveData::Instance;
-  const SaveData expected(s.RemoveAds, s.Level, s.Gears, s.Coins, s.Players, s.Tasks_Unlock, s.StealItemsAmount,
-                          s.dailyRewardsData);
+  const SaveData expected(s.RemoveAds, s.Level, s.Gears, s.Coins, s.Players, s.Tasks_Unlock,
+                          s.StealItemsAmount, s.dailyRewardsData);
   EXPECT_EQ(copy, expected);
   EXPECT_TRUE(copy.IsFirstTime);
   EXPECT_EQ(copy.NoPlateTxt, "DMC-4583");
@@ -124,30 +124,32 @@ TEST_P(HandEditTest, HashDecidesWhetherTheEditIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, HandEditTest,
-    ::testing::Values(
-        EditCase{"Coins", [](auto& j) { j["Coins"] = 999999; }, true},
-        EditCase{"Level", [](auto& j) { j["Level"] = 11; }, true},
-        EditCase{"Gears", [](auto& j) { j["Gears"] = 2; }, true},
-        EditCase{"RemoveAds", [](auto& j) { j["RemoveAds"] = false; }, true},
-        EditCase{"PlayerLock", [](auto& j) { j["Players"][1]["Lock"] = false; }, true},
-        EditCase{"PlayerAdded", [](auto& j) { j["Players"].push_back(j["Players"][0]); }, true},
-        EditCase{"StolenCount", [](auto& j) { j["StealItemsAmount"][5] = 99; }, true},
-        EditCase{"TaskFlag", [](auto& j) { j["Tasks_Unlock"][10] = true; }, true},
-        EditCase{"RewardClaimed", [](auto& j) { j["dailyRewardsData"]["rewards"][1]["isClaimed"] = true; }, true},
-        EditCase{"HashUpperCase",
-                 [](auto& j) {
-                   std::string h = j["hashOfSaveData"];
-                   for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                   j["hashOfSaveData"] = h;
-                 },
-                 true},
-        EditCase{"HashMissing", [](auto& j) { j.erase("hashOfSaveData"); }, true},
-        EditCase{"NoPlateTxt", [](auto& j) { j["NoPlateTxt"] = "HAND-0001"; }, false},
-        EditCase{"GotCar", [](auto& j) { j["GotCar"] = false; }, false},
-        EditCase{"GotFlash", [](auto& j) { j["GotFlash"] = false; }, false},
-        EditCase{"FootSoundMute", [](auto& j) { j["FootSoundMute"] = false; }, false},
-        EditCase{"IsFirstTime", [](auto& j) { j["IsFirstTime"] = true; }, false},
-        EditCase{"UnknownMember", [](auto& j) { j["Extra"] = 5; }, false}),
+    ::testing::Values(EditCase{"Coins", [](auto& j) { j["Coins"] = 999999; }, true},
+                      EditCase{"Level", [](auto& j) { j["Level"] = 11; }, true},
+                      EditCase{"Gears", [](auto& j) { j["Gears"] = 2; }, true},
+                      EditCase{"RemoveAds", [](auto& j) { j["RemoveAds"] = false; }, true},
+                      EditCase{"PlayerLock", [](auto& j) { j["Players"][1]["Lock"] = false; }, true},
+                      EditCase{"PlayerAdded", [](auto& j) { j["Players"].push_back(j["Players"][0]); }, true},
+                      EditCase{"StolenCount", [](auto& j) { j["StealItemsAmount"][5] = 99; }, true},
+                      EditCase{"TaskFlag", [](auto& j) { j["Tasks_Unlock"][10] = true; }, true},
+                      EditCase{"RewardClaimed",
+                               [](auto& j) { j["dailyRewardsData"]["rewards"][1]["isClaimed"] = true; },
+                               true},
+                      EditCase{"HashUpperCase",
+                               [](auto& j) {
+                                 std::string h = j["hashOfSaveData"];
+                                 for (char& c : h)
+                                   c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                                 j["hashOfSaveData"] = h;
+                               },
+                               true},
+                      EditCase{"HashMissing", [](auto& j) { j.erase("hashOfSaveData"); }, true},
+                      EditCase{"NoPlateTxt", [](auto& j) { j["NoPlateTxt"] = "HAND-0001"; }, false},
+                      EditCase{"GotCar", [](auto& j) { j["GotCar"] = false; }, false},
+                      EditCase{"GotFlash", [](auto& j) { j["GotFlash"] = false; }, false},
+                      EditCase{"FootSoundMute", [](auto& j) { j["FootSoundMute"] = false; }, false},
+                      EditCase{"IsFirstTime", [](auto& j) { j["IsFirstTime"] = true; }, false},
+                      EditCase{"UnknownMember", [](auto& j) { j["Extra"] = 5; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveLoadTest, MissingDailyRewardsMemberKeepsTheDefaultAndTheHashDecides) {
@@ -221,14 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"LevelFraction", [] { return EditedSave([](auto& j) { j["Level"] = 1.5; }); }},
         DamageCase{"CoinsTooBig", [] { return EditedSave([](auto& j) { j["Coins"] = 4294967296LL; }); }},
         DamageCase{"CoinsTooSmall", [] { return EditedSave([](auto& j) { j["Coins"] = -2147483649LL; }); }},
-        DamageCase{"PlayersObject", [] { return EditedSave([](auto& j) { j["Players"] = Json::object(); }); }},
-        DamageCase{"PlayerNumber", [] { return EditedSave([](auto& j) { j["Players"] = Json::array({7}); }); }},
-        DamageCase{"PlayerLockText",
-                   [] { return EditedSave([](auto& j) { j["Players"] = Json::parse(R"([{"Lock": "no"}])"); }); }},
+        DamageCase{"PlayersObject",
+                   [] { return EditedSave([](auto& j) { j["Players"] = Json::object(); }); }},
+        DamageCase{"PlayerNumber",
+                   [] { return EditedSave([](auto& j) { j["Players"] = Json::array({7}); }); }},
+        DamageCase{
+            "PlayerLockText",
+            [] { return EditedSave([](auto& j) { j["Players"] = Json::parse(R"([{"Lock": "no"}])"); }); }},
         DamageCase{"TaskNumber", [] { return EditedSave([](auto& j) { j["Tasks_Unlock"][3] = 1; }); }},
         DamageCase{"StolenText", [] { return EditedSave([](auto& j) { j["StealItemsAmount"][0] = "1"; }); }},
-        DamageCase{"RewardsText", [] { return EditedSave([](auto& j) { j["dailyRewardsData"]["rewards"] = "x"; }); }},
-        DamageCase{"SubRecordNull", [] { return EditedSave([](auto& j) { j["dailyRewardsData"] = nullptr; }); }},
+        DamageCase{"RewardsText",
+                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"]["rewards"] = "x"; }); }},
+        DamageCase{"SubRecordNull",
+                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"] = nullptr; }); }},
         DamageCase{"PlateNull", [] { return EditedSave([](auto& j) { j["NoPlateTxt"] = nullptr; }); }},
         DamageCase{"GotCarNumber", [] { return EditedSave([](auto& j) { j["GotCar"] = 1; }); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -292,12 +299,14 @@ TEST_F(SaveLoadTest, UnreadableSaveIsLeftAloneAndLogged) {
   const std::string before = ReadFile(SavePath());
   std::filesystem::permissions(SavePath(), std::filesystem::perms::none);
   if (std::ifstream(SavePath()).is_open()) {
-    std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(SavePath(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     GTEST_SKIP() << "this user can read any file";
   }
 
   StartProcess();
-  std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(SavePath(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   EXPECT_TRUE(log_.Contains("Could not read the save file " + SavePath(), engine::LogLevel::Error));
   EXPECT_EQ(*SaveData::Instance, SaveData());
@@ -311,7 +320,8 @@ TEST_F(SaveLoadTest, StrayTempFileOfAnInterruptedSaveIsHarmless) {
   const SaveData saved = *SaveData::Instance;
   // What a crash after writing the temporary file and before the rename leaves behind.
   const std::string partial = SaveData().ToJson().substr(0, 120);
-  for (const char* name : {".SavedGame.json.tmp-Ab12Cd", ".SavedGame.json.tmp-XXXXXX", "SavedGame.json.tmp", "SavedGame.json~"}) {
+  for (const char* name : {".SavedGame.json.tmp-Ab12Cd", ".SavedGame.json.tmp-XXXXXX", "SavedGame.json.tmp",
+                           "SavedGame.json~"}) {
     WriteFile(dir_ + "/" + name, partial);
   }
 

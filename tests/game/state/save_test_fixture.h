@@ -35,7 +35,6 @@ class SaveFolderTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ignored);
   }
 
-
  public:
   static std::string SavePath() { return SaveLoad::GetSavePath(); }
 
@@ -79,7 +78,8 @@ class SaveFolderTest : public ::testing::Test {
     s.Players = {{"Flashlight", false, 0}, {"Crowbar", true, 0}, {"Gas", false, 3}};
     for (int i = 0; i < SaveData::kStealItemCount; ++i) s.StealItemsAmount[i] = i * 2;
     s.Tasks_Unlock[0] = s.Tasks_Unlock[1] = s.Tasks_Unlock[2] = true;
-    s.dailyRewardsData = DailyRewardsSaveableData{{{"Day 1", true}, {"Day 2", false}}, "12/18/2026 3:04:05 AM"};
+    s.dailyRewardsData =
+        DailyRewardsSaveableData{{{"Day 1", true}, {"Day 2", false}}, "12/18/2026 3:04:05 AM"};
     return s;
   }
 
