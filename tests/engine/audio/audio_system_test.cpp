@@ -213,26 +213,44 @@ TEST_F(NullAudio, DestroyedSourceIdGoesStaleAndItsSlotIsReused) {
   EXPECT_EQ(Mixed(4)[0], 0.0f);
 }
 
-TEST(DeviceAudio, PlaysOnARealOrDummyDriverAndStopsAtTheClipsEnd) {
+// Once as the only user of SDL audio, once after the program itself started SDL's audio (so the
+// fallback to the dummy driver cannot rely on the subsystem's reference count reaching zero).
+class DeviceAudio : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DeviceAudio, PlaysOnARealOrDummyDriverAndStopsAtTheClipsEnd) {
   SetLogEcho(false);
-  AudioSystem audio;
-  ASSERT_EQ(audio.Open(AudioMode::Device), AudioMode::Device);
-  EXPECT_NE(audio.DriverName(), "null");
-  SourceId id = audio.CreateSource();
-  audio.SetClip(id, Flat(0.3f));
-  audio.Play(id);
-  audio.Update(10.0f);  // with a device only the callback moves playback
-  EXPECT_TRUE(audio.IsPlaying(id));
-  // The callback runs at real-time pace; allow plenty of time before calling it stuck.
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (audio.IsPlaying(id) && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  bool program_started_audio = GetParam();
+  if (program_started_audio) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   }
-  EXPECT_FALSE(audio.IsPlaying(id));
-  audio.Close();
-  EXPECT_EQ(audio.Mode(), AudioMode::Null);
+  {
+    AudioSystem audio;
+    ASSERT_EQ(audio.Open(AudioMode::Device), AudioMode::Device);
+    EXPECT_NE(audio.DriverName(), "null");
+    SourceId id = audio.CreateSource();
+    audio.SetClip(id, Flat(0.3f));
+    audio.Play(id);
+    audio.Update(10.0f);  // with a device only the callback moves playback
+    EXPECT_TRUE(audio.IsPlaying(id));
+    // The callback runs at real-time pace; allow plenty of time before calling it stuck.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.IsPlaying(id) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(audio.IsPlaying(id));
+    audio.Close();
+    EXPECT_EQ(audio.Mode(), AudioMode::Null);
+  }
+  if (program_started_audio) {
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // closing left the program's own start alone
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   SetLogEcho(true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Alone, DeviceAudio, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(AfterProgramStartedAudio, DeviceAudio, ::testing::Values(true));
 
 }  // namespace
 }  // namespace engine::audio
