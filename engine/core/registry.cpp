@@ -57,7 +57,8 @@ const char* ArgKindName(ArgKind kind) {
   return "?";
 }
 
-std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text, SceneObject* (*find)(std::string_view)) {
+std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
+                             const std::function<SceneObject*(std::string_view)>& find) {
   switch (kind) {
     case ArgKind::None: return text.empty() ? std::optional<OpArg>(OpArg{}) : std::nullopt;
     case ArgKind::Int: {
@@ -140,6 +141,15 @@ bool CallOperation(Component& component, std::string_view op, const OpArg& arg) 
 }
 
 bool CallOperation(SceneObject& object, std::string_view call, const OpArg& arg) {
+  // The object's own switch, as designers bind it in event slots: "SetActive" with true/false.
+  if (call == "SetActive" || call == "SceneObject.SetActive") {
+    if (!std::holds_alternative<bool>(arg)) {
+      LogError("SetActive on " + object.Path() + " takes true or false");
+      return false;
+    }
+    object.SetActive(std::get<bool>(arg));
+    return true;
+  }
   std::string_view type_name, op = call;
   if (auto dot = call.find('.'); dot != std::string_view::npos) {
     type_name = call.substr(0, dot);

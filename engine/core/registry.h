@@ -58,14 +58,15 @@ class Registry {
 };
 
 // Converts a script or scene text into the argument an operation takes.
-std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text, SceneObject* (*find)(std::string_view) = nullptr);
+std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
+                             const std::function<SceneObject*(std::string_view)>& find = nullptr);
 const char* ArgKindName(ArgKind kind);
 
 // Calls `op` on `component` (its type or a base declares it). False when not found or
 // the argument does not fit; the reason is logged.
 bool CallOperation(Component& component, std::string_view op, const OpArg& arg = {});
 // "Type.Op" calls Op on the first component of that type on `object`; a plain "Op" on the
-// first component that has it.
+// first component that has it. "SetActive" (true/false) switches the object itself.
 bool CallOperation(SceneObject& object, std::string_view call, const OpArg& arg = {});
 
 namespace detail {
