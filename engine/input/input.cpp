@@ -52,8 +52,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_TEXTINPUT:
-      text_ += e.text.text;
+    case SDL_TEXTINPUT:  // SDL starts text input by default on desktops; only ours counts
+      if (text_active_) text_ += e.text.text;
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a touch; the touch itself counts

@@ -80,7 +80,9 @@ class Input {
   void StartTextInput();
   void StopTextInput();
   bool TextInputActive() const { return text_active_; }
-  const std::string& TextThisFrame() const { return text_; }  // UTF-8
+  // UTF-8 typed this frame. Window text events count only between StartTextInput and
+  // StopTextInput; InjectText always adds.
+  const std::string& TextThisFrame() const { return text_; }
 
   // ---- touches and pointers ----
   // Touches down this frame and those that ended this frame (phase Ended).

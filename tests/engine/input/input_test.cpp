@@ -157,12 +157,15 @@ TEST(InputKeys, SdlKeyEventsRepeatsAndFocusLoss) {
 
 TEST(InputText, TypedTextLastsOneFrame) {
   Input in;
-  in.StartTextInput();
-  EXPECT_TRUE(in.TextInputActive());
-  in.BeginFrame();
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   SDL_strlcpy(e.text.text, "AB-", sizeof(e.text.text));
+  in.BeginFrame();
+  in.HandleSdlEvent(e);  // typing while no field listens
+  EXPECT_EQ(in.TextThisFrame(), "");
+  in.StartTextInput();
+  EXPECT_TRUE(in.TextInputActive());
+  in.BeginFrame();
   in.HandleSdlEvent(e);
   in.InjectText("12\xC3\xA9");
   EXPECT_EQ(in.TextThisFrame(), "AB-12\xC3\xA9");
@@ -224,10 +227,15 @@ TEST(InputActions, AxesFromKeys) {
     float forward, right, steer, throttle, brake;
   };
   const std::vector<Case> cases = {
-      {{}, 0, 0, 0, 0, 0},         {{"W"}, 1, 0, 0, 1, 0},          {{"S"}, -1, 0, 0, 0, 1},
-      {{"W", "S"}, 0, 0, 0, 1, 1}, {{"W", "Up"}, 1, 0, 0, 1, 0},  // two bindings of one direction do not add
-                                                                  // past 1
-      {{"A"}, 0, -1, -1, 0, 0},    {{"D", "Right"}, 0, 1, 1, 0, 0}, {{"Left", "D"}, 0, 0, 0, 0, 0},
+      {{}, 0, 0, 0, 0, 0},
+      {{"W"}, 1, 0, 0, 1, 0},
+      {{"S"}, -1, 0, 0, 0, 1},
+      {{"W", "S"}, 0, 0, 0, 1, 1},
+      {{"W", "Up"}, 1, 0, 0, 1, 0},  // two bindings of one direction do not add
+                                     // past 1
+      {{"A"}, 0, -1, -1, 0, 0},
+      {{"D", "Right"}, 0, 1, 1, 0, 0},
+      {{"Left", "D"}, 0, 0, 0, 0, 0},
       {{"Down"}, -1, 0, 0, 0, 1},
   };
   for (const Case& c : cases) {
