@@ -21,8 +21,11 @@ namespace {
 // "#version 300 es\nprecision highp float;\n".
 constexpr const char* kGlslHeader = "#version 330 core\n";
 
+constexpr const char* kMeshPosition = "layout(location = 0) in vec3 a_position;\n";
+// w is the share of the outline push a vertex gets: 1 for solids (the default w of a 3-component
+// attribute), 0 on the inner and 1 on the outer edge of a flat kind's rim.
+constexpr const char* kOutlinePosition = "layout(location = 0) in vec4 a_position;\n";
 constexpr const char* kInstanceInputs = R"(
-layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_world0;
 layout(location = 2) in vec4 a_world1;
 layout(location = 3) in vec4 a_world2;
@@ -74,8 +77,8 @@ constexpr const char* kOutlineVertex = R"(
 uniform vec2 u_viewport;
 void main() {
   mat4 world = mat4(a_world0, a_world1, a_world2, a_world3);
-  vec4 p = world * vec4(a_position, 1.0);
-  vec3 outward = mat3(world) * a_position;
+  vec4 p = world * vec4(a_position.xyz, 1.0);
+  vec3 outward = mat3(world) * a_position.xyz;
   vec4 clip = u_view_projection * p;
   vec4 ahead = u_view_projection * vec4(p.xyz + outward * 0.01, 1.0);
   v_world = p.xyz;
@@ -83,7 +86,7 @@ void main() {
   if (clip.w > 0.0 && ahead.w > 0.0) {
     vec2 d = (ahead.xy / ahead.w - clip.xy / clip.w) * u_viewport;
     float len = length(d);
-    if (len > 1e-6) clip.xy += (d / len) * (2.0 * a_params.x / u_viewport) * clip.w;
+    if (len > 1e-6) clip.xy += (d / len) * (2.0 * a_params.x * a_position.w / u_viewport) * clip.w;
   }
   gl_Position = clip;
 }
@@ -97,6 +100,20 @@ void main() { o_color = v_color; }
 )";
 
 bool IsTwoSided(MeshKind kind) { return kind == MeshKind::Plane || kind == MeshKind::Quad; }
+
+// The rim a flat kind's outline is drawn as: a band from its border (w = 0, stays) to the border
+// pushed out (w = 1), so it never overlaps the face itself. Flat meshes list their corners in order.
+void BuildRim(const MeshData& flat, std::vector<float>* vertices, std::vector<std::uint16_t>* indices) {
+  const auto n = static_cast<std::uint16_t>(flat.positions.size());
+  for (float push : {0.0f, 1.0f}) {
+    for (Vec3 p : flat.positions) vertices->insert(vertices->end(), {p.x, p.y, p.z, push});
+  }
+  for (std::uint16_t i = 0; i < n; ++i) {
+    std::uint16_t j = static_cast<std::uint16_t>((i + 1) % n);
+    indices->insert(indices->end(), {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j)});
+    indices->insert(indices->end(), {i, static_cast<std::uint16_t>(n + j), j});
+  }
+}
 
 GLuint CompileShader(GLenum type, const std::string& source, const char* what) {
   GLuint shader = glCreateShader(type);
@@ -149,10 +166,41 @@ struct GlRenderer::Gpu {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei index_count = 0;
+
+    // Static vertices (`components` floats each) and indices, in a vertex array whose attributes
+    // 1-6 are per instance (their pointers are set per draw).
+    void Upload(const std::vector<float>& positions, int components, const std::vector<std::uint16_t>& triangles) {
+      glGenVertexArrays(1, &vao);
+      glBindVertexArray(vao);
+      glGenBuffers(1, &vertices);
+      glBindBuffer(GL_ARRAY_BUFFER, vertices);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(components * sizeof(float)),
+                            nullptr);
+      glGenBuffers(1, &indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(std::uint16_t)),
+                   triangles.data(), GL_STATIC_DRAW);
+      index_count = static_cast<GLsizei>(triangles.size());
+      for (GLuint a = 1; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+    }
   };
   Mesh meshes[kMeshKindCount];
-  GLuint instances = 0;
-  std::size_t instance_capacity = 0;  // bytes allocated in `instances`
+  Mesh rims[kMeshKindCount];  // flat kinds only
+  // One instance buffer per pass of a frame, reused frame after frame: rewriting a buffer the
+  // previous (already presented) frame used does not stall, and nothing is reallocated.
+  struct InstanceBuffer {
+    GLuint buffer = 0;
+    std::size_t capacity = 0;  // bytes
+  };
+  std::vector<InstanceBuffer> instance_buffers;
+  std::size_t passes_flushed = 0;  // this frame
+  GLuint current_instances = 0;
 
   GLuint mesh_program = 0;
   GLint mesh_view_projection = -1, eye = -1, light_direction = -1, light_color = -1, ambient = -1, sky = -1,
@@ -161,12 +209,14 @@ struct GlRenderer::Gpu {
   GLint outline_view_projection = -1, viewport = -1;
 
   ~Gpu() {
-    for (Mesh& m : meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vertices);
-      glDeleteBuffers(1, &m.indices);
+    for (Mesh* list : {meshes, rims}) {
+      for (int k = 0; k < kMeshKindCount; ++k) {
+        glDeleteVertexArrays(1, &list[k].vao);
+        glDeleteBuffers(1, &list[k].vertices);
+        glDeleteBuffers(1, &list[k].indices);
+      }
     }
-    glDeleteBuffers(1, &instances);
+    for (InstanceBuffer& b : instance_buffers) glDeleteBuffers(1, &b.buffer);
     glDeleteProgram(mesh_program);
     glDeleteProgram(outline_program);
   }
@@ -187,10 +237,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 
 bool GlRenderer::Init() {
   Gpu& g = *gpu_;
-  std::string inputs = std::string(kGlslHeader) + kInstanceInputs;
-  g.mesh_program = LinkProgram(inputs + kMeshVertex, std::string(kGlslHeader) + kMeshFragment, "mesh");
-  g.outline_program =
-      LinkProgram(inputs + kOutlineVertex, std::string(kGlslHeader) + kOutlineFragment, "outline");
+  const std::string header = kGlslHeader;
+  g.mesh_program = LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + kMeshFragment, "mesh");
+  g.outline_program = LinkProgram(header + kOutlinePosition + kInstanceInputs + kOutlineVertex,
+                                  header + kOutlineFragment, "outline");
   if (!g.mesh_program || !g.outline_program) return false;
 
   g.mesh_view_projection = glGetUniformLocation(g.mesh_program, "u_view_projection");
@@ -203,27 +253,16 @@ bool GlRenderer::Init() {
   g.outline_view_projection = glGetUniformLocation(g.outline_program, "u_view_projection");
   g.viewport = glGetUniformLocation(g.outline_program, "u_viewport");
 
-  glGenBuffers(1, &g.instances);
   for (int k = 0; k < kMeshKindCount; ++k) {
     MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    Gpu::Mesh& m = g.meshes[k];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Vec3)),
-                 data.positions.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-    glGenBuffers(1, &m.indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    m.index_count = static_cast<GLsizei>(data.indices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
-    for (GLuint a = 1; a <= 6; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
+    std::vector<float> flat_positions;
+    for (Vec3 p : data.positions) flat_positions.insert(flat_positions.end(), {p.x, p.y, p.z});
+    g.meshes[k].Upload(flat_positions, 3, data.indices);
+    if (IsTwoSided(static_cast<MeshKind>(k))) {
+      std::vector<float> rim_positions;
+      std::vector<std::uint16_t> rim_indices;
+      BuildRim(data, &rim_positions, &rim_indices);
+      g.rims[k].Upload(rim_positions, 4, rim_indices);
     }
   }
   glBindVertexArray(0);
@@ -264,6 +303,7 @@ void GlRenderer::BeginFrame(int width, int height, Color sky) {
   viewport_width_ = frame_width_;
   viewport_height_ = frame_height_;
   sky_ = sky;
+  gpu_->passes_flushed = 0;
 
   glViewport(0, 0, frame_width_, frame_height_);
   glDisable(GL_SCISSOR_TEST);
@@ -354,10 +394,10 @@ void GlRenderer::EndFrame() {
   glUseProgram(0);
 }
 
-void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count) {
-  const Gpu::Mesh& mesh = gpu_->meshes[static_cast<int>(kind)];
+void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count, bool rim) {
+  const Gpu::Mesh& mesh = (rim ? gpu_->rims : gpu_->meshes)[static_cast<int>(kind)];
   glBindVertexArray(mesh.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu_->instances);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->current_instances);
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   std::size_t base = static_cast<std::size_t>(first_instance) * sizeof(Instance);
   for (GLuint column = 0; column < 4; ++column) {
@@ -377,7 +417,15 @@ void GlRenderer::Flush() {
   int outline_first[kMeshKindCount];
   for (int k = 0; k < kMeshKindCount; ++k) {
     opaque_first[k] = static_cast<int>(upload_.size());
-    upload_.insert(upload_.end(), opaque_[k].begin(), opaque_[k].end());
+    // Near to far, so the depth test rejects hidden fragments before they are shaded.
+    order_.clear();
+    for (std::size_t i = 0; i < opaque_[k].size(); ++i) {
+      const float* w = opaque_[k][i].world;
+      Vec3 d = Vec3{w[12], w[13], w[14]} - eye_;
+      order_.push_back({Dot(d, d), static_cast<int>(i)});
+    }
+    std::sort(order_.begin(), order_.end());
+    for (auto [distance_sq, i] : order_) upload_.push_back(opaque_[k][static_cast<std::size_t>(i)]);
   }
   for (int k = 0; k < kMeshKindCount; ++k) {
     outline_first[k] = static_cast<int>(upload_.size());
@@ -390,10 +438,19 @@ void GlRenderer::Flush() {
   if (upload_.empty()) return;
 
   Gpu& g = *gpu_;
-  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+  if (g.passes_flushed == g.instance_buffers.size()) {
+    Gpu::InstanceBuffer fresh;
+    glGenBuffers(1, &fresh.buffer);
+    g.instance_buffers.push_back(fresh);
+  }
+  Gpu::InstanceBuffer& target = g.instance_buffers[g.passes_flushed++];
+  g.current_instances = target.buffer;
+  glBindBuffer(GL_ARRAY_BUFFER, target.buffer);
   std::size_t bytes = upload_.size() * sizeof(Instance);
-  if (bytes > g.instance_capacity) g.instance_capacity = std::max(bytes, g.instance_capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes > target.capacity) {
+    target.capacity = std::max(bytes, target.capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(target.capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
   glUseProgram(g.mesh_program);
@@ -412,7 +469,7 @@ void GlRenderer::Flush() {
     if (count == 0) continue;
     auto kind = static_cast<MeshKind>(k);
     if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-    DrawRun(kind, opaque_first[k], count);
+    DrawRun(kind, opaque_first[k], count, false);
   }
 
   bool any_outline = false;
@@ -426,18 +483,16 @@ void GlRenderer::Flush() {
       int count = static_cast<int>(outlines_[k].size());
       if (count == 0) continue;
       auto kind = static_cast<MeshKind>(k);
-      // Solids show their pushed-out back faces around the silhouette; flat kinds have none, so
-      // their pushed-out copy is drawn slightly behind the original instead.
-      if (IsTwoSided(kind)) {
+      // Solids show their pushed-out back faces around the silhouette; flat kinds have none and
+      // draw a rim band around their border instead.
+      bool flat = IsTwoSided(kind);
+      if (flat) {
         glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.0f, 8.0f);
       } else {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
       }
-      DrawRun(kind, outline_first[k], count);
-      glDisable(GL_POLYGON_OFFSET_FILL);
+      DrawRun(kind, outline_first[k], count, flat);
       glCullFace(GL_BACK);
     }
     glUseProgram(g.mesh_program);
@@ -453,7 +508,7 @@ void GlRenderer::Flush() {
       while (end < blended_.size() && blended_[end].kind == blended_[start].kind) ++end;
       MeshKind kind = blended_[start].kind;
       if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-      DrawRun(kind, blended_first + static_cast<int>(start), static_cast<int>(end - start));
+      DrawRun(kind, blended_first + static_cast<int>(start), static_cast<int>(end - start), false);
       start = end;
     }
     glDepthMask(GL_TRUE);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -50,7 +51,7 @@ class GlRenderer final : public Renderer {
   GlRenderer();
   bool Init();
   void Flush();
-  void DrawRun(MeshKind kind, int first_instance, int count);
+  void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
   static Instance MakeInstance(const Mat4& world, Color color, float param);
   bool Accepting();
 
@@ -75,6 +76,7 @@ class GlRenderer final : public Renderer {
   std::vector<Instance> outlines_[kMeshKindCount];
   std::vector<Blended> blended_;
   std::vector<Instance> upload_;
+  std::vector<std::pair<float, int>> order_;  // (distance squared, index) while sorting a kind
 };
 
 }  // namespace engine::render

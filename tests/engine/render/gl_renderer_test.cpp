@@ -111,30 +111,48 @@ TEST_F(GlRendererTest, BatchesManyPrimitivesIntoOneCallPerKind) {
   }
 }
 
-TEST_F(GlRendererTest, OutlineRimsTheSilhouette) {
+struct OutlineCase {
+  MeshKind kind;
+  Quat rotation;
+};
+
+const OutlineCase kOutlineCases[] = {
+    {MeshKind::Box, {}},
+    {MeshKind::Sphere, {}},
+    {MeshKind::Quad, Quat::Euler({40, 0, 0})},  // tilted: the rim must not cover the face
+};
+
+class GlRendererOutlineTest : public GlRendererTest, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(GlRendererOutlineTest, RimsTheSilhouette) {
+  const Mat4 world = Mat4::TRS({}, GetParam().rotation, {1, 1, 1});
   Begin();
   renderer_->SetLight({0, 0, -1}, Color::White(), 1);
-  renderer_->Draw(MeshKind::Box, Mat4::Identity(), Color::Red());
-  renderer_->DrawOutline(MeshKind::Box, Mat4::Identity(), {1, 1, 0, 1}, 6);
+  renderer_->Draw(GetParam().kind, world, Color::Red());
+  renderer_->DrawOutline(GetParam().kind, world, {1, 1, 0, 1}, 6);
   PixelBuffer pixels = Finish();
 
-  // Walk the middle row from the centre to the right edge: box, then rim, then sky.
-  enum Region { kBoxRun, kRimRun, kSkyRun, kOther };
-  std::vector<std::pair<Region, int>> runs;
-  for (int x = kWidth / 2; x < kWidth; ++x) {
-    Rgb c = RgbAt(pixels, x, kHeight / 2);
-    Region r = Near(c, {255, 0, 0}) ? kBoxRun : Near(c, {255, 255, 0}) ? kRimRun : Near(c, ToRgb(kSky)) ? kSkyRun : kOther;
-    ASSERT_NE(r, kOther) << "unexpected colour " << Describe(c) << " at x " << x;
-    if (runs.empty() || runs.back().first != r) runs.push_back({r, 0});
-    ++runs.back().second;
+  // Walk the middle row, and the middle column, from the centre outward: shape, then rim, then sky.
+  enum Region { kShapeRun, kRimRun, kSkyRun, kOther };
+  for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, -1}}) {
+    std::vector<std::pair<Region, int>> runs;
+    for (int x = kWidth / 2, y = kHeight / 2; x < kWidth && y >= 0; x += dx, y += dy) {
+      Rgb c = RgbAt(pixels, x, y);
+      Region r = Near(c, {255, 0, 0}) ? kShapeRun : Near(c, {255, 255, 0}) ? kRimRun : Near(c, ToRgb(kSky)) ? kSkyRun : kOther;
+      if (runs.empty() || runs.back().first != r) runs.push_back({r, 0});
+      ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), 3u) << "direction " << dx << "," << dy;
+    EXPECT_EQ(runs[0].first, kShapeRun);
+    EXPECT_EQ(runs[1].first, kRimRun);
+    EXPECT_EQ(runs[2].first, kSkyRun);
+    EXPECT_GE(runs[1].second, 3);
+    EXPECT_LE(runs[1].second, 8);
   }
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[0].first, kBoxRun);
-  EXPECT_EQ(runs[1].first, kRimRun);
-  EXPECT_EQ(runs[2].first, kSkyRun);
-  EXPECT_GE(runs[1].second, 3);
-  EXPECT_LE(runs[1].second, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outline, GlRendererOutlineTest, ::testing::ValuesIn(kOutlineCases),
+                         [](const auto& info) { return std::string(MeshKindName(info.param.kind)); });
 
 TEST_F(GlRendererTest, ViewportPassDrawsOnlyInsideItsRectangleWithItsOwnDepth) {
   // Main pass: a wide red wall close to the camera fills the frame.
