@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/ui/text_label.h"
+#include "engine/ui/graphic.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
 #include "game/state/save_data.h"

@@ -17,6 +17,10 @@ class DesignerTween;
 namespace engine::audio {
 class AudioSource;
 }
+namespace engine::fx {
+class MinimapDisplay;
+class MinimapRoute;
+}
 
 class GameController : public engine::Behaviour {
   SW_COMPONENT(GameController)
@@ -33,6 +37,8 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::tween::DesignerTween> HandGasAnim;
   engine::Ref<engine::SceneObject> FlashLight;
   std::vector<engine::Ref<engine::ui::TextLabel>> currencyTxt;
+  engine::Ref<engine::fx::MinimapDisplay> MiniMapCanvas;
+  engine::Ref<engine::fx::MinimapRoute> MiniMapRoutes;
   engine::Ref<engine::tween::DesignerTween> HouseDoor;
   engine::Ref<engine::SceneObject> HouseDoorBtn;
   engine::Ref<engine::SceneObject> HouseGate;
@@ -151,6 +157,8 @@ void GameController::Fields(V& v) {
   v("HandGasAnim", HandGasAnim);
   v("FlashLight", FlashLight);
   v("currencyTxt", currencyTxt);
+  v("MiniMapCanvas", MiniMapCanvas);
+  v("MiniMapRoutes", MiniMapRoutes);
   v("HouseDoor", HouseDoor);
   v("HouseDoorBtn", HouseDoorBtn);
   v("HouseGate", HouseGate);

@@ -41,6 +41,8 @@ class GameManager_Utility {
   void UpdateInventory() {}
 
   bool IsLost() const { return GameStatus == kLoose; }
+  // Back to a fresh session, as a new process starts (tests run many sessions in one).
+  void Reset() { *this = GameManager_Utility(); }
   static constexpr const char* kLoose = "Loose";
 
  private:

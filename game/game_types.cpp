@@ -1,0 +1,5 @@
+#include "game/game_types.h"
+
+#include "game/mission/mission_types.h"
+
+void RegisterGameTypes() { RegisterMissionTypes(); }

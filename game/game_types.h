@@ -1,0 +1,4 @@
+// Registers every game component type for scene files.
+#pragma once
+
+void RegisterGameTypes();
