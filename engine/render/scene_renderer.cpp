@@ -1,0 +1,191 @@
+// The scene renderer: live component lists, the frame's draw list, the main pass and the hooks.
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+
+namespace engine::render {
+namespace {
+
+// Mirrors a primitive across its own x = 0 plane (see the top of scene_renderer.h).
+const Mat4 kMirrorX = Mat4::Scaling({-1, 1, 1});
+
+template <class T>
+void AddUnique(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <class T>
+void RemoveKeepingOrder(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Engine&) {
+  shapes_.reserve(256);
+  items_.reserve(256);
+}
+
+SceneRenderer::~SceneRenderer() {
+  // Components still listed (possible only if the module goes before the scenes) forget us.
+  for (Shape* s : shapes_) {
+    s->registered_with_ = nullptr;
+    s->registry_index_ = -1;
+  }
+  for (Camera* c : cameras_) c->registered_with_ = nullptr;
+  for (SceneLighting* l : lightings_) l->registered_with_ = nullptr;
+}
+
+void SceneRenderer::AddShape(Shape* shape) {
+  if (!shape || shape->registered_with_ == this) return;
+  if (shape->registered_with_) shape->registered_with_->RemoveShape(shape);
+  shape->registered_with_ = this;
+  shape->registry_index_ = static_cast<int>(shapes_.size());
+  shapes_.push_back(shape);
+}
+
+void SceneRenderer::RemoveShape(Shape* shape) {
+  if (!shape || shape->registered_with_ != this) return;
+  const int index = shape->registry_index_;
+  if (index >= 0 && index < static_cast<int>(shapes_.size()) && shapes_[index] == shape) {
+    Shape* last = shapes_.back();
+    shapes_[index] = last;
+    last->registry_index_ = index;
+    shapes_.pop_back();
+  }
+  shape->registered_with_ = nullptr;
+  shape->registry_index_ = -1;
+}
+
+void SceneRenderer::AddCamera(Camera* camera) {
+  if (!camera) return;
+  camera->registered_with_ = this;
+  AddUnique(cameras_, camera);
+}
+
+void SceneRenderer::RemoveCamera(Camera* camera) {
+  if (!camera || camera->registered_with_ != this) return;
+  RemoveKeepingOrder(cameras_, camera);
+  camera->registered_with_ = nullptr;
+}
+
+void SceneRenderer::AddLighting(SceneLighting* lighting) {
+  if (!lighting) return;
+  lighting->registered_with_ = this;
+  AddUnique(lightings_, lighting);
+}
+
+void SceneRenderer::RemoveLighting(SceneLighting* lighting) {
+  if (!lighting || lighting->registered_with_ != this) return;
+  RemoveKeepingOrder(lightings_, lighting);
+  lighting->registered_with_ = nullptr;
+}
+
+Camera* SceneRenderer::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (!best || c->depth > best->depth) best = c;
+  }
+  return best;
+}
+
+const LightingSettings& SceneRenderer::Lighting() const {
+  for (SceneLighting* l : lightings_)
+    if (l->IsActiveAndEnabled()) return l->settings;
+  return default_lighting_;
+}
+
+int SceneRenderer::AddDrawHook(DrawStage stage, DrawHook hook) {
+  hooks_.push_back({next_hook_id_, stage, std::move(hook), false});
+  return next_hook_id_++;
+}
+
+void SceneRenderer::RemoveDrawHook(int id) {
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].id != id) continue;
+    if (running_hooks_ > 0) {
+      hooks_[i].removed = true;  // erased once the hooks have run
+      hooks_dirty_ = true;
+    } else {
+      hooks_.erase(hooks_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return;
+  }
+}
+
+void SceneRenderer::RunHooks(DrawStage stage, const FrameContext& context) {
+  ++running_hooks_;
+  // By index: a hook may add hooks, which run in this frame when they are of a later stage.
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].stage != stage || hooks_[i].removed) continue;
+    hooks_[i].fn(context);
+  }
+  --running_hooks_;
+  if (running_hooks_ == 0 && hooks_dirty_) {
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
+    hooks_dirty_ = false;
+  }
+}
+
+void SceneRenderer::CollectItems() {
+  items_.clear();
+  for (Shape* s : shapes_) {
+    if (!s->Drawn()) continue;
+    items_.push_back({s->kind, s->WorldMatrix(), s->color, s->scene_object()->layer});
+  }
+}
+
+void SceneRenderer::DrawItems(Renderer& renderer, uint32_t layer_mask) const {
+  for (const DrawItem& item : items_) {
+    const uint32_t bit = item.layer >= 0 && item.layer < 32 ? 1u << item.layer : 0u;
+    if (layer_mask & bit) DrawPrimitive(renderer, item.kind, item.world, item.color);
+  }
+}
+
+void SceneRenderer::DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color) {
+  renderer.Draw(kind, world * kMirrorX, color);
+}
+
+void SceneRenderer::DrawPrimitiveOutline(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
+                                         float width) {
+  renderer.DrawOutline(kind, world * kMirrorX, color, width);
+}
+
+void SceneRenderer::RenderFrame(int width, int height) {
+  if (!renderer_) return;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const LightingSettings& lighting = Lighting();
+  Renderer& r = *renderer_;
+  r.BeginFrame(width, height, lighting.skyColor);
+  CollectItems();
+
+  Camera* camera = MainCamera();
+  FrameContext context{r, width, height, camera, Mat4::Identity(), Mat4::Identity(), Vec3{}, lighting};
+  r.SetLight(lighting.sunDirection, lighting.sunColor, std::clamp(lighting.ambient, 0.0f, 1.0f));
+  int drawn = 0;
+  if (camera) {
+    context.view = camera->ViewMatrix();
+    context.projection = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height));
+    context.eye = camera->transform().position();
+    r.SetCamera(context.view, context.projection, context.eye);
+    r.SetFog(lighting.fogStart, lighting.fogEnd);
+    DrawItems(r);
+    drawn = static_cast<int>(items_.size());
+    RunHooks(DrawStage::MainPass, context);
+  }
+  RunHooks(DrawStage::Overlay, context);
+  r.EndFrame();
+
+  last_stats_.renderer = r.Stats();
+  last_stats_.shapes = drawn;
+  last_stats_.main_camera = camera != nullptr;
+}
+
+SceneRenderer& GetSceneRenderer() { return Engine::Current()->Module<SceneRenderer>(); }
+
+}  // namespace engine::render
