@@ -152,10 +152,7 @@ void ScriptRunner::Tick() {
 bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
   const std::string& a = line.action;
   if (auto h = handlers_.find(a); h != handlers_.end()) return h->second(line, error);
-  if (a == "expect-text") {
-    *error = "expect-text needs the UI layer";
-    return false;
-  }
+
   double num = 0;
   if (a == "frames") {
     ParseNumber(line.args[0], &num);

@@ -1,8 +1,23 @@
 // Registers every component type the scene files may name.
 #include "app/game_app.h"
+#include "engine/audio/audio_source.h"
+#include "engine/fx/fx_types.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/render_types.h"
+#include "engine/tween/register_tween.h"
+#include "engine/ui/register_ui.h"
+#include "game/game_types.h"
 
 namespace app {
 
-void RegisterAllTypes() {}
+void RegisterAllTypes() {
+  engine::ui::RegisterUiTypes();
+  engine::tween::RegisterTweenTypes();
+  engine::audio::RegisterAudioTypes();
+  engine::physics::RegisterPhysicsTypes();
+  engine::render::RegisterRenderTypes();
+  engine::fx::RegisterFxTypes();
+  RegisterGameTypes();
+}
 
 }  // namespace app

@@ -1,0 +1,198 @@
+// The windowed front end: an SDL window with OpenGL, the 3D scene and the UI drawn every
+// frame, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
+// pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
+// it again.
+#include <chrono>
+#include <memory>
+
+#include "app/frontend.h"
+#include "app/script_actions.h"
+#include "engine/audio/audio_module.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/first_person_controller.h"
+#include "engine/platform/application.h"
+#include "engine/platform/device.h"
+#include "engine/render/canvas2d.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/ui_painter.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class WindowFrontend final : public Frontend {
+ public:
+  ~WindowFrontend() override {
+    if (engine_) {
+      engine_->RemovePhaseHook(input_hook_);
+      engine_->RemovePhaseHook(render_hook_);
+      if (auto* sr = engine_->FindModule<engine::render::SceneRenderer>()) sr->Attach(nullptr);
+    }
+    canvas_.reset();
+    renderer_.reset();
+    window_.Close();
+  }
+
+  bool Open(engine::Engine& engine, const Options& options, std::string* error) override {
+    engine_ = &engine;
+    engine::render::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    if (!window_.Open(wo)) {
+      *error = window_.Error() + "; run it with --headless to play without a window";
+      return false;
+    }
+    renderer_ = engine::render::GlRenderer::Create();
+    if (!renderer_) {
+      *error = "OpenGL could not start; run it with --headless";
+      return false;
+    }
+    engine::render::CanvasOptions co;
+    co.picture_folder = engine::platform::ContentPath() + "/pictures";
+    canvas_ = engine::render::GlCanvas2D::Create(window_, co);
+    engine.Module<engine::render::SceneRenderer>().Attach(renderer_.get());
+    engine.Module<engine::audio::AudioModule>().Open(engine::audio::AudioMode::Device);
+    engine::input::Input& input = engine::input::GetInput();
+    input.OpenGamepads();
+    input.SetWindowSize(window_.Width(), window_.Height());
+    window_.SetFocusChanged([&engine](bool focused) { engine.SetFocus(focused); });
+    input_hook_ = engine.AddPhaseHook(engine::Phase::Input, [this] { FeedUi(); });
+    render_hook_ = engine.AddPhaseHook(engine::Phase::Render, [this] { Draw(); });
+    last_ = Clock::now();
+    return true;
+  }
+
+  bool BeginFrame() override {
+    engine::input::Input& input = engine::input::GetInput();
+    input.BeginFrame();
+    window_.PollEvents([&](const SDL_Event& e) {
+      input.HandleSdlEvent(e);
+      if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+        if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_TAB) SetCaptured(!input.MouseCaptured());
+      }
+    });
+    input.SetWindowSize(window_.Width(), window_.Height());
+    if (auto* ui = engine::ui::UiSystem::Current())
+      ui->SetScreenSize({static_cast<float>(window_.Width()), static_cast<float>(window_.Height())});
+    return !window_.QuitRequested();
+  }
+
+  float FrameDelta() override {
+    const Clock::time_point now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (first_) {
+      first_ = false;
+      return 1.0f / 60.0f;
+    }
+    return dt < 0 ? 0 : (dt > 0.1f ? 0.1f : dt);
+  }
+
+  bool Screenshot(const std::string& path, std::string* error) override {
+    // Draws the frame once more without moving time, and keeps it before it is shown.
+    pending_shot_ = path;
+    engine_->Step(0);
+    if (!shot_ok_) *error = "could not write the screenshot " + path;
+    return shot_ok_;
+  }
+
+  void AddScriptActions(ScriptRunner& runner) override {
+    AddCommonScriptActions(runner, *engine_);
+    runner.SetHandler("screenshot", [this](const ScriptLine& line, std::string* error) {
+      if (line.args.size() != 1) {
+        *error = "screenshot takes a file name";
+        return false;
+      }
+      pending_shot_ = line.args[0];
+      return true;
+    });
+  }
+
+  bool EndsWithScript() const override { return false; }
+
+ private:
+  bool WalkingPlayerActive() const {
+    return engine_->FindComponent<engine::physics::FirstPersonController>() != nullptr;
+  }
+
+  void SetCaptured(bool on) {
+    engine::input::GetInput().SetMouseCaptured(on);
+    user_released_ = !on;
+  }
+
+  // Pointer and keyboard input for the retained UI; the world gets what the UI did not take.
+  void FeedUi() {
+    engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+    if (!ui) return;
+    engine::input::Input& input = engine::input::GetInput();
+    if (!input.MouseCaptured()) {
+      for (const auto& p : input.PointerEvents()) {
+        switch (p.phase) {
+          case engine::input::PointerPhase::Down:
+            if (!ui->PointerDown(p.position) && WalkingPlayerActive() && p.pointer == 0) SetCaptured(true);
+            break;
+          case engine::input::PointerPhase::Move: ui->PointerMove(p.position); break;
+          case engine::input::PointerPhase::Up: ui->PointerUp(p.position); break;
+        }
+      }
+    }
+    // Walking captures the mouse for looking around unless the player freed it.
+    const bool walking = WalkingPlayerActive();
+    if (walking && !user_released_ && !input.MouseCaptured() && !ui->focused_field()) input.SetMouseCaptured(true);
+    if (!walking && input.MouseCaptured()) input.SetMouseCaptured(false);
+    if (ui->focused_field()) {
+      if (!input.TextInputActive()) input.StartTextInput();
+      if (input.MouseCaptured()) input.SetMouseCaptured(false);
+      if (!input.TextThisFrame().empty()) ui->TypeText(input.TextThisFrame());
+      if (input.PressedOrRepeated("Backspace")) ui->Backspace();
+      if (input.PressedThisFrame("Return")) ui->Submit();
+    } else if (input.TextInputActive()) {
+      input.StopTextInput();
+    }
+  }
+
+  void Draw() {
+    const int w = window_.Width(), h = window_.Height();
+    engine_->Module<engine::render::SceneRenderer>().RenderFrame(w, h);
+    if (canvas_) {
+      canvas_->NewFrame();
+      if (auto* ui = engine::ui::UiSystem::Current()) {
+        ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        engine::render::PaintUi(*ui, *canvas_, engine_->time().unscaled_time);
+      }
+      engine_->RunGuiPass();
+      canvas_->Render();
+    }
+    if (!pending_shot_.empty()) {
+      shot_ok_ = renderer_->SavePng(pending_shot_);
+      if (shot_ok_) engine::Log("Screenshot written to " + pending_shot_);
+      pending_shot_.clear();
+    }
+    window_.Swap();
+  }
+
+  engine::Engine* engine_ = nullptr;
+  engine::render::Window window_;
+  std::unique_ptr<engine::render::GlRenderer> renderer_;
+  std::unique_ptr<engine::render::GlCanvas2D> canvas_;
+  int input_hook_ = 0;
+  int render_hook_ = 0;
+  Clock::time_point last_;
+  bool first_ = true;
+  bool user_released_ = false;
+  std::string pending_shot_;
+  bool shot_ok_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeWindowFrontend() { return std::make_unique<WindowFrontend>(); }
+
+}  // namespace app

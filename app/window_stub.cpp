@@ -1,7 +1,0 @@
-#include "app/frontend.h"
-
-namespace app {
-
-std::unique_ptr<Frontend> MakeWindowFrontend() { return nullptr; }
-
-}  // namespace app
