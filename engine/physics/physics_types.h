@@ -6,7 +6,14 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class Component;
+class SceneObject;
+}  // namespace engine
+
 namespace engine::physics {
+
+class Collider;
 
 // Generational handle: `index` names a slot, `generation` the slot's occupant. A handle whose
 // occupant was destroyed (or replaced) no longer matches and every call refuses it.
@@ -72,6 +79,7 @@ struct BodyDef {
   // (v' = -drag * v), so 0 is none and 5 stops a body within about a second.
   float drag = 0.0f;
   float angular_drag = 0.05f;
+  bool use_gravity = true;     // Dynamic only: false floats until pushed
   int layer = 0;               // 0..31: the body's own layer bit
   uint32_t mask = kAllLayers;  // layers this body collides with (both sides must agree)
   // A trigger reports bodies entering and leaving it and never pushes anything. Triggers
@@ -97,6 +105,12 @@ struct RaycastHit {
   Vec3 normal;
   float distance = 0;
   uint64_t user = 0;
+  // Set by PhysicsModule::Raycast for the bodies of scene components; PhysicsWorld leaves them
+  // null. `component` owns the body (a Collider, or the car's or walking player's controller);
+  // `collider` is that component when it is a Collider.
+  Collider* collider = nullptr;
+  Component* component = nullptr;
+  SceneObject* scene_object = nullptr;
 };
 
 enum class TriggerEventKind { Entered, Left };

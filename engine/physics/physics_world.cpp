@@ -171,6 +171,8 @@ BodyId WorldState::AddBody(const BodyDef& def, std::vector<std::unique_ptr<btCol
     }
     rec.angular_drag = std::isfinite(def.angular_drag) ? std::max(0.0f, def.angular_drag) : 0.0f;
     SetDrag(rec, def.drag);
+    // Flagged before joining the world, which otherwise hands every dynamic body its gravity.
+    if (rec.kind == BodyKind::Dynamic && !def.use_gravity) SetUseGravity(rec, false);
   }
 
   BodyId id = bodies.Insert(std::move(rec));
@@ -235,6 +237,14 @@ void WorldState::SetDrag(BodyRecord& rec, float drag) {
   }
   rec.drag = drag;
   if (rec.rigid) rec.rigid->setDamping(DragToDamping(rec.drag), DragToDamping(rec.angular_drag));
+}
+
+void WorldState::SetUseGravity(BodyRecord& rec, bool use_gravity) {
+  if (!rec.rigid || rec.kind != BodyKind::Dynamic) return;
+  int flags = rec.rigid->getFlags();
+  rec.rigid->setFlags(use_gravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+  rec.rigid->setGravity(use_gravity ? ToBt(settings.gravity) : btVector3(0, 0, 0));
+  rec.rigid->activate(true);
 }
 
 void WorldState::SubStep() {
@@ -325,7 +335,7 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
   state_->world->setGravity(ToBt(gravity));
   // Bodies take the world's gravity when added; the ones already there need it too.
   state_->bodies.ForEach([&](BodyId, BodyRecord& r) {
-    if (r.rigid && r.kind == BodyKind::Dynamic) {
+    if (r.rigid && r.kind == BodyKind::Dynamic && !(r.rigid->getFlags() & BT_DISABLE_WORLD_GRAVITY)) {
       r.rigid->setGravity(ToBt(gravity));
       r.rigid->activate(true);
     }
@@ -476,6 +486,22 @@ bool PhysicsWorld::SetDrag(BodyId id, float drag) {
   BodyRecord* r = state_->Find(id, "SetDrag");
   if (!r) return false;
   state_->SetDrag(*r, drag);
+  return true;
+}
+
+bool PhysicsWorld::GetUseGravity(BodyId id) const {
+  const BodyRecord* r = state_->Find(id, "GetUseGravity");
+  return r && r->rigid && r->kind == BodyKind::Dynamic && !(r->rigid->getFlags() & BT_DISABLE_WORLD_GRAVITY);
+}
+
+bool PhysicsWorld::SetUseGravity(BodyId id, bool use_gravity) {
+  BodyRecord* r = state_->Find(id, "SetUseGravity");
+  if (!r) return false;
+  if (!r->rigid || r->kind != BodyKind::Dynamic) {
+    LogWarning("physics: SetUseGravity ignored on a body that is not dynamic");
+    return false;
+  }
+  state_->SetUseGravity(*r, use_gravity);
   return true;
 }
 

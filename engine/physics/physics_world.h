@@ -66,6 +66,9 @@ class PhysicsWorld {
   bool SetAngularVelocity(BodyId id, Vec3 radians_per_second);
   float GetDrag(BodyId id) const;
   bool SetDrag(BodyId id, float drag);
+  // Dynamic bodies only; the others never fall anyway.
+  bool GetUseGravity(BodyId id) const;
+  bool SetUseGravity(BodyId id, bool use_gravity);
   int body_count() const;
 
   // Nearest hit along the ray among bodies whose layer bit is in `layer_mask`. Triggers are

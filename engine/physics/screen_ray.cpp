@@ -33,4 +33,8 @@ Ray ScreenPointToRay(const Mat4& inverse_view_projection, Vec2 screen_px, Vec2 v
   return {near_point, dir};
 }
 
+Ray ScreenRay(const Mat4& view, const Mat4& projection, Vec2 screen_px, Vec2 viewport_px) {
+  return ScreenPointToRay((projection * view).Inverse(), screen_px, viewport_px);
+}
+
 }  // namespace engine::physics

@@ -11,5 +11,7 @@ namespace engine::physics {
 // near plane and points away from the camera. A degenerate viewport gives a ray along -z
 // from the origin.
 Ray ScreenPointToRay(const Mat4& inverse_view_projection, Vec2 screen_px, Vec2 viewport_px);
+// The same from a camera's view and projection matrices.
+Ray ScreenRay(const Mat4& view, const Mat4& projection, Vec2 screen_px, Vec2 viewport_px);
 
 }  // namespace engine::physics

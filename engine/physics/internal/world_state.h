@@ -55,6 +55,7 @@ struct WorldState {
   void RemoveBody(BodyId id);
   bool SetTransform(BodyRecord& record, Vec3 position, Quat rotation);
   void SetDrag(BodyRecord& record, float drag);
+  void SetUseGravity(BodyRecord& record, bool use_gravity);
   static BodyId IdOf(const btCollisionObject* object);
 
   void SubStep();

@@ -1,0 +1,113 @@
+// The physics module: per-frame sync between scene objects and bodies, stepping, trigger
+// delivery to behaviours, and ray casts that answer with components.
+#include "engine/physics/physics_module.h"
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+
+namespace engine::physics {
+
+PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) {
+  hook_ = engine.AddPhaseHook(Phase::Physics, [this] { StepFrame(engine_.time().delta_time); });
+}
+
+PhysicsModule::~PhysicsModule() { engine_.RemovePhaseHook(hook_); }
+
+void PhysicsModule::Track(Component& owner, BodySync& sync) {
+  Entry& e = entries_[owner.instance_id()];
+  e.owner = Ref<Component>(&owner);
+  e.sync = &sync;
+  e.tracked = true;
+}
+
+void PhysicsModule::Untrack(Component& owner) {
+  auto it = entries_.find(owner.instance_id());
+  if (it != entries_.end()) it->second.tracked = false;
+}
+
+Component* PhysicsModule::FindOwner(uint64_t user) const {
+  auto it = entries_.find(user);
+  return it == entries_.end() ? nullptr : it->second.owner.get();
+}
+
+void PhysicsModule::StepFrame(float scaled_dt) {
+  // A sync only writes transforms and may rebuild its own body (which keeps its entry), so
+  // the table does not change shape while it is walked.
+  for (auto& [user, e] : entries_)
+    if (e.tracked && e.owner) e.sync->PushTransform(world_);
+  if (world_.Step(scaled_dt) > 0) {
+    for (auto& [user, e] : entries_)
+      if (e.tracked && e.owner) e.sync->PullTransform(world_);
+  }
+  DispatchTriggerEvents();
+}
+
+namespace {
+
+// Calls `call` on every active-and-enabled behaviour of `object`. Callbacks may add, disable
+// or destroy components and objects, so everything is re-checked through handles.
+template <class F>
+void ForEachLiveBehaviour(const Ref<SceneObject>& object, F&& call) {
+  for (size_t i = 0; object && i < object->components().size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(object->components()[i].get());
+    if (b && b->alive() && b->IsActiveAndEnabled()) call(*b);
+  }
+}
+
+}  // namespace
+
+void PhysicsModule::DispatchTriggerEvents() {
+  std::vector<TriggerEvent> events = world_.DrainTriggerEvents();
+  // Entries whose bodies were gone before these events were drained have now had their last
+  // events; the ones removed during the callbacks below keep theirs for the next frame.
+  std::vector<uint64_t> finished;
+  for (auto& [user, e] : entries_)
+    if (!e.tracked || !e.owner) finished.push_back(user);
+
+  for (const TriggerEvent& ev : events) {
+    Ref<Component> trigger(FindOwner(ev.trigger_user));
+    Ref<Component> other(FindOwner(ev.other_user));
+    if (!trigger || !other) continue;
+    const bool enter = ev.kind == TriggerEventKind::Entered;
+    Ref<SceneObject> trigger_object(trigger->scene_object());
+    Ref<SceneObject> other_object(other->scene_object());
+    auto deliver = [enter](Behaviour& b, const Ref<Component>& with) {
+      if (!with) return;
+      if (enter)
+        b.OnTriggerEnter(*with);
+      else
+        b.OnTriggerExit(*with);
+    };
+    ForEachLiveBehaviour(trigger_object, [&](Behaviour& b) { deliver(b, other); });
+    ForEachLiveBehaviour(other_object, [&](Behaviour& b) { deliver(b, trigger); });
+  }
+
+  for (uint64_t user : finished) {
+    auto it = entries_.find(user);
+    if (it != entries_.end() && (!it->second.tracked || !it->second.owner)) entries_.erase(it);
+  }
+}
+
+std::optional<RaycastHit> PhysicsModule::Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                 uint32_t layer_mask, bool hit_triggers) const {
+  std::optional<RaycastHit> hit = world_.Raycast(origin, direction, max_distance, layer_mask, hit_triggers);
+  if (!hit) return hit;
+  if (Component* owner = FindOwner(hit->user)) {
+    hit->component = owner;
+    hit->collider = dynamic_cast<Collider*>(owner);
+    hit->scene_object = owner->scene_object();
+  }
+  return hit;
+}
+
+PhysicsModule& GetPhysics() { return Engine::Current()->Module<PhysicsModule>(); }
+
+PhysicsModule* CurrentPhysics() {
+  Engine* e = Engine::Current();
+  return e ? &e->Module<PhysicsModule>() : nullptr;
+}
+
+}  // namespace engine::physics

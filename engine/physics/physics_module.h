@@ -1,0 +1,86 @@
+// The engine's physics module: the running engine's PhysicsWorld, stepped in the physics phase
+// of every frame, and the bookkeeping that ties its bodies to scene components (Collider,
+// VehicleController, FirstPersonController). Each frame it
+//   1. places bodies whose scene object was moved by code since the last step,
+//   2. steps the world with the frame's scaled time (a paused game does not simulate),
+//   3. writes the simulated poses back to the objects' transforms,
+//   4. hands the step's trigger enter and leave events to the behaviours on both objects.
+// A body's user value is its owning component's instance id; events and ray hits find the
+// component through the module's table, so a component that is gone is simply not found.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine::physics {
+
+// What the module asks of a component that owns a body.
+class BodySync {
+ public:
+  virtual ~BodySync() = default;
+  // Before the step: if the scene object was moved since the last sync, place the body there.
+  virtual void PushTransform(PhysicsWorld& world) = 0;
+  // After the steps: the simulated pose onto the scene object (bodies the simulation moves).
+  virtual void PullTransform(PhysicsWorld& world) = 0;
+};
+
+class PhysicsModule : public EngineModule {
+ public:
+  explicit PhysicsModule(Engine& engine);
+  ~PhysicsModule() override;
+  PhysicsModule(const PhysicsModule&) = delete;
+  PhysicsModule& operator=(const PhysicsModule&) = delete;
+
+  PhysicsWorld& world() { return world_; }
+  const PhysicsWorld& world() const { return world_; }
+
+  // Nearest hit among bodies on the layers in `layer_mask` (LayerBit(layer) bits), with the
+  // hit component and scene object filled in. Triggers are skipped unless `hit_triggers`.
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                    uint32_t layer_mask = kAllLayers, bool hit_triggers = false) const;
+  std::optional<RaycastHit> Raycast(const Ray& ray, float max_distance, uint32_t layer_mask = kAllLayers,
+                                    bool hit_triggers = false) const {
+    return Raycast(ray.origin, ray.direction, max_distance, layer_mask, hit_triggers);
+  }
+
+  // ---- used by the components that own bodies
+  // `owner` has a body whose user value is owner.instance_id(); `sync` is called each frame.
+  void Track(Component& owner, BodySync& sync);
+  // The body is gone. Events it left in the queue are still delivered while `owner` lives.
+  void Untrack(Component& owner);
+  // The live component owning the body with this user value; null when it is gone.
+  Component* FindOwner(uint64_t user) const;
+
+  // The physics phase's work; the module's hook calls it once per frame.
+  void StepFrame(float scaled_dt);
+
+ private:
+  struct Entry {
+    Ref<Component> owner;
+    BodySync* sync = nullptr;
+    bool tracked = false;  // false: body removed, kept until its queued events are delivered
+  };
+
+  void DispatchTriggerEvents();
+
+  Engine& engine_;
+  PhysicsWorld world_;
+  std::map<uint64_t, Entry> entries_;  // by user value, so creation order
+  int hook_ = 0;
+};
+
+// The running engine's physics module (created on first use). Needs a current engine.
+PhysicsModule& GetPhysics();
+// The same, or null when no engine exists (components use it, so that a scene without an
+// engine just has no physics).
+PhysicsModule* CurrentPhysics();
+
+// Registers Collider, RigidBody, VehicleController and FirstPersonController for scene files,
+// with their fields and operations. Safe to call more than once.
+void RegisterPhysicsTypes();
+
+}  // namespace engine::physics
