@@ -87,7 +87,7 @@ void SaveLoad::LoadProgress() {
     if (!fs::CopyFile(path, kept, &error)) {
       engine::LogError("Could not keep the damaged save file as " + kept + ": " + error.reason);
     }
-    SaveData::Instance = std::make_unique<SaveData>();
+    ResetProgress();
   } else if (HashGenerator(record.HashCopy().ToJson()) != record.hashOfSaveData) {
     ResetProgress();
   }
