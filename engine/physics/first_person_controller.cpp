@@ -64,7 +64,9 @@ void FirstPersonController::Update() {
   ApplyLook();
   const float forward = in.GetAxis("MoveForward");
   const float right = in.GetAxis("MoveRight");
-  if (Character* c = character()) c->SetMoveInput(forward, right, yaw_);
+  // Scenes are drawn with +x to the right of a camera facing +z; the Character takes right
+  // as -x there, so the sideways input is mirrored into its terms.
+  if (Character* c = character()) c->SetMoveInput(forward, -right, yaw_);
   UpdateFootsteps(forward);
 }
 

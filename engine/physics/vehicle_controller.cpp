@@ -90,7 +90,9 @@ void VehicleController::Update() {
     const input::Input& in = input::GetInput();
     VehicleInput drive;
     drive.throttle = std::clamp(in.GetAxis("Throttle") - in.GetAxis("Brake"), -1.0f, 1.0f);
-    drive.steer = in.GetAxis("Steer");
+    // Scenes are drawn with +x to the right of a camera facing +z; the Vehicle steers toward
+    // -x for a positive value, so the steering input is mirrored into its terms.
+    drive.steer = -in.GetAxis("Steer");
     drive.handbrake = in.GetButton("Handbrake");
     v->SetInput(drive);
   }
