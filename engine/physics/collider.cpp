@@ -137,7 +137,9 @@ void Collider::PullTransform(PhysicsWorld& world) {
 
 // ---- RigidBody
 
-Collider* RigidBody::collider() const { return scene_object() ? scene_object()->GetComponent<Collider>() : nullptr; }
+Collider* RigidBody::collider() const {
+  return scene_object() ? scene_object()->GetComponent<Collider>() : nullptr;
+}
 
 BodyId RigidBody::Body() const {
   Collider* c = collider();
@@ -147,7 +149,8 @@ BodyId RigidBody::Body() const {
 void RigidBody::RebuildCollider() {
   if (!scene_object()) return;
   for (size_t i = 0; i < scene_object()->components().size(); ++i)
-    if (auto* c = dynamic_cast<Collider*>(scene_object()->components()[i].get()); c && c->alive()) c->RefreshKind();
+    if (auto* c = dynamic_cast<Collider*>(scene_object()->components()[i].get()); c && c->alive())
+      c->RefreshKind();
 }
 
 void RigidBody::OnEnable() { RebuildCollider(); }

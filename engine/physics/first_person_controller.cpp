@@ -12,9 +12,9 @@ namespace engine::physics {
 namespace {
 
 float ClampPitch(float degrees) {
-  return std::isfinite(degrees) ? std::clamp(degrees, -FirstPersonController::kMaxPitch,
-                                             FirstPersonController::kMaxPitch)
-                                : 0.0f;
+  return std::isfinite(degrees)
+             ? std::clamp(degrees, -FirstPersonController::kMaxPitch, FirstPersonController::kMaxPitch)
+             : 0.0f;
 }
 
 }  // namespace
@@ -29,7 +29,8 @@ void FirstPersonController::OnEnable() {
   PhysicsModule* physics = CurrentPhysics();
   if (!physics || !id_.IsNull()) return;
   yaw_ = transform().rotation().ToEuler().y;
-  if (SceneObject* pivot = cameraPivot.get()) pitch_ = ClampPitch(pivot->transform.local_rotation.ToEuler().x);
+  if (SceneObject* pivot = cameraPivot.get())
+    pitch_ = ClampPitch(pivot->transform.local_rotation.ToEuler().x);
   ApplyLook();
   CharacterDef def;
   def.position = transform().position();

@@ -35,7 +35,8 @@ VehicleDef VehicleController::MakeDef() const {
       LogWarning("VehicleController on " + scene_object()->Path() +
                  ": wheelPositions needs 4 entries; placing the wheels from track and wheelbase");
     const float x = track * 0.5f, z = wheelbase * 0.5f;
-    at = {Vec3{x, wheelHeight, z}, Vec3{-x, wheelHeight, z}, Vec3{x, wheelHeight, -z}, Vec3{-x, wheelHeight, -z}};
+    at = {Vec3{x, wheelHeight, z}, Vec3{-x, wheelHeight, z}, Vec3{x, wheelHeight, -z},
+          Vec3{-x, wheelHeight, -z}};
   }
   for (size_t i = 0; i < at.size(); ++i) {
     WheelDef& w = def.wheels[i];

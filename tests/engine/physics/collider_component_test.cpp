@@ -135,8 +135,8 @@ TEST_F(PhysicsComponents, OffObjectsAndComponentsNeitherCollideNorTrigger) {
   const Case cases[] = {
       {"everything on", [](SceneObject*, SceneObject*) {}, 2, true},
       {"zone object inactive", [](SceneObject* z, SceneObject*) { z->SetActive(false); }, 0, true},
-      {"zone collider disabled", [](SceneObject* z, SceneObject*) { z->GetComponent<Collider>()->SetEnabled(false); },
-       0, true},
+      {"zone collider disabled",
+       [](SceneObject* z, SceneObject*) { z->GetComponent<Collider>()->SetEnabled(false); }, 0, true},
       {"zone parent inactive", [](SceneObject* z, SceneObject*) { z->parent()->SetActive(false); }, 0, true},
       {"floor inactive", [](SceneObject*, SceneObject* f) { f->SetActive(false); }, 2, false},
   };
@@ -222,6 +222,19 @@ TEST_F(PhysicsComponents, RaycastKeepsToTheMaskAndAnswersWithTheCollider) {
   EXPECT_NE(near_collider, far_collider);
 }
 
+TEST_F(PhysicsComponents, ScreenCentreRayHitsWhatTheCameraLooksAt) {
+  SceneObject* target = Object("Target", {3, 0, 12});
+  AddBox(target, {1, 1, 1});
+  const Vec3 eye{0, 4, -4};
+  const Mat4 view = Mat4::LookAt(eye, {3, 0, 12}, {0, 1, 0});
+  const Mat4 projection = Mat4::Perspective(60 * kDegToRad, 16.0f / 9, 0.1f, 100);
+  Ray ray = ScreenRay(view, projection, {640, 360}, {1280, 720});
+  EXPECT_GT(Dot(ray.direction, (Vec3{3, 0, 12} - eye).Normalized()), 0.9999f);
+  auto hit = physics.Raycast(ray, 100);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->scene_object, target);
+}
+
 TEST_F(PhysicsComponents, ObjectDestroyedOrSwitchedOffInsideTriggerLeavesAtMostOnce) {
   enum class Target { Ball, Zone };
   struct Case {
@@ -232,7 +245,8 @@ TEST_F(PhysicsComponents, ObjectDestroyedOrSwitchedOffInsideTriggerLeavesAtMostO
   };
   const Case cases[] = {
       {"ball destroyed", Target::Ball, [](Engine& e, SceneObject* o) { e.Destroy(o); }, 0, 1},
-      {"ball destroyed at once", Target::Ball, [](Engine& e, SceneObject* o) { e.DestroyImmediate(o); }, 0, 1},
+      {"ball destroyed at once", Target::Ball, [](Engine& e, SceneObject* o) { e.DestroyImmediate(o); }, 0,
+       1},
       {"ball set inactive", Target::Ball, [](Engine&, SceneObject* o) { o->SetActive(false); }, 1, 1},
       {"zone destroyed", Target::Zone, [](Engine& e, SceneObject* o) { e.Destroy(o); }, 0, 0},
   };
@@ -389,7 +403,8 @@ TEST(PhysicsRegistration, SceneFilesSetFieldsByNameAndCallOperations) {
     ColliderShape shape;
   };
   const Case cases[] = {
-      {R"({"shape": "Capsule", "radius": 0.3, "isTrigger": true, "size": [1, 2, 3]})", true, ColliderShape::Capsule},
+      {R"({"shape": "Capsule", "radius": 0.3, "isTrigger": true, "size": [1, 2, 3]})", true,
+       ColliderShape::Capsule},
       {R"({"shape": "Plane"})", true, ColliderShape::Plane},
       {R"({"shape": 1})", true, ColliderShape::Sphere},
       {R"({"shape": "Cone"})", false, ColliderShape::Box},

@@ -80,12 +80,15 @@ TEST_F(FirstPersonComponent, FootstepsFollowForwardAndBackwardInputOnly) {
       {"forward starts them", false, {{{{"W", true}}, true}, {{}, true}}},
       {"backward starts them", false, {{{{"S", true}}, true}}},
       {"letting go stops them", false, {{{{"W", true}}, true}, {{{"W", false}}, false}, {{}, false}}},
-      {"sideways alone never starts them", false, {{{{"D", true}}, false}, {{}, false}, {{{"A", true}}, false}}},
+      {"sideways alone never starts them",
+       false,
+       {{{{"D", true}}, false}, {{}, false}, {{{"A", true}}, false}}},
       {"sideways keeps no step going once forward stops",
        false,
        {{{{"W", true}, {"D", true}}, true}, {{{"W", false}}, false}, {{}, false}}},
-      {"stopped between presses starts again", false, {{{{"W", true}}, true}, {{{"W", false}}, false},
-                                                       {{{"S", true}}, true}}},
+      {"stopped between presses starts again",
+       false,
+       {{{{"W", true}}, true}, {{{"W", false}}, false}, {{{"S", true}}, true}}},
       {"quiet shoes keep them silent", true, {{{{"W", true}}, false}, {{}, false}, {{{"S", true}}, false}}},
   };
   for (const Case& c : cases) {
@@ -162,11 +165,8 @@ TEST_F(FirstPersonComponent, LookAtPointsTheCameraAtTheTarget) {
     float yaw, pitch;
   };
   const Case cases[] = {
-      {"ahead", {0, 0, 5}, 0, 0},
-      {"to the right", {5, 0, 0}, 90, 0},
-      {"behind", {0, 0, -5}, 180, 0},
-      {"down ahead", {0, -3, 3}, 0, 45},
-      {"up left", {-4, 4, 0}, -90, -45},
+      {"ahead", {0, 0, 5}, 0, 0},        {"to the right", {5, 0, 0}, 90, 0}, {"behind", {0, 0, -5}, 180, 0},
+      {"down ahead", {0, -3, 3}, 0, 45}, {"up left", {-4, 4, 0}, -90, -45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
