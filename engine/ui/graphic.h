@@ -108,15 +108,17 @@ namespace engine::scene_file {
 template <>
 struct EnumNames<ui::TextAlignment> {
   static constexpr std::pair<ui::TextAlignment, const char*> kNames[] = {
-      {ui::TextAlignment::TopLeft, "TopLeft"},       {ui::TextAlignment::Top, "Top"},
-      {ui::TextAlignment::TopRight, "TopRight"},     {ui::TextAlignment::Left, "Left"},
-      {ui::TextAlignment::Centre, "Centre"},         {ui::TextAlignment::Right, "Right"},
-      {ui::TextAlignment::BottomLeft, "BottomLeft"}, {ui::TextAlignment::Bottom, "Bottom"},
+      {ui::TextAlignment::TopLeft, "TopLeft"},        {ui::TextAlignment::Top, "Top"},
+      {ui::TextAlignment::TopRight, "TopRight"},      {ui::TextAlignment::Left, "Left"},
+      {ui::TextAlignment::Centre, "Centre"},          {ui::TextAlignment::Right, "Right"},
+      {ui::TextAlignment::BottomLeft, "BottomLeft"},  {ui::TextAlignment::Bottom, "Bottom"},
       {ui::TextAlignment::BottomRight, "BottomRight"}};
 };
 template <>
 struct EnumNames<ui::FillMethod> {
   static constexpr std::pair<ui::FillMethod, const char*> kNames[] = {
-      {ui::FillMethod::Horizontal, "Horizontal"}, {ui::FillMethod::Vertical, "Vertical"}, {ui::FillMethod::Radial, "Radial"}};
+      {ui::FillMethod::Horizontal, "Horizontal"},
+      {ui::FillMethod::Vertical, "Vertical"},
+      {ui::FillMethod::Radial, "Radial"}};
 };
 }  // namespace engine::scene_file

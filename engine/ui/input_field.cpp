@@ -45,9 +45,14 @@ std::string InputField::Filtered(std::string base, std::string_view text) const 
     if (n == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)) continue;
     bool allowed = true;
     switch (content_type) {
-      case ContentType::Standard: break;
-      case ContentType::Integer: allowed = n == 1 && (IsDigit(c) || (c == '-' && base.empty())); break;
-      case ContentType::Alphanumeric: allowed = n == 1 && (IsDigit(c) || IsLetter(c)); break;
+      case ContentType::Standard:
+        break;
+      case ContentType::Integer:
+        allowed = n == 1 && (IsDigit(c) || (c == '-' && base.empty()));
+        break;
+      case ContentType::Alphanumeric:
+        allowed = n == 1 && (IsDigit(c) || IsLetter(c));
+        break;
     }
     if (!allowed) continue;
     base.append(ch);
@@ -125,7 +130,8 @@ void InputField::OnDisable() {
   if (!focused_) return;
   focused_ = false;
   if (Engine* e = Engine::Current())
-    if (UiSystem* ui = e->FindModule<UiSystem>(); ui && ui->focused_field() == this) ui->SetFocusedField(nullptr);
+    if (UiSystem* ui = e->FindModule<UiSystem>(); ui && ui->focused_field() == this)
+      ui->SetFocusedField(nullptr);
 }
 
 }  // namespace engine::ui

@@ -74,8 +74,9 @@ class InputField : public Selectable {
 namespace engine::scene_file {
 template <>
 struct EnumNames<ui::ContentType> {
-  static constexpr std::pair<ui::ContentType, const char*> kNames[] = {{ui::ContentType::Standard, "Standard"},
-                                                                       {ui::ContentType::Integer, "Integer"},
-                                                                       {ui::ContentType::Alphanumeric, "Alphanumeric"}};
+  static constexpr std::pair<ui::ContentType, const char*> kNames[] = {
+      {ui::ContentType::Standard, "Standard"},
+      {ui::ContentType::Integer, "Integer"},
+      {ui::ContentType::Alphanumeric, "Alphanumeric"}};
 };
 }  // namespace engine::scene_file

@@ -28,7 +28,9 @@ void RegisterUiTypes() {
       .Op("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts)
       .Op("SetIgnoreParentGroups", &CanvasGroup::SetIgnoreParentGroups);
 
-  TypeBuilder<Graphic>().Op("SetAlpha", &Graphic::SetAlpha).Op("SetRaycastTarget", &Graphic::SetRaycastTarget);
+  TypeBuilder<Graphic>()
+      .Op("SetAlpha", &Graphic::SetAlpha)
+      .Op("SetRaycastTarget", &Graphic::SetRaycastTarget);
   RegisterComponent<TextLabel>()
       .Base<Graphic>()
       .Op("SetText", &TextLabel::SetText)

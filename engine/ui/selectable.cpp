@@ -9,7 +9,8 @@ namespace engine::ui {
 Selectable::~Selectable() { Unlink(); }
 
 bool Selectable::IsInteractable() const {
-  return interactable && IsActiveAndEnabled() && scene_object() && EffectiveGroupState(*scene_object()).interactable;
+  return interactable && IsActiveAndEnabled() && scene_object() &&
+         EffectiveGroupState(*scene_object()).interactable;
 }
 
 Graphic* Selectable::target_graphic() const {

@@ -10,8 +10,8 @@
 namespace engine::ui {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-          a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 bool Affine2::Inverse(Affine2* out) const {
@@ -42,7 +42,9 @@ Rect Layout::ScreenBox() const {
 
 float Layout::RotationDegrees() const { return std::atan2(-to_screen.b, to_screen.a) * kRadToDeg; }
 
-float Layout::ScreenScale() const { return std::sqrt(std::fabs(to_screen.a * to_screen.d - to_screen.b * to_screen.c)); }
+float Layout::ScreenScale() const {
+  return std::sqrt(std::fabs(to_screen.a * to_screen.d - to_screen.b * to_screen.c));
+}
 
 bool Layout::ScreenToLocal(Vec2 px, Vec2* local_point) const {
   Affine2 inv;
@@ -89,7 +91,8 @@ Quat ChainRotation(const SceneObject* o) {
   for (; o; o = o->parent()) {
     if (EnabledCanvas(*o)) {
       bool nested = false;
-      for (const SceneObject* p = o->parent(); p && !nested; p = p->parent()) nested = EnabledCanvas(*p) != nullptr;
+      for (const SceneObject* p = o->parent(); p && !nested; p = p->parent())
+        nested = EnabledCanvas(*p) != nullptr;
       if (!nested) break;
     }
     if (const UiRect* r = o->GetComponent<UiRect>()) q = r->local_rotation * q;

@@ -218,8 +218,9 @@ TEST_F(InputFieldTest, ContentTypesDropCharactersTheyDoNotAllow) {
       {ContentType::Integer, 0, "-12a3-4", "-1234"},
       {ContentType::Integer, 0, "7-", "7"},
       {ContentType::Alphanumeric, 0, "ab c!d1", "abcd1"},
-      {ContentType::Standard, 3, "\xC3\xA9\xC3\xA9\xC3\xA9!", "\xC3\xA9\xC3\xA9\xC3\xA9"},  // characters, not bytes
-      {ContentType::Standard, 0, "ok\xFF\xC3", "ok"},                                     // broken UTF-8 dropped
+      {ContentType::Standard, 3, "\xC3\xA9\xC3\xA9\xC3\xA9!",
+       "\xC3\xA9\xC3\xA9\xC3\xA9"},                    // characters, not bytes
+      {ContentType::Standard, 0, "ok\xFF\xC3", "ok"},  // broken UTF-8 dropped
   };
   for (const Case& c : cases) {
     field->content_type = c.type;

@@ -24,19 +24,31 @@ class LayoutTest : public UiTest {};
 
 TEST_F(LayoutTest, RectanglesFromAnchorsPivotAndOffsets) {
   const LayoutCase cases[] = {
-      {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}}, {1280, 720},
+      {"centred",
+       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}},
+       {1280, 720},
        {{590, 310}, {690, 410}}},
       {"top-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}}, {1280, 720}, {{10, 20}, {210, 70}}},
-      {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {1280, 720},
+      {"stretched with margins",
+       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
+       {1280, 720},
        {{10, 20}, {1270, 700}}},
-      {"top-right, pivot at its corner", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 30}}, {1280, 720},
+      {"top-right, pivot at its corner",
+       {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 30}},
+       {1280, 720},
        {{1170, 10}, {1270, 40}}},
       {"bottom bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}}, {1280, 720}, {{0, 640}, {1280, 720}}},
-      {"positive y moves down", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {40, 40}}, {1280, 720},
+      {"positive y moves down",
+       {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {40, 40}},
+       {1280, 720},
        {{620, 100}, {660, 140}}},
-      {"twice the reference size", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}}, {2560, 1440},
+      {"twice the reference size",
+       {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}},
+       {2560, 1440},
        {{20, 40}, {420, 140}}},
-      {"stretched on a wider screen", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {1920, 720},
+      {"stretched on a wider screen",
+       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+       {1920, 720},
        {{0, 0}, {1920, 720}}},
   };
   for (const LayoutCase& c : cases) {
@@ -98,14 +110,15 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheMatchBetweenWidthAndHeight) {
     float want;
   };
   const Case cases[] = {
-      {{1280, 720}, 0.5f, 1},        {{2560, 1440}, 0.5f, 2},  {{640, 360}, 0.0f, 0.5f},
-      {{1280, 1440}, 0.0f, 1},       {{1280, 1440}, 1.0f, 2},  {{1280, 1440}, 0.5f, std::sqrt(2.0f)},
+      {{1280, 720}, 0.5f, 1},  {{2560, 1440}, 0.5f, 2}, {{640, 360}, 0.0f, 0.5f},
+      {{1280, 1440}, 0.0f, 1}, {{1280, 1440}, 1.0f, 2}, {{1280, 1440}, 0.5f, std::sqrt(2.0f)},
       {{2560, 720}, 2.0f, 1},  // the match is clamped to 0..1
   };
   for (const Case& c : cases) {
     ui().SetScreenSize(c.screen);
     canvas->match_width_or_height = c.match;
-    EXPECT_NEAR(canvas->ScaleFactor(), c.want, 1e-4) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(canvas->ScaleFactor(), c.want, 1e-4)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
     EXPECT_NEAR(canvas->Size().x * canvas->ScaleFactor(), c.screen.x, 1e-2);
   }
   canvas->scale_with_screen_size = false;
