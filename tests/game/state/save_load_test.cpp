@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <functional>
-#include <regex>
 
 #include "tests/game/state/save_test_fixture.h"
 
@@ -55,7 +54,8 @@ TEST_F(SaveLoadTest, FreshInstallWritesTheDefaultsWithTheirHash) {
 
   // The defaults are their own hash copy, so the hash is over this very text with an empty hash.
   const std::string hash = file["hashOfSaveData"];
-  EXPECT_TRUE(std::regex_match(hash, std::regex("[0-9a-f]{64}"))) << hash;
+  EXPECT_EQ(hash.size(), 64u);
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
   file["hashOfSaveData"] = "";
   EXPECT_EQ(hash, SaveLoad::HashGenerator(file.dump(4)));
 
