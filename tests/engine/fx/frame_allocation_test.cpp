@@ -1,0 +1,75 @@
+// A steady frame of the scene renderer, with outlines, a minimap, a route over a road graph and
+// markers, allocates no memory. Counts allocations by replacing the global operator new in this
+// test program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/fx/highlight_outline.h"
+#include "engine/fx/minimap.h"
+#include "engine/render/null_renderer.h"
+#include "tests/engine/render/component_test_support.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free on purpose; GCC cannot see that across inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace engine::fx {
+namespace {
+
+using render::MeshKind;
+using render::testing::SceneFixture;
+
+class FrameAllocationTest : public SceneFixture {};
+
+TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
+  render::NullRenderer null;
+  scene_renderer_.Attach(&null);
+  AddCamera("Camera");
+  for (int i = 0; i < 300; ++i) AddShape(Object("Block", {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}));
+  SceneObject* item = Object("Item");
+  AddShape(Object("Part", {}, item));
+  item->AddComponent<HighlightOutline>();
+  SceneObject* player = Object("Player", {1, 0, 1});
+  player->AddComponent<MinimapCamera>();
+  auto* route = Object("Route")->AddComponent<MinimapRoute>();
+  for (int i = 0; i < 12; ++i) {
+    route->waypoints.emplace_back(Object("W", {static_cast<float>(i * 5), 0, static_cast<float>((i % 3) * 4)}));
+    if (i > 0) route->links.push_back({i - 1, i});
+  }
+  route->SetStart(player);
+  route->SetDestination(Object("Goal", {60, 0, 3}));
+  Object("Goal")->AddComponent<MinimapMarker>();
+  auto* display = Object("Map")->AddComponent<MinimapDisplay>();
+  display->SetRoute(route);
+
+  for (int i = 0; i < 3; ++i) Frame();  // warm-up: buffers reach their size
+  const long before = g_allocations.load();
+  for (int i = 0; i < 10; ++i) {
+    player->transform.local_position.x += 0.5f;  // the route changes as the player moves
+    Frame();
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(null.Stats().passes, 2);
+  EXPECT_EQ(null.Stats().outlines, 1);
+  EXPECT_GT(null.Stats().primitives, 2 * 300);
+}
+
+}  // namespace
+}  // namespace engine::fx
