@@ -46,6 +46,9 @@ class ScriptRunner {
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   bool quit_requested() const { return quit_; }
+  // For handlers: go on with the next action only after `n` more frames (a screenshot
+  // waits for the frame that draws it).
+  void WaitFrames(long n) { wait_frames_ = n; }
 
   // Object by path or #tag; null when missing.
   engine::SceneObject* FindTarget(const std::string& target) const;

@@ -105,12 +105,13 @@ class WindowFrontend final : public Frontend {
 
   void AddScriptActions(ScriptRunner& runner) override {
     AddCommonScriptActions(runner, *engine_);
-    runner.SetHandler("screenshot", [this](const ScriptLine& line, std::string* error) {
+    runner.SetHandler("screenshot", [this, &runner](const ScriptLine& line, std::string* error) {
       if (line.args.size() != 1) {
         *error = "screenshot takes a file name";
         return false;
       }
       pending_shot_ = line.args[0];
+      runner.WaitFrames(1);
       return true;
     });
   }
