@@ -98,7 +98,7 @@ void DesignerTween::Begin() {
 
   TweenHandle h;
   const Vec3 end3{end[0], end[1], end[2]};
-  auto* rect = static_cast<ui::UiRect*>(s.component);
+  auto rect = [&s] { return static_cast<ui::UiRect*>(s.component); };
   switch (s.kind) {
     case TweenKind::Scale:
       h = tweens->Scale(s.object, end3, duration);
@@ -110,13 +110,13 @@ void DesignerTween::Begin() {
       h = tweens->Rotate(s.object, end3, duration);
       break;
     case TweenKind::RectScale:
-      h = tweens->RectScale(rect, end3, duration);
+      h = tweens->RectScale(rect(), end3, duration);
       break;
     case TweenKind::RectRotate:
-      h = tweens->RectRotate(rect, end3, duration);
+      h = tweens->RectRotate(rect(), end3, duration);
       break;
     case TweenKind::AnchorPosition:
-      h = tweens->AnchorPosition(rect, {end[0], end[1]}, duration);
+      h = tweens->AnchorPosition(rect(), {end[0], end[1]}, duration);
       break;
     case TweenKind::Colour:
       h = tweens->Colour(static_cast<ui::Graphic*>(s.component), {end[0], end[1], end[2], end[3]}, duration);
