@@ -7,7 +7,7 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
-#include "support/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -147,6 +147,7 @@ TEST_F(MissionTest, WinAdvancesOnlyTheNewestLevelAndEmptyLootStaysOnMission) {
   };
   for (Case c : {Case{3, 3, 4}, Case{3, 2, 3}}) {
     SaveData::Instance->Level = c.saved_level;
+    SaveLoad::SaveProgress();
     session().ItemList.clear();
     session().GameStatus.clear();
     Obj("/Canvas/LootNotComplete")->SetActive(false);
