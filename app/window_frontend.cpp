@@ -3,6 +3,7 @@
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/frontend.h"
@@ -40,6 +41,16 @@ class WindowFrontend final : public Frontend {
 
   bool Open(engine::Engine& engine, const Options& options, std::string* error) override {
     engine_ = &engine;
+    // SDL would fall back to an invisible off-screen driver; a player wants to hear why
+    // nothing shows instead.
+    auto unset = [](const char* name) {
+      const char* v = std::getenv(name);
+      return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+      *error = "no display found (DISPLAY is not set); run it with --headless to play without a window";
+      return false;
+    }
     engine::render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
