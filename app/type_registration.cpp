@@ -7,6 +7,7 @@
 #include "engine/tween/register_tween.h"
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
+#include "ui/button_shortcut.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
   engine::physics::RegisterPhysicsTypes();
   engine::render::RegisterRenderTypes();
   engine::fx::RegisterFxTypes();
+  RegisterToolkitTypes();
   RegisterGameTypes();
 }
 

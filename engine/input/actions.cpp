@@ -56,6 +56,9 @@ ActionMap ActionMap::Defaults() {
   m.AddButtonKey("CarDoor", "PadY");
   m.AddButtonKey("Handbrake", "Space");
   m.AddButtonKey("Handbrake", "PadB");
+  // Confirms the panel on screen (its OK button).
+  m.AddButtonKey("Submit", "Return");
+  m.AddButtonKey("Submit", "PadA");
   return m;
 }
 
