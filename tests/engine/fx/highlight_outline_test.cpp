@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/render/null_renderer.h"
@@ -31,6 +32,8 @@ struct OutlineCase {
   // Builds the scene under `item` (which has one shape); returns the outlines expected.
   std::function<int(OutlineTest&, SceneObject* item)> build;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
 
 class OutlineCaseTest : public OutlineTest, public ::testing::WithParamInterface<OutlineCase> {};
 

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "tests/engine/render/component_test_support.h"
 
 namespace engine::fx {
@@ -33,6 +38,8 @@ struct SizeCase {
   int fewest, most;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class FractureSizeTest : public FractureTest, public ::testing::WithParamInterface<SizeCase> {};
 
 const SizeCase kSizeCases[] = {
@@ -59,14 +66,32 @@ TEST_P(FractureSizeTest, HidesTheObjectAndSpawnsPiecesOfItsColour) {
     EXPECT_EQ(s->kind, MeshKind::Box);
     EXPECT_EQ(s->color, shape->color);
     EXPECT_LT(render::testing::Distance(p->transform.position(), {2, 1.5f, 0}), 2.5f);
-    EXPECT_LT(s->size.x, 1.2f);
+    EXPECT_LE(s->size.x, 1.2f);
+    EXPECT_NE(p->GetComponent<physics::RigidBody>(), nullptr);
+    EXPECT_NE(p->GetComponent<physics::Collider>(), nullptr);
   }
+  // Each piece starts in its own cell: no two boxes overlap.
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const Vec3 d = pieces[i]->transform.position() - pieces[j]->transform.position();
+      const Vec3 a = pieces[i]->GetComponent<render::Shape>()->size;
+      const Vec3 b = pieces[j]->GetComponent<render::Shape>()->size;
+      const bool overlap = std::fabs(d.x) * 2 < a.x + b.x && std::fabs(d.y) * 2 < a.y + b.y &&
+                           std::fabs(d.z) * 2 < a.z + b.z;
+      EXPECT_FALSE(overlap) << i << " and " << j;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FractureSizeTest, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FractureTest, PiecesFlyApartFallToTheGroundAndAreGoneAfterTheirLifetime) {
+class FractureFlightTest : public FractureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FractureFlightTest, PiecesFlyApartFallToTheGroundAndAreGoneAfterTheirLifetime) {
+  GetFracture().settings().usePhysics = GetParam();
+  auto ground = std::make_unique<physics::Collider>();
+  ground->shape = physics::ColliderShape::Plane;
+  Object("Ground")->AddComponent(std::move(ground));
   SceneObject* crate = Object("Crate", {0, 2, 0});
   AddShape(crate, MeshKind::Box, {0.4f, 0.3f, 0.2f, 1});
   AddShape(Object("Lid", {0, 0.5f, 0}, crate), MeshKind::Box, {0.9f, 0.9f, 0.1f, 1});
@@ -89,7 +114,7 @@ TEST_F(FractureTest, PiecesFlyApartFallToTheGroundAndAreGoneAfterTheirLifetime) 
     ASSERT_TRUE(pieces[i]) << "gone too early";
     const Vec3 p = pieces[i]->transform.position();
     spread += render::testing::Distance(p, starts[i]);
-    EXPECT_GE(p.y, 0) << "below the ground";
+    EXPECT_GT(p.y, -0.2f) << "through the ground";  // the solver lets small fast bodies sink a little
     EXPECT_LT(p.y, 1.0f) << "still in the air";
   }
   EXPECT_GT(spread / static_cast<float>(pieces.size()), 0.5f);
@@ -100,6 +125,9 @@ TEST_F(FractureTest, PiecesFlyApartFallToTheGroundAndAreGoneAfterTheirLifetime) 
   Frame();
   EXPECT_EQ(recorder_.DrawsIn(0), 0);  // the crate stays hidden
 }
+
+INSTANTIATE_TEST_SUITE_P(Motion, FractureFlightTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Physics" : "Ballistic"); });
 
 TEST_F(FractureTest, PausedGameHoldsThePieces) {
   SceneObject* o = Object("Glass", {0, 3, 0});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,8 @@ struct RouteCase {
   std::vector<int> expected;  // waypoint indices between start and destination
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+
 const RouteCase kRouteCases[] = {
     {"NoWaypointsGoesStraight", {}, {}, {0, 0, 0}, {10, 0, 0}, {}},
     {"AlongAChain",
@@ -225,6 +228,12 @@ const RouteCase kRouteCases[] = {
      {-2, 0, 0},
      {12, 0, 0},
      {0, 1, 4, 2}},
+    {"ShorterWayFoundLater",  // reached first from the side road, then more cheaply ahead
+     {{0, 0, 0}, {0, 0, -1}, {5, 0, 0}, {10, 0, 5}},
+     {{0, 1}, {1, 3}, {0, 2}, {2, 3}},
+     {-0.5f, 0, 0.3f},
+     {11, 0, 5},
+     {0, 2, 3}},
     {"OneWaypointBetween", {{0, 0, 1}}, {}, {-3, 0, 0}, {3, 0, 0}, {0}},
     {"DestinationNearerThanAnyRoad", {{0, 0, 0}, {10, 0, 0}}, {{0, 1}}, {100, 0, 100}, {102, 0, 100}, {}},
     {"DisconnectedRoadsGoStraight", {{0, 0, 0}, {10, 0, 0}}, {}, {-1, 0, 0}, {11, 0, 0}, {}},
@@ -335,6 +344,8 @@ struct RectCase {
   int width, height;  // the screen
   MinimapDisplay::PixelRect expected;
 };
+
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 
 const RectCase kRectCases[] = {
     {"DefaultWide", {0.76f, 0.02f}, {0.22f, 0.22f}, true, 1280, 720, {973, 14, 282, 282}},

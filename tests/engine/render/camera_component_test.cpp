@@ -1,6 +1,7 @@
 // Cameras: which one is the main camera, their matrices, screen rays and projected points.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct MainCameraCase {
   std::vector<CameraSpec> cameras;
   const char* expected;  // null: no main camera
 };
+
+void PrintTo(const MainCameraCase& c, std::ostream* os) { *os << c.name; }
 
 class MainCameraTest : public CameraTest, public ::testing::WithParamInterface<MainCameraCase> {};
 
@@ -82,6 +85,8 @@ struct RayCase {
   Vec3 euler;
   bool orthographic;
 };
+
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraRayTest : public CameraTest, public ::testing::WithParamInterface<RayCase> {
  protected:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "component_test_support.h"
@@ -28,6 +29,8 @@ struct VisibilityCase {
   // Builds the case on a fresh scene; returns the number of shapes the frame should draw.
   std::function<int(ShapeTest&, SceneObject* root)> build;
 };
+
+void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeVisibilityTest : public ShapeTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
