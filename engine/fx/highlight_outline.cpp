@@ -25,7 +25,8 @@ void HighlightOutline::Draw(const render::FrameContext& frame) const {
   if (SceneObject* owner = scene_object()) DrawSubtree(frame, *owner, true);
 }
 
-void HighlightOutline::DrawSubtree(const render::FrameContext& frame, const SceneObject& object, bool is_root) const {
+void HighlightOutline::DrawSubtree(const render::FrameContext& frame, const SceneObject& object,
+                                   bool is_root) const {
   if (!object.active_in_hierarchy()) return;
   if (!is_root) {
     for (auto& c : object.components()) {
@@ -37,7 +38,8 @@ void HighlightOutline::DrawSubtree(const render::FrameContext& frame, const Scen
   for (auto& c : object.components()) {
     auto* shape = dynamic_cast<render::Shape*>(c.get());
     if (shape && shape->Drawn())
-      render::SceneRenderer::DrawPrimitiveOutline(frame.renderer, shape->kind, shape->WorldMatrix(), color, w);
+      render::SceneRenderer::DrawPrimitiveOutline(frame.renderer, shape->kind, shape->WorldMatrix(), color,
+                                                  w);
   }
   for (auto& child : object.children()) DrawSubtree(frame, *child, false);
 }

@@ -22,10 +22,14 @@ constexpr float kShrinkSeconds = 0.4f;
 // Half the extent of a unit primitive along each axis.
 Vec3 HalfExtent(render::MeshKind kind) {
   switch (kind) {
-    case render::MeshKind::Plane: return {5, 0, 5};
-    case render::MeshKind::Capsule: return {0.5f, 1, 0.5f};
-    case render::MeshKind::Quad: return {0.5f, 0.5f, 0};
-    default: return {0.5f, 0.5f, 0.5f};
+    case render::MeshKind::Plane:
+      return {5, 0, 5};
+    case render::MeshKind::Capsule:
+      return {0.5f, 1, 0.5f};
+    case render::MeshKind::Quad:
+      return {0.5f, 0.5f, 0};
+    default:
+      return {0.5f, 0.5f, 0.5f};
   }
 }
 
@@ -69,7 +73,8 @@ int MeshFracture::Shatter(SceneObject* object) {
     const Mat4 world = shape->WorldMatrix();
     const Vec3 h = HalfExtent(shape->kind);
     for (int corner = 0; corner < 8; ++corner) {
-      Vec3 p = world.TransformPoint({(corner & 1) ? h.x : -h.x, (corner & 2) ? h.y : -h.y, (corner & 4) ? h.z : -h.z});
+      Vec3 p = world.TransformPoint(
+          {(corner & 1) ? h.x : -h.x, (corner & 2) ? h.y : -h.y, (corner & 4) ? h.z : -h.z});
       lo = Min(lo, p);
       hi = Max(hi, p);
     }
@@ -119,16 +124,19 @@ int MeshFracture::Shatter(SceneObject* object) {
     const int cx = c % cells[0];
     const int cy = (c / cells[0]) % cells[1];
     const int cz = c / (cells[0] * cells[1]);
-    const Vec3 p = origin + Vec3{(static_cast<float>(cx) + 0.5f) * cell.x, (static_cast<float>(cy) + 0.5f) * cell.y,
-                                 (static_cast<float>(cz) + 0.5f) * cell.z};
+    const Vec3 p =
+        origin + Vec3{(static_cast<float>(cx) + 0.5f) * cell.x, (static_cast<float>(cy) + 0.5f) * cell.y,
+                      (static_cast<float>(cz) + 0.5f) * cell.z};
     Vec3 out = p - centre;
     if (out.Length() < 1e-3f) out = {Random(-1, 1), Random(0, 1), Random(-1, 1)};
     out = out.Normalized();
     Piece piece;
-    piece.velocity = out * (settings_.speed * Random(0.6f, 1.1f)) + Vec3{0, settings_.lift * Random(0.6f, 1.2f), 0};
+    piece.velocity =
+        out * (settings_.speed * Random(0.6f, 1.1f)) + Vec3{0, settings_.lift * Random(0.6f, 1.2f), 0};
     piece.spin = Vec3{Random(-1, 1), Random(-1, 1), Random(-1, 1)} * Random(2, 8);
-    piece.size = Vec3{std::min(cell.x * Random(0.65f, 0.9f), 1.2f), std::min(cell.y * Random(0.65f, 0.9f), 1.2f),
-                      std::min(cell.z * Random(0.65f, 0.9f), 1.2f)};
+    piece.size =
+        Vec3{std::min(cell.x * Random(0.65f, 0.9f), 1.2f), std::min(cell.y * Random(0.65f, 0.9f), 1.2f),
+             std::min(cell.z * Random(0.65f, 0.9f), 1.2f)};
     piece.ground = ground;
     piece.age = 0;
     piece.physical = physical;
@@ -202,7 +210,8 @@ void MeshFracture::MoveBallistic(Piece& piece, Transform& t, float dt) {
   }
   t.local_position = p;
   const float turn = piece.spin.Length() * dt;
-  if (turn > 0) t.local_rotation = (Quat::AxisAngle(piece.spin.Normalized(), turn) * t.local_rotation).Normalized();
+  if (turn > 0)
+    t.local_rotation = (Quat::AxisAngle(piece.spin.Normalized(), turn) * t.local_rotation).Normalized();
 }
 
 int MeshFracture::live_pieces() const {

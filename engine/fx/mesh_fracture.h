@@ -18,11 +18,11 @@
 namespace engine::fx {
 
 struct FractureSettings {
-  int minPieces = 8;   // for small objects
-  int maxPieces = 16;  // for objects of a cubic metre or more
-  float lifetime = 3;  // seconds until a piece is removed; it shrinks away over the last 0.4 s
-  float speed = 3.5f;  // outward speed, metres per second
-  float lift = 2.5f;   // upward speed added
+  int minPieces = 8;       // for small objects
+  int maxPieces = 16;      // for objects of a cubic metre or more
+  float lifetime = 3;      // seconds until a piece is removed; it shrinks away over the last 0.4 s
+  float speed = 3.5f;      // outward speed, metres per second
+  float lift = 2.5f;       // upward speed added
   float pieceMass = 0.2f;  // kilograms (physics)
   bool usePhysics = true;
   // Without physics:

@@ -14,10 +14,10 @@ namespace engine::fx {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kFlat = 0.05f;        // thickness of the route, markers and arrow, metres
-constexpr float kRouteLift = 0.15f;   // the route floats this far above its points
-constexpr float kMarkerDrop = 1.0f;   // markers and the arrow sit just under the camera,
-constexpr float kArrowDrop = 0.5f;    // so the scene never covers them
+constexpr float kFlat = 0.05f;       // thickness of the route, markers and arrow, metres
+constexpr float kRouteLift = 0.15f;  // the route floats this far above its points
+constexpr float kMarkerDrop = 1.0f;  // markers and the arrow sit just under the camera,
+constexpr float kArrowDrop = 0.5f;   // so the scene never covers them
 
 float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 
@@ -135,7 +135,8 @@ const std::vector<Vec3>& MinimapRoute::Path() {
     if (!w) continue;
     usable_[i] = 1;
     positions_[i] = w->transform.position();
-    if (nearest_start < 0 || Distance(s, positions_[i]) < Distance(s, positions_[nearest_start])) nearest_start = i;
+    if (nearest_start < 0 || Distance(s, positions_[i]) < Distance(s, positions_[nearest_start]))
+      nearest_start = i;
     if (nearest_destination < 0 || Distance(d, positions_[i]) < Distance(d, positions_[nearest_destination]))
       nearest_destination = i;
   }
@@ -153,7 +154,8 @@ const std::vector<Vec3>& MinimapRoute::Path() {
   for (;;) {
     int u = -1;
     for (int i = 0; i < n; ++i)
-      if (usable_[i] && !done_[i] && distance_[i] < kInfinity && (u < 0 || distance_[i] < distance_[u])) u = i;
+      if (usable_[i] && !done_[i] && distance_[i] < kInfinity && (u < 0 || distance_[i] < distance_[u]))
+        u = i;
     if (u < 0 || u == nearest_destination) break;
     done_[u] = 1;
     for (const auto& link : links) {
@@ -209,7 +211,8 @@ MinimapDisplay::PixelRect MinimapDisplay::RectIn(int screen_width, int screen_he
   r.x = px(rectPosition.x, screen_width);
   r.y = px(rectPosition.y, screen_height);
   r.width = std::min(px(rectSize.x, screen_width), screen_width - r.x);
-  r.height = std::min(square ? px(rectSize.x, screen_width) : px(rectSize.y, screen_height), screen_height - r.y);
+  r.height =
+      std::min(square ? px(rectSize.x, screen_width) : px(rectSize.y, screen_height), screen_height - r.y);
   if (square) r.width = r.height = std::min(r.width, r.height);
   return r;
 }
@@ -252,8 +255,8 @@ void MinimapDisplay::Draw(const render::FrameContext& frame) {
       Vec3 b = path[i + 1] + Vec3{0, kRouteLift, 0};
       float length = Distance(a, b);
       if (length < 1e-4f) continue;
-      SceneRenderer::DrawPrimitive(r, MeshKind::Box,
-                                   Mat4::TRS((a + b) * 0.5f, LookRotation(b - a), {w, kFlat, length}), route->color);
+      SceneRenderer::DrawPrimitive(
+          r, MeshKind::Box, Mat4::TRS((a + b) * 0.5f, LookRotation(b - a), {w, kFlat, length}), route->color);
       if (i > 0)  // a round joint, so bends have no gaps
         SceneRenderer::DrawPrimitive(r, MeshKind::Cylinder, Mat4::TRS(a, {}, {w, kFlat, w}), route->color);
     }
@@ -282,7 +285,8 @@ void MinimapDisplay::Draw(const render::FrameContext& frame) {
                                          {0.5f * length, kFlat, 0.5f * length}),
                                playerColor);
   SceneRenderer::DrawPrimitive(
-      r, MeshKind::Box, Mat4::TRS(centre - heading * (0.2f * length), turn, {0.22f * length, kFlat, 0.55f * length}),
+      r, MeshKind::Box,
+      Mat4::TRS(centre - heading * (0.2f * length), turn, {0.22f * length, kFlat, 0.55f * length}),
       playerColor);
 }
 

@@ -32,10 +32,10 @@ class MinimapModule;
 class MinimapCamera : public Component {
   SW_COMPONENT(MinimapCamera)
 
-  float height = 40;            // metres above its object
-  float orthographicSize = 30;  // half the view's height, metres
+  float height = 40;              // metres above its object
+  float orthographicSize = 30;    // half the view's height, metres
   bool rotateWithTarget = false;  // false: north (+z) is up
-  int cullingMask = -1;         // object layers drawn (bit n for layer n)
+  int cullingMask = -1;           // object layers drawn (bit n for layer n)
 
   // Where the view looks from, and the world direction shown at the top of the minimap.
   Vec3 Eye() const;
@@ -64,7 +64,7 @@ class MinimapMarker : public Component {
   SW_COMPONENT(MinimapMarker)
 
   Color color{1.0f, 0.25f, 0.2f, 1};
-  float size = 4;  // metres across
+  float size = 4;     // metres across
   bool round = true;  // a disc; false: a square
 
   void OnEnable() override;

@@ -95,7 +95,8 @@ class SceneRenderer : public EngineModule {
 
   // A primitive seen through a Camera's view (applies the mirroring described above).
   static void DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color);
-  static void DrawPrimitiveOutline(Renderer& renderer, MeshKind kind, const Mat4& world, Color color, float width);
+  static void DrawPrimitiveOutline(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
+                                   float width);
 
   // ---- used by the components as they become live or stop being live
   void AddShape(Shape* shape);

@@ -7,9 +7,7 @@
 
 namespace engine::render {
 
-Mat4 Shape::WorldMatrix() const {
-  return transform().WorldMatrix() * Mat4::TRS(offset, rotation, size);
-}
+Mat4 Shape::WorldMatrix() const { return transform().WorldMatrix() * Mat4::TRS(offset, rotation, size); }
 
 void Shape::OnEnable() {
   if (Engine* engine = Engine::Current()) engine->Module<SceneRenderer>().AddShape(this);

@@ -55,9 +55,9 @@ namespace engine::scene_file {
 template <>
 struct EnumNames<render::MeshKind> {
   static constexpr std::pair<render::MeshKind, const char*> kNames[] = {
-      {render::MeshKind::Box, "Box"},         {render::MeshKind::Cylinder, "Cylinder"},
-      {render::MeshKind::Sphere, "Sphere"},   {render::MeshKind::Capsule, "Capsule"},
-      {render::MeshKind::Plane, "Plane"},     {render::MeshKind::Quad, "Quad"},
+      {render::MeshKind::Box, "Box"},       {render::MeshKind::Cylinder, "Cylinder"},
+      {render::MeshKind::Sphere, "Sphere"}, {render::MeshKind::Capsule, "Capsule"},
+      {render::MeshKind::Plane, "Plane"},   {render::MeshKind::Quad, "Quad"},
   };
 };
 }  // namespace engine::scene_file

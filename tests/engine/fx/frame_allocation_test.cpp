@@ -50,7 +50,8 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
   render::NullRenderer null;
   scene_renderer_.Attach(&null);
   AddCamera("Camera");
-  for (int i = 0; i < 300; ++i) AddShape(Object("Block", {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}));
+  for (int i = 0; i < 300; ++i)
+    AddShape(Object("Block", {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}));
   SceneObject* item = Object("Item");
   AddShape(Object("Part", {}, item));
   item->AddComponent<HighlightOutline>();
@@ -58,7 +59,8 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
   player->AddComponent<MinimapCamera>();
   auto* route = Object("Route")->AddComponent<MinimapRoute>();
   for (int i = 0; i < 12; ++i) {
-    route->waypoints.emplace_back(Object("W", {static_cast<float>(i * 5), 0, static_cast<float>((i % 3) * 4)}));
+    route->waypoints.emplace_back(
+        Object("W", {static_cast<float>(i * 5), 0, static_cast<float>((i % 3) * 4)}));
     if (i > 0) route->links.push_back({i - 1, i});
   }
   route->SetStart(player);

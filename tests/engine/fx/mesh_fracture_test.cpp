@@ -76,8 +76,8 @@ TEST_P(FractureSizeTest, HidesTheObjectAndSpawnsPiecesOfItsColour) {
       const Vec3 d = pieces[i]->transform.position() - pieces[j]->transform.position();
       const Vec3 a = pieces[i]->GetComponent<render::Shape>()->size;
       const Vec3 b = pieces[j]->GetComponent<render::Shape>()->size;
-      const bool overlap = std::fabs(d.x) * 2 < a.x + b.x && std::fabs(d.y) * 2 < a.y + b.y &&
-                           std::fabs(d.z) * 2 < a.z + b.z;
+      const bool overlap =
+          std::fabs(d.x) * 2 < a.x + b.x && std::fabs(d.y) * 2 < a.y + b.y && std::fabs(d.z) * 2 < a.z + b.z;
       EXPECT_FALSE(overlap) << i << " and " << j;
     }
 }

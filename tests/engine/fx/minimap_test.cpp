@@ -108,7 +108,8 @@ TEST_F(MinimapTest, TurnsWithItsObjectWhenAsked) {
   player_->transform.local_rotation = Quat::Euler({0, 90, 0});
   Frame();
   const Vec2 centre = MinimapCentre();
-  const Vec2 ahead = PixelIn(MinimapPass(), player_->transform.position() + player_->transform.forward() * 10);
+  const Vec2 ahead =
+      PixelIn(MinimapPass(), player_->transform.position() + player_->transform.forward() * 10);
   const Vec2 right = PixelIn(MinimapPass(), player_->transform.position() + player_->transform.right() * 10);
   EXPECT_NEAR(ahead.x, centre.x, 0.01f);
   EXPECT_LT(ahead.y, centre.y - 20);
@@ -185,8 +186,10 @@ TEST_F(MinimapTest, DrawsTheRouteAsFlatBoxesAboveItsPoints) {
     EXPECT_GT(centre.y, 0);
     EXPECT_LT(centre.y, 0.5f);
     // 20 m long along z, flat.
-    EXPECT_NEAR(Distance(call.world.TransformPoint({0, 0, 0.5f}), call.world.TransformPoint({0, 0, -0.5f})), 20, 1e-3f);
-    EXPECT_LT(Distance(call.world.TransformPoint({0, 0.5f, 0}), call.world.TransformPoint({0, -0.5f, 0})), 0.2f);
+    EXPECT_NEAR(Distance(call.world.TransformPoint({0, 0, 0.5f}), call.world.TransformPoint({0, 0, -0.5f})),
+                20, 1e-3f);
+    EXPECT_LT(Distance(call.world.TransformPoint({0, 0.5f, 0}), call.world.TransformPoint({0, -0.5f, 0})),
+              0.2f);
     ++boxes;
   }
   EXPECT_EQ(boxes, 1);
@@ -210,12 +213,7 @@ void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 const RouteCase kRouteCases[] = {
     {"NoWaypointsGoesStraight", {}, {}, {0, 0, 0}, {10, 0, 0}, {}},
-    {"AlongAChain",
-     {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}},
-     {{0, 1}, {2, 1}},
-     {-1, 0, 0},
-     {21, 0, 1},
-     {0, 1, 2}},
+    {"AlongAChain", {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, {{0, 1}, {2, 1}}, {-1, 0, 0}, {21, 0, 1}, {0, 1, 2}},
     {"ShortRoadBeatsTheDetour",
      {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {50, 0, 5}},
      {{0, 3}, {3, 2}, {0, 1}, {1, 2}},
@@ -238,7 +236,12 @@ const RouteCase kRouteCases[] = {
     {"DestinationNearerThanAnyRoad", {{0, 0, 0}, {10, 0, 0}}, {{0, 1}}, {100, 0, 100}, {102, 0, 100}, {}},
     {"DisconnectedRoadsGoStraight", {{0, 0, 0}, {10, 0, 0}}, {}, {-1, 0, 0}, {11, 0, 0}, {}},
     {"StartOnAWaypoint", {{0, 0, 0}, {10, 0, 0}}, {{0, 1}}, {0, 0, 0}, {10, 0, 3}, {0, 1}},
-    {"BadLinksAreIgnored", {{0, 0, 0}, {10, 0, 0}}, {{0, 7}, {-1, 0}, {0, 1}}, {-1, 0, 0}, {11, 0, 0}, {0, 1}},
+    {"BadLinksAreIgnored",
+     {{0, 0, 0}, {10, 0, 0}},
+     {{0, 7}, {-1, 0}, {0, 1}},
+     {-1, 0, 0},
+     {11, 0, 0},
+     {0, 1}},
 };
 
 class RouteTest : public SceneFixture, public ::testing::WithParamInterface<RouteCase> {};
@@ -261,7 +264,8 @@ TEST_P(RouteTest, FollowsTheShortestWayOverTheGraph) {
   for (int round = 0; round < 2; ++round) {  // the same again: the buffers are reused
     const std::vector<Vec3>& path = route->Path();
     ASSERT_EQ(path.size(), expected.size()) << "round " << round;
-    for (size_t i = 0; i < path.size(); ++i) EXPECT_LT(Distance(path[i], expected[i]), 1e-4f) << "point " << i;
+    for (size_t i = 0; i < path.size(); ++i)
+      EXPECT_LT(Distance(path[i], expected[i]), 1e-4f) << "point " << i;
   }
   EXPECT_LE(log.Count("does not exist"), 1);
 }
@@ -323,7 +327,8 @@ TEST(MinimapFileTest, ReadsTheRouteGraphAndTheDisplaysReferences) {
   EXPECT_EQ(display->RectIn(1000, 500).width, 300);
   EXPECT_EQ(display->RectIn(1000, 500).height, 300);
 
-  EXPECT_TRUE(CallOperation(*map, "MinimapRoute.SetDestination", Ref<SceneObject>(engine.active_scene().Find("/W1"))));
+  EXPECT_TRUE(CallOperation(*map, "MinimapRoute.SetDestination",
+                            Ref<SceneObject>(engine.active_scene().Find("/W1"))));
   EXPECT_EQ(route->destination()->name, "W1");
 }
 
@@ -332,8 +337,8 @@ TEST(MinimapFileTest, AMalformedLinkIsAnError) {
   RegisterFxTypes();
   std::string error;
   EXPECT_FALSE(scene_file::BuildScene(
-      R"({"objects": [{"name": "Map", "components": [{"type": "MinimapRoute", "links": [[0, 1, 2]]}]}]})", "map.json",
-      engine.active_scene(), &error));
+      R"({"objects": [{"name": "Map", "components": [{"type": "MinimapRoute", "links": [[0, 1, 2]]}]}]})",
+      "map.json", engine.active_scene(), &error));
   EXPECT_NE(error.find("links"), std::string::npos) << error;
 }
 

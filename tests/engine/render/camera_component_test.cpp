@@ -99,9 +99,9 @@ class CameraRayTest : public CameraTest, public ::testing::WithParamInterface<Ra
 };
 
 const RayCase kRayCases[] = {
-    {"Ahead", {0, 0, 0}, false},          {"TurnedRight", {0, 90, 0}, false},
-    {"LookingDown", {60, 0, 0}, false},   {"Tilted", {-20, 135, 15}, false},
-    {"OrthoAhead", {0, 0, 0}, true},      {"OrthoTopDown", {90, 30, 0}, true},
+    {"Ahead", {0, 0, 0}, false},        {"TurnedRight", {0, 90, 0}, false},
+    {"LookingDown", {60, 0, 0}, false}, {"Tilted", {-20, 135, 15}, false},
+    {"OrthoAhead", {0, 0, 0}, true},    {"OrthoTopDown", {90, 30, 0}, true},
 };
 
 TEST_P(CameraRayTest, TheCentreRayLooksAlongTheForward) {

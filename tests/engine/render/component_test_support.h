@@ -116,7 +116,8 @@ class RecordingRenderer final : public Renderer {
 // Determinant of the upper-left 3 x 3 (its sign says whether a matrix mirrors).
 inline float Det3(const Mat4& a) {
   const float* m = a.m;
-  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+         m[8] * (m[1] * m[6] - m[5] * m[2]);
 }
 
 inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }

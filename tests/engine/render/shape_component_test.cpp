@@ -35,7 +35,11 @@ void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
 class ShapeVisibilityTest : public ShapeTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
 const VisibilityCase kVisibilityCases[] = {
-    {"Active", [](ShapeTest& t, SceneObject* root) { t.AddShape(root); return 1; }},
+    {"Active",
+     [](ShapeTest& t, SceneObject* root) {
+       t.AddShape(root);
+       return 1;
+     }},
     {"ObjectInactive",
      [](ShapeTest& t, SceneObject* root) {
        t.AddShape(root);
@@ -111,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeVisibilityTest, ::testing::ValuesIn(kVisibi
 TEST_F(ShapeTest, CountsEveryKindWithTheNullRenderer) {
   NullRenderer null;
   scene_renderer_.Attach(&null);
-  const MeshKind kinds[] = {MeshKind::Box, MeshKind::Box, MeshKind::Cylinder, MeshKind::Sphere,
+  const MeshKind kinds[] = {MeshKind::Box,     MeshKind::Box,   MeshKind::Cylinder, MeshKind::Sphere,
                             MeshKind::Capsule, MeshKind::Plane, MeshKind::Quad};
   for (MeshKind k : kinds) AddShape(Object("S"), k);
   SceneObject* hidden = Object("Hidden");
