@@ -41,14 +41,11 @@ int RunGame(const Options& options) {
   }
   if (!options.content_dir.empty()) engine::platform::SetContentPath(options.content_dir);
 
-  std::unique_ptr<Frontend> frontend = options.headless ? MakeHeadlessFrontend() : MakeWindowFrontend();
-  if (!frontend) {
-    std::fprintf(stderr, "sablewick: this build has no window; run it with --headless\n");
-    return kNoDisplay;
-  }
   std::unique_ptr<engine::Clock> clock;
   if (!options.headless) clock = std::make_unique<engine::SystemClock>();
+  // The engine outlives the front end, which unhooks itself from it on the way out.
   engine::Engine engine(std::move(clock));
+  std::unique_ptr<Frontend> frontend = options.headless ? MakeHeadlessFrontend() : MakeWindowFrontend();
   RegisterAllTypes();
   engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
   engine.SetBuildScenes(kBuildScenes);

@@ -57,6 +57,7 @@ class Component : public Object {
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
+  int update_slot_ = -1;  // place in the engine's per-frame list (behaviours)
 };
 
 }  // namespace engine

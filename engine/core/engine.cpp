@@ -102,7 +102,10 @@ void Engine::RunStarts() {
 }
 
 void Engine::OnComponentCreated(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->update_slot_ = static_cast<int>(behaviours_.size());
+    behaviours_.push_back(b);
+  }
 }
 
 void Engine::OnComponentLive(Component* c) {
@@ -115,12 +118,25 @@ void Engine::OnComponentTeardown(Component* c) {
   delayed_.Cancel(c);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     tasks_.StopAll(b);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) {
-      *it = nullptr;
+    const int slot = b->update_slot_;
+    if (slot >= 0 && slot < static_cast<int>(behaviours_.size()) && behaviours_[slot] == b) {
+      behaviours_[slot] = nullptr;
+      b->update_slot_ = -1;
       behaviours_dirty_ = true;
     }
   }
+}
+
+void Engine::CompactBehaviours() {
+  if (!behaviours_dirty_) return;
+  size_t out = 0;
+  for (Behaviour* b : behaviours_) {
+    if (!b) continue;
+    b->update_slot_ = static_cast<int>(out);
+    behaviours_[out++] = b;
+  }
+  behaviours_.resize(out);
+  behaviours_dirty_ = false;
 }
 
 int Engine::live_behaviour_count() const {
@@ -161,10 +177,7 @@ void Engine::RunCleanup() {
     }
     for (auto& r : objects) DestroyImmediate(r.get());
   }
-  if (behaviours_dirty_) {
-    std::erase(behaviours_, nullptr);
-    behaviours_dirty_ = false;
-  }
+  CompactBehaviours();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
@@ -203,10 +216,7 @@ bool Engine::DoLoadScene(const std::string& name, std::string* error) {
     return false;
   }
   active_->Clear();
-  if (behaviours_dirty_) {
-    std::erase(behaviours_, nullptr);
-    behaviours_dirty_ = false;
-  }
+  CompactBehaviours();
   active_ = std::move(next);
   active_->SetLive(true);
   auto listeners = scene_listeners_;

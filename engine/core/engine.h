@@ -133,6 +133,7 @@ class Engine {
   void RunHooks(Phase phase);
   void RunStarts();
   void RunCleanup();
+  void CompactBehaviours();
   bool DoLoadScene(const std::string& name, std::string* error);
 
   std::unique_ptr<Clock> clock_;
