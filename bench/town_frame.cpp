@@ -1,0 +1,154 @@
+// The game's own frame at 1280x720 with the whole town in view (the gameplay scene, seen from
+// above the hideout down the main road), beside the floor of the renderer in the same run:
+// clearing and presenting an empty frame of the same size.
+// Needs a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"`.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/game_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_module.h"
+#include "engine/platform/application.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas2d.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/ui_painter.h"
+#include "engine/render/window.h"
+#include "engine/scene_file/loader.h"
+#include "engine/ui/ui_system.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Game {
+  engine::render::Window window;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<engine::render::GlRenderer> renderer;
+  std::unique_ptr<engine::render::GlCanvas2D> canvas;
+  bool ok = false;
+
+  Game() {
+    engine::SetLogEcho(false);
+    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
+    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
+    engine::render::WindowOptions wo;
+    wo.width = kWidth;
+    wo.height = kHeight;
+    wo.vsync = false;
+    if (!window.Open(wo)) return;
+    engine = std::make_unique<engine::Engine>();
+    app::RegisterAllTypes();
+    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
+    if (!engine->LoadSceneNow("Sablewick")) return;
+    renderer = engine::render::GlRenderer::Create();
+    canvas = engine::render::GlCanvas2D::Create(window, {});
+    if (!renderer || !canvas) return;
+    engine->Module<engine::render::SceneRenderer>().Attach(renderer.get());
+    // A camera over the hideout looking up the road: every house, tree and lamp in view.
+    engine::SceneObject* view = engine->active_scene().CreateRoot("BenchView");
+    view->transform.local_position = {0, 45, -45};
+    view->transform.local_rotation = engine::Quat::Euler({22, 0, 0});
+    auto* cam = view->AddComponent<engine::render::Camera>();
+    cam->depth = 50;
+    cam->farClip = 500;
+    engine->Step(1 / 60.0f);
+    ok = true;
+  }
+  ~Game() {
+    if (engine) engine->Module<engine::render::SceneRenderer>().Attach(nullptr);
+    canvas.reset();
+    renderer.reset();
+    engine.reset();
+    window.Close();
+  }
+  void Draw() {
+    engine->Module<engine::render::SceneRenderer>().RenderFrame(kWidth, kHeight);
+    canvas->NewFrame();
+    engine::render::PaintUi(*engine::ui::UiSystem::Current(), *canvas, 0);
+    canvas->Render();
+    window.Swap();
+  }
+};
+
+Game& TheGame() {
+  static Game game;
+  return game;
+}
+
+void EmptyFrame(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  for (auto _ : state) {
+    g.renderer->BeginFrame(kWidth, kHeight, {0.56f, 0.74f, 0.92f, 1});
+    g.renderer->EndFrame();
+    g.window.Swap();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void TownFrame(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  for (auto _ : state) {
+    g.engine->Step(1 / 60.0f);
+    g.Draw();
+  }
+  const auto& stats = g.engine->Module<engine::render::SceneRenderer>().last_stats();
+  state.counters["shapes"] = stats.shapes;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The two halves of TownFrame: the engine's frame without drawing, and the drawing alone.
+void TownStepOnly(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  for (auto _ : state) g.engine->Step(1 / 60.0f);
+}
+
+void TownDrawOnly(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  for (auto _ : state) g.Draw();
+}
+
+void PhysicsStepWithAimRay(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  auto& physics = g.engine->Module<engine::physics::PhysicsModule>();
+  for (auto _ : state) {
+    physics.world().StepFixed();
+    benchmark::DoNotOptimize(physics.Raycast({-15, 1.6f, 0}, {1, 0, 0}, 2.5f));
+  }
+}
+
+BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(2);
+BENCHMARK(TownFrame)->UseRealTime()->MinTime(2);
+BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(2);
+BENCHMARK(TownStepOnly)->MinTime(1);
+BENCHMARK(TownDrawOnly)->UseRealTime()->MinTime(2);
+BENCHMARK(PhysicsStepWithAimRay)->MinTime(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
