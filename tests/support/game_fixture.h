@@ -9,6 +9,9 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/fx/fx_types.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/render_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -31,6 +34,9 @@ class GameFixture : public ::testing::Test {
     engine::ui::RegisterUiTypes();
     engine::tween::RegisterTweenTypes();
     engine::audio::RegisterAudioTypes();
+    engine::physics::RegisterPhysicsTypes();
+    engine::render::RegisterRenderTypes();
+    engine::fx::RegisterFxTypes();
     RegisterGameTypes();
     engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
   }
