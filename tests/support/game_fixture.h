@@ -21,6 +21,7 @@
 #include "game/game_types.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
+#include "ui/button_shortcut.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -37,6 +38,7 @@ class GameFixture : public ::testing::Test {
     engine::physics::RegisterPhysicsTypes();
     engine::render::RegisterRenderTypes();
     engine::fx::RegisterFxTypes();
+    RegisterToolkitTypes();
     RegisterGameTypes();
     engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
   }
