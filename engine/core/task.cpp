@@ -121,43 +121,31 @@ void TaskScheduler::Resume(TaskRecord* r) {
   }
 }
 
-void TaskScheduler::Stop(TaskHandle handle) {
-  for (auto& r : records_) {
-    if (r->id != handle.id || r->done) continue;
-    r->cancelled = true;
-    if (r->running == 0) {
-      r->root = Task();
-      r->done = true;
-    }
-    dirty_ = true;
+// Ends a task now, or when its running code next suspends.
+void TaskScheduler::Cancel(TaskRecord* r) {
+  if (r->done) return;
+  r->cancelled = true;
+  if (r->running == 0) {
+    r->root = Task();
+    r->done = true;
   }
+  dirty_ = true;
+}
+
+void TaskScheduler::Stop(TaskHandle handle) {
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i]->id == handle.id) Cancel(records_[i].get());
   if (depth_ == 0) Compact();
 }
 
 void TaskScheduler::StopAll(Behaviour* owner) {
-  for (size_t i = 0; i < records_.size(); ++i) {
-    TaskRecord* r = records_[i].get();
-    if (r->owner != owner || r->done) continue;
-    r->cancelled = true;
-    if (r->running == 0) {
-      r->root = Task();
-      r->done = true;
-    }
-    dirty_ = true;
-  }
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i]->owner == owner) Cancel(records_[i].get());
   if (depth_ == 0) Compact();
 }
 
 void TaskScheduler::StopEverything() {
-  for (size_t i = 0; i < records_.size(); ++i) {
-    TaskRecord* r = records_[i].get();
-    r->cancelled = true;
-    if (r->running == 0) {
-      r->root = Task();
-      r->done = true;
-    }
-  }
-  dirty_ = true;
+  for (size_t i = 0; i < records_.size(); ++i) Cancel(records_[i].get());
   if (depth_ == 0) Compact();
 }
 

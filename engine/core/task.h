@@ -143,6 +143,7 @@ class TaskScheduler {
 
  private:
   void Resume(TaskRecord* r);
+  void Cancel(TaskRecord* r);
   void Compact();
 
   const double* game_time_;

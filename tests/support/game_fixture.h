@@ -8,20 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/audio_source.h"
-#include "engine/fx/fx_types.h"
-#include "engine/physics/physics_module.h"
-#include "engine/render/render_types.h"
+#include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/scene_file/loader.h"
-#include "engine/tween/register_tween.h"
-#include "engine/ui/register_ui.h"
-#include "game/game_types.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
-#include "ui/button_shortcut.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -32,14 +25,7 @@ class GameFixture : public ::testing::Test {
     engine::platform::SetPersistentDataPath(data_dir);
     GameManager_Utility::Instance().Reset();
     SaveData::Instance.reset();
-    engine::ui::RegisterUiTypes();
-    engine::tween::RegisterTweenTypes();
-    engine::audio::RegisterAudioTypes();
-    engine::physics::RegisterPhysicsTypes();
-    engine::render::RegisterRenderTypes();
-    engine::fx::RegisterFxTypes();
-    RegisterToolkitTypes();
-    RegisterGameTypes();
+    app::RegisterAllTypes();
     engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
   }
   ~GameFixture() override {

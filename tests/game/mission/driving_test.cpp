@@ -1,6 +1,8 @@
 // Walking and driving headless: the car door, the car-entry objective, the minimap following
 // the player, the number-plate shop, footsteps with and without quiet shoes, and avatar switching.
 #include <gtest/gtest.h>
+
+#include "app/game_app.h"
 #include <stdlib.h>
 
 #include <cmath>
@@ -48,13 +50,7 @@ class DrivingTest : public ::testing::Test {
     char tmpl[] = "/tmp/sablewick-test-XXXXXX";
     data_dir = mkdtemp(tmpl);
     engine::platform::SetPersistentDataPath(data_dir);
-    engine::ui::RegisterUiTypes();
-    engine::tween::RegisterTweenTypes();
-    engine::audio::RegisterAudioTypes();
-    engine::physics::RegisterPhysicsTypes();
-    engine::render::RegisterRenderTypes();
-    engine::fx::RegisterFxTypes();
-    RegisterGameTypes();
+    app::RegisterAllTypes();
     NewProcess();
   }
   ~DrivingTest() override {
