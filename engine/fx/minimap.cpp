@@ -243,9 +243,11 @@ void MinimapDisplay::Draw(const render::FrameContext& frame) {
   r.SetViewport(rect.x, rect.y, rect.width, rect.height);
   r.ClearViewport(background);
   const Vec3 eye = cam->Eye();
-  r.SetCamera(cam->ViewMatrix(), cam->ProjectionMatrix(static_cast<float>(rect.width) / rect.height), eye);
+  const Mat4 view = cam->ViewMatrix();
+  const Mat4 projection = cam->ProjectionMatrix(static_cast<float>(rect.width) / rect.height);
+  r.SetCamera(view, projection, eye);
   r.SetFog(0, 0);
-  registered_with_->DrawItems(r, static_cast<uint32_t>(cam->cullingMask));
+  registered_with_->DrawVisibleItems(r, projection * view, static_cast<uint32_t>(cam->cullingMask));
 
   if (MinimapRoute* route = route_.get(); route && route->IsActiveAndEnabled()) {
     const std::vector<Vec3>& path = route->Path();

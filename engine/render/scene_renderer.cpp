@@ -2,6 +2,8 @@
 #include "engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "engine/core/scene_object.h"
 
@@ -146,6 +148,63 @@ void SceneRenderer::DrawItems(Renderer& renderer, uint32_t layer_mask) const {
   }
 }
 
+namespace {
+
+// Radius of the sphere around each unit primitive (see renderer.h for their sizes).
+float UnitRadius(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Box: return 0.8661f;
+    case MeshKind::Cylinder: return 0.7072f;
+    case MeshKind::Sphere: return 0.5f;
+    case MeshKind::Capsule: return 1.0f;
+    case MeshKind::Plane: return 7.0711f;
+    case MeshKind::Quad: return 0.7072f;
+  }
+  return 1.0f;
+}
+
+// The six planes of a view-projection's frustum, each (a, b, c, d) with a unit normal pointing in.
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& vp) {
+    auto row = [&](int r, int c) { return vp.m[c * 4 + r]; };
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign) {
+        float* plane = p[i * 2 + sign];
+        const float s = sign ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) plane[c] = row(3, c) + s * row(i, c);
+        const float len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (len > 1e-12f)
+          for (float& v : std::span<float>(plane, 4)) v /= len;
+      }
+  }
+  bool Touches(Vec3 c, float radius) const {
+    for (const auto& plane : p)
+      if (plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3] < -radius) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_projection, uint32_t layer_mask) const {
+  const Frustum frustum(view_projection);
+  int drawn = 0;
+  for (const DrawItem& item : items_) {
+    const uint32_t bit = item.layer >= 0 && item.layer < 32 ? 1u << item.layer : 0u;
+    if (!(layer_mask & bit)) continue;
+    const float* m = item.world.m;
+    const float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float sy = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    const float radius = UnitRadius(item.kind) * std::sqrt(std::max({sx, sy, sz}));
+    if (!frustum.Touches({m[12], m[13], m[14]}, radius)) continue;
+    DrawPrimitive(renderer, item.kind, item.world, item.color);
+    ++drawn;
+  }
+  return drawn;
+}
+
 void SceneRenderer::DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color) {
   renderer.Draw(kind, world * kMirrorX, color);
 }
@@ -174,8 +233,7 @@ void SceneRenderer::RenderFrame(int width, int height) {
     context.eye = camera->transform().position();
     r.SetCamera(context.view, context.projection, context.eye);
     r.SetFog(lighting.fogStart, lighting.fogEnd);
-    DrawItems(r);
-    drawn = static_cast<int>(items_.size());
+    drawn = DrawVisibleItems(r, context.projection * context.view);
     RunHooks(DrawStage::MainPass, context);
   }
   RunHooks(DrawStage::Overlay, context);

@@ -78,7 +78,7 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
   EXPECT_EQ(g_allocations.load() - before, 0);
   EXPECT_EQ(null.Stats().passes, 2);
   EXPECT_EQ(null.Stats().outlines, 1);
-  EXPECT_GT(null.Stats().primitives, 2 * 300);
+  EXPECT_GT(null.Stats().primitives, 300);  // the main pass, and the minimap its part of them
 }
 
 }  // namespace

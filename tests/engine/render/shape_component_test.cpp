@@ -195,16 +195,36 @@ TEST_F(ShapeTest, ViewTimesDrawnWorldNeverMirrors) {
   Camera* camera = AddCamera("Main", {3, 2, -6}, {}, 5);
   SceneObject* o = Object("Box");
   AddShape(o);
+  int seen = 0;
   for (Vec3 camera_turn : turns) {
     for (Vec3 object_turn : turns) {
       camera->transform().local_rotation = Quat::Euler(camera_turn);
       o->transform.local_rotation = Quat::Euler(object_turn);
       Frame();
-      ASSERT_EQ(recorder_.calls.size(), 1u);
+      if (recorder_.calls.empty()) continue;  // the camera looks away: culled
+      ++seen;
       EXPECT_GT(Det3(recorder_.passes[0].view * recorder_.calls[0].world), 0)
           << "camera " << camera_turn.y << ", object " << object_turn.y;
     }
   }
+  EXPECT_GE(seen, 10);
+}
+
+// Shapes outside the camera's view are not sent to the renderer; those in view are.
+TEST_F(ShapeTest, ShapesOutsideTheViewAreCulled) {
+  AddCamera("Main", {0, 1, -10}, {}, 5);
+  SceneObject* ahead = Object("Ahead");
+  ahead->transform.local_position = {0, 1, 10};
+  AddShape(ahead);
+  SceneObject* behind = Object("Behind");
+  behind->transform.local_position = {0, 1, -30};
+  AddShape(behind);
+  SceneObject* big_behind = Object("BigAside");  // its centre is out of view, its body is not
+  big_behind->transform.local_position = {-30, 1, 10};
+  big_behind->transform.local_scale = {50, 1, 1};
+  AddShape(big_behind);
+  Frame();
+  EXPECT_EQ(recorder_.calls.size(), 2u);
 }
 
 TEST_F(ShapeTest, NoCameraDrawsOnlyTheSky) {
