@@ -9,7 +9,7 @@ namespace engine::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 12;
+constexpr int kRoundSegments = 8;  // low-poly, and cheap for a software rasteriser
 
 void AddTriangle(MeshData& mesh, int a, int b, int c) {
   mesh.indices.push_back(static_cast<std::uint16_t>(a));
@@ -52,7 +52,8 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile) {
   for (std::size_t p = 1; p + 1 < profile.size(); ++p) {
     for (int i = 0; i < n; ++i) {
       float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-      mesh.positions.push_back({profile[p].radius * std::cos(angle), profile[p].y, profile[p].radius * std::sin(angle)});
+      mesh.positions.push_back(
+          {profile[p].radius * std::cos(angle), profile[p].y, profile[p].radius * std::sin(angle)});
     }
   }
   const int rings = static_cast<int>(profile.size()) - 2;
@@ -87,7 +88,7 @@ std::vector<ProfilePoint> RoundProfile(int bands, float radius, float stretch) {
   return profile;
 }
 
-MeshData Sphere() { return Lathe(RoundProfile(8, 0.5f, 0.0f)); }
+MeshData Sphere() { return Lathe(RoundProfile(6, 0.5f, 0.0f)); }
 MeshData Capsule() { return Lathe(RoundProfile(6, 0.5f, 0.5f)); }
 
 MeshData Plane() {
@@ -108,12 +109,18 @@ MeshData Quad() {
 
 MeshData BuildMesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return Box();
-    case MeshKind::Cylinder: return Cylinder();
-    case MeshKind::Sphere: return Sphere();
-    case MeshKind::Capsule: return Capsule();
-    case MeshKind::Plane: return Plane();
-    case MeshKind::Quad: return Quad();
+    case MeshKind::Box:
+      return Box();
+    case MeshKind::Cylinder:
+      return Cylinder();
+    case MeshKind::Sphere:
+      return Sphere();
+    case MeshKind::Capsule:
+      return Capsule();
+    case MeshKind::Plane:
+      return Plane();
+    case MeshKind::Quad:
+      return Quad();
   }
   return Box();
 }
