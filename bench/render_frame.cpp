@@ -42,17 +42,22 @@ std::vector<Item> BuildTown(int houses, int trees) {
     float z = -10 - 12.0f * static_cast<float>(i / 7);
     Color wall = walls[i % 3];
     items.push_back({MeshKind::Box, Mat4::TRS({x, 2, z}, {}, {6, 4, 6}), wall});
-    items.push_back({MeshKind::Box, Mat4::TRS({x, 4.2f, z}, Quat::Euler({0, 0, 45}), {4.3f, 4.3f, 6.2f}),
+    items.push_back({MeshKind::Box,
+                     Mat4::TRS({x, 4.2f, z}, Quat::Euler({0, 0, 45}), {4.3f, 4.3f, 6.2f}),
                      {0.6f, 0.2f, 0.15f, 1}});
-    items.push_back({MeshKind::Box, Mat4::TRS({x, 1, z + 3.01f}, {}, {1.2f, 2, 0.1f}), {0.4f, 0.25f, 0.1f, 1}});
-    items.push_back({MeshKind::Quad, Mat4::TRS({x - 1.8f, 2.4f, z + 3.02f}, {}, {1, 1, 1}), {0.3f, 0.5f, 0.8f, 1}});
-    items.push_back({MeshKind::Quad, Mat4::TRS({x + 1.8f, 2.4f, z + 3.02f}, {}, {1, 1, 1}), {0.3f, 0.5f, 0.8f, 1}});
+    items.push_back(
+        {MeshKind::Box, Mat4::TRS({x, 1, z + 3.01f}, {}, {1.2f, 2, 0.1f}), {0.4f, 0.25f, 0.1f, 1}});
+    items.push_back(
+        {MeshKind::Quad, Mat4::TRS({x - 1.8f, 2.4f, z + 3.02f}, {}, {1, 1, 1}), {0.3f, 0.5f, 0.8f, 1}});
+    items.push_back(
+        {MeshKind::Quad, Mat4::TRS({x + 1.8f, 2.4f, z + 3.02f}, {}, {1, 1, 1}), {0.3f, 0.5f, 0.8f, 1}});
   }
   for (int i = 0; i < trees; ++i) {
     float x = -42 + 12.0f * static_cast<float>(i % 8);
     float z = -4 - 12.0f * static_cast<float>(i / 8) + (i % 2 ? 1.5f : -1.5f);
     items.push_back({MeshKind::Cylinder, Mat4::TRS({x, 1, z}, {}, {0.4f, 2, 0.4f}), {0.45f, 0.3f, 0.15f, 1}});
-    items.push_back({MeshKind::Sphere, Mat4::TRS({x, 3, z}, {}, {2.5f, 2.5f, 2.5f}), {0.2f, 0.55f, 0.25f, 1}});
+    items.push_back(
+        {MeshKind::Sphere, Mat4::TRS({x, 3, z}, {}, {2.5f, 2.5f, 2.5f}), {0.2f, 0.55f, 0.25f, 1}});
   }
   return items;
 }
@@ -68,21 +73,24 @@ void DrawTown(engine::render::GlRenderer& r, const std::vector<Item>& town, bool
   r.SetLight(Vec3{-0.4f, -1, -0.6f}, Color::White(), 0.35f);
   Vec3 eye{0, 6, 14};
   r.SetCamera(Mat4::LookAt(eye, {0, 0, -30}, {0, 1, 0}),
-              Mat4::Perspective(60 * engine::kDegToRad, static_cast<float>(kWidth) / kHeight, 0.1f, 300), eye);
+              Mat4::Perspective(60 * engine::kDegToRad, static_cast<float>(kWidth) / kHeight, 0.1f, 300),
+              eye);
   for (const Item& item : town) r.Draw(item.kind, item.world, item.color);
   if (minimap) {
     r.SetViewport(kWidth - 276, 20, 256, 256);
     r.ClearViewport({0.1f, 0.1f, 0.1f, 1});
     r.SetFog(0, 0);
     Vec3 above{0, 80, -30};
-    r.SetCamera(Mat4::LookAt(above, {0, 0, -30}, {0, 0, -1}), Mat4::Orthographic(-50, 50, -50, 50, 1, 200), above);
+    r.SetCamera(Mat4::LookAt(above, {0, 0, -30}, {0, 0, -1}), Mat4::Orthographic(-50, 50, -50, 50, 1, 200),
+                above);
     for (const Item& item : town) r.Draw(item.kind, item.world, item.color);
   }
   r.EndFrame();
 }
 
 void Report(benchmark::State& state, const engine::render::GlRenderer& r) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["primitives"] = r.Stats().primitives;
   state.counters["batches"] = r.Stats().batches;
 }
@@ -133,8 +141,12 @@ int main(int argc, char** argv) {
   Scene scene{&window, renderer.get()};
 
   // 40 houses x 5 + 49 trees x 2 + ground = 299 primitives.
-  benchmark::RegisterBenchmark("EmptyFrame_1280x720", EmptyFrame, scene)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("TownFrame_300", TownFrame, scene, 40, 49, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("EmptyFrame_1280x720", EmptyFrame, scene)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("TownFrame_300", TownFrame, scene, 40, 49, false)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("TownFrame_300_Minimap", TownFrame, scene, 40, 49, true)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);

@@ -93,7 +93,8 @@ Vec2 MeasureLines(const std::vector<TextLine>& lines, float size_px) {
 struct Rotator {
   Vec2 pivot;
   float c, s;
-  Rotator(Vec2 p, float degrees) : pivot(p), c(std::cos(degrees * kDegToRad)), s(std::sin(degrees * kDegToRad)) {}
+  Rotator(Vec2 p, float degrees)
+      : pivot(p), c(std::cos(degrees * kDegToRad)), s(std::sin(degrees * kDegToRad)) {}
   ImVec2 operator()(Vec2 p) const {
     Vec2 d = p - pivot;
     return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
@@ -102,7 +103,8 @@ struct Rotator {
 
 // A convex (or centre-star-shaped) polygon as a triangle fan from point 0, textured when `texture`
 // is set, else in plain colour.
-void Fan(ImDrawList* list, ImTextureID texture, const ImVec2* points, const ImVec2* uvs, int count, ImU32 color) {
+void Fan(ImDrawList* list, ImTextureID texture, const ImVec2* points, const ImVec2* uvs, int count,
+         ImU32 color) {
   if (count < 3) return;
   if (texture) list->PushTextureID(texture);
   const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
@@ -173,8 +175,8 @@ struct GlCanvas2D::State {
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
     if (!pixels) {
-      LogWarning("Canvas: picture \"" + std::string(name) + "\" is missing or unreadable (" + path +
-                 ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+      LogWarning("Canvas: picture \"" + std::string(name) + "\" is missing or unreadable (" + path + ": " +
+                 (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
       picture = Picture{};
     } else {
       glGenTextures(1, &picture.texture);
@@ -252,7 +254,8 @@ Vec2 GlCanvas2D::Size() const {
 }
 
 void GlCanvas2D::FillRect(Vec2 min, Vec2 max, Color color, float rounding) {
-  if (ImDrawList* list = state_->List()) list->AddRectFilled(ToIm(min), ToIm(max), ToImColor(color), rounding);
+  if (ImDrawList* list = state_->List())
+    list->AddRectFilled(ToIm(min), ToIm(max), ToImColor(color), rounding);
 }
 
 void GlCanvas2D::StrokeRect(Vec2 min, Vec2 max, Color color, float thickness, float rounding) {

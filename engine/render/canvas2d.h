@@ -52,8 +52,8 @@ class Canvas2D {
 
   // Text laid out inside the box [min, max]: lines break at '\n' and, with `wrap`, between words
   // where a line would pass the box's width. Text may overflow the box; it is not clipped.
-  virtual void Text(Vec2 min, Vec2 max, std::string_view text, float size_px, Color color, TextAlign align = {},
-                    bool wrap = true) = 0;
+  virtual void Text(Vec2 min, Vec2 max, std::string_view text, float size_px, Color color,
+                    TextAlign align = {}, bool wrap = true) = 0;
   // One block of text with its top-left at `position` (breaks at '\n' only).
   virtual void TextAt(Vec2 position, std::string_view text, float size_px, Color color) = 0;
   // Size of the text as Text would lay it out; wrap_width <= 0 breaks at '\n' only. Empty text is 0 x 0.

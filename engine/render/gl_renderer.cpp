@@ -110,7 +110,8 @@ void BuildRim(const MeshData& flat, std::vector<float>* vertices, std::vector<st
   }
   for (std::uint16_t i = 0; i < n; ++i) {
     std::uint16_t j = static_cast<std::uint16_t>((i + 1) % n);
-    indices->insert(indices->end(), {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j)});
+    indices->insert(indices->end(),
+                    {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j)});
     indices->insert(indices->end(), {i, static_cast<std::uint16_t>(n + j), j});
   }
 }
@@ -169,16 +170,17 @@ struct GlRenderer::Gpu {
 
     // Static vertices (`components` floats each) and indices, in a vertex array whose attributes
     // 1-6 are per instance (their pointers are set per draw).
-    void Upload(const std::vector<float>& positions, int components, const std::vector<std::uint16_t>& triangles) {
+    void Upload(const std::vector<float>& positions, int components,
+                const std::vector<std::uint16_t>& triangles) {
       glGenVertexArrays(1, &vao);
       glBindVertexArray(vao);
       glGenBuffers(1, &vertices);
       glBindBuffer(GL_ARRAY_BUFFER, vertices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
-                   GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)),
+                   positions.data(), GL_STATIC_DRAW);
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(components * sizeof(float)),
-                            nullptr);
+      glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE,
+                            static_cast<GLsizei>(components * sizeof(float)), nullptr);
       glGenBuffers(1, &indices);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(std::uint16_t)),
@@ -238,7 +240,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 bool GlRenderer::Init() {
   Gpu& g = *gpu_;
   const std::string header = kGlslHeader;
-  g.mesh_program = LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + kMeshFragment, "mesh");
+  g.mesh_program =
+      LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + kMeshFragment, "mesh");
   g.outline_program = LinkProgram(header + kOutlinePosition + kInstanceInputs + kOutlineVertex,
                                   header + kOutlineFragment, "outline");
   if (!g.mesh_program || !g.outline_program) return false;
@@ -404,8 +407,10 @@ void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count, bool rim)
     glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(Instance, world) + column * 16));
   }
-  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Instance, params)));
   glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_SHORT, nullptr, count);
   ++stats_.batches;
 }
@@ -468,7 +473,10 @@ void GlRenderer::Flush() {
     int count = static_cast<int>(opaque_[k].size());
     if (count == 0) continue;
     auto kind = static_cast<MeshKind>(k);
-    if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+    if (IsTwoSided(kind))
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     DrawRun(kind, opaque_first[k], count, false);
   }
 
@@ -507,7 +515,10 @@ void GlRenderer::Flush() {
       std::size_t end = start + 1;
       while (end < blended_.size() && blended_[end].kind == blended_[start].kind) ++end;
       MeshKind kind = blended_[start].kind;
-      if (IsTwoSided(kind)) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+      if (IsTwoSided(kind))
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       DrawRun(kind, blended_first + static_cast<int>(start), static_cast<int>(end - start), false);
       start = end;
     }

@@ -30,10 +30,10 @@ const char* MeshKindName(MeshKind kind);
 
 // What the last (or current) frame drew. Reset by BeginFrame.
 struct RenderStats {
-  int primitives = 0;  // Draw calls accepted
-  int outlines = 0;    // DrawOutline calls accepted
-  int passes = 0;      // camera passes: the main one plus one per SetViewport
-  int batches = 0;     // draw calls issued to the GPU (0 for the null renderer)
+  int primitives = 0;                         // Draw calls accepted
+  int outlines = 0;                           // DrawOutline calls accepted
+  int passes = 0;                             // camera passes: the main one plus one per SetViewport
+  int batches = 0;                            // draw calls issued to the GPU (0 for the null renderer)
   std::array<int, kMeshKindCount> by_kind{};  // Draw calls per MeshKind
 };
 

@@ -75,8 +75,12 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& consumer) {
     if (event.type == SDL_QUIT) quit_requested_ = true;
     if (event.type == SDL_WINDOWEVENT && window_ && event.window.windowID == SDL_GetWindowID(window_)) {
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
-        case SDL_WINDOWEVENT_CLOSE: quit_requested_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_requested_ = true;
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -86,7 +90,8 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& consumer) {
           }
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
     if (consumer) consumer(event);

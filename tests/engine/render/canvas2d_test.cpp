@@ -25,6 +25,7 @@ class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+    KeepVideoOpenUntilExit();
     ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
     renderer_ = GlRenderer::Create();
     ASSERT_NE(renderer_, nullptr);
@@ -104,8 +105,12 @@ TEST_P(CanvasAlignTest, PlacesTextInsideItsBox) {
   PixelBuffer pixels = Frame([&](Canvas2D& c) { c.Text(min, max, "HHHH", size, Color::White(), align); });
 
   // Where the layout puts the text, from the measured size.
-  float x0 = align.horizontal == HAlign::Left ? min.x : align.horizontal == HAlign::Centre ? (min.x + max.x - m.x) / 2 : max.x - m.x;
-  float y0 = align.vertical == VAlign::Top ? min.y : align.vertical == VAlign::Middle ? (min.y + max.y - m.y) / 2 : max.y - m.y;
+  float x0 = align.horizontal == HAlign::Left     ? min.x
+             : align.horizontal == HAlign::Centre ? (min.x + max.x - m.x) / 2
+                                                  : max.x - m.x;
+  float y0 = align.vertical == VAlign::Top      ? min.y
+             : align.vertical == VAlign::Middle ? (min.y + max.y - m.y) / 2
+                                                : max.y - m.y;
   int ink_left = kWidth, ink_right = -1, ink_top = kHeight, ink_bottom = -1;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -146,7 +151,9 @@ class CanvasFillTest : public CanvasTest, public ::testing::WithParamInterface<F
 
 TEST_P(CanvasFillTest, ShowsThePartOfThePictureTheFillAsksFor) {
   const FillCase& c = GetParam();
-  PixelBuffer pixels = Frame([&](Canvas2D& canvas) { canvas.Image("tile", {100, 60}, {220, 180}, Color::White(), c.fill); });
+  PixelBuffer pixels = Frame([&](Canvas2D& canvas) {
+    canvas.Image("tile", {100, 60}, {220, 180}, Color::White(), c.fill);
+  });
   const Rgb green{0, 255, 0};
   auto shows = [&](int x, int y) { return Near(RgbAt(pixels, x, y), green); };
   EXPECT_EQ(shows(130, 90), c.top_left);
@@ -182,7 +189,8 @@ TEST_F(CanvasTest, MeasuresTextLikeTheHeadlessCanvas) {
   NullCanvas2D headless({kWidth, kHeight}, 32);
   for (const char* text : {"Coins: 500", "The quick brown fox jumps over the lazy dog", "one\ntwo"}) {
     for (float wrap : {0.0f, 120.0f}) {
-      EXPECT_EQ(canvas_->MeasureText(text, 18, wrap), headless.MeasureText(text, 18, wrap)) << text << " " << wrap;
+      EXPECT_EQ(canvas_->MeasureText(text, 18, wrap), headless.MeasureText(text, 18, wrap))
+          << text << " " << wrap;
     }
   }
   EXPECT_EQ(canvas_->Size(), (Vec2{kWidth, kHeight}));

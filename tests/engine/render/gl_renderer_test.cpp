@@ -24,6 +24,7 @@ class GlRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+    KeepVideoOpenUntilExit();
     ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
     ASSERT_EQ(window_.Width(), kWidth);
     ASSERT_EQ(window_.Height(), kHeight);
@@ -64,9 +65,13 @@ struct LightCase {
 const LightCase kLightCases[] = {
     {"FacingTheLight", {0, 0, -1}, {1, 0.5f, 0, 1}, 0, 0, {0.5f, 0.5f * (0.2f + 0.4f), 0.1f, 1}},
     {"LitFromBehind", {0, 0, 1}, Color::White(), 0, 0, {0.1f, 0.1f, 0.1f, 1}},
-    {"AtAnAngle", Vec3{0, -1, -1}, Color::White(), 0, 0, {0.5f * (0.2f + 0.8f * 0.70710678f),
-                                                          0.5f * (0.2f + 0.8f * 0.70710678f),
-                                                          0.5f * (0.2f + 0.8f * 0.70710678f), 1}},
+    {"AtAnAngle",
+     Vec3{0, -1, -1},
+     Color::White(),
+     0,
+     0,
+     {0.5f * (0.2f + 0.8f * 0.70710678f), 0.5f * (0.2f + 0.8f * 0.70710678f),
+      0.5f * (0.2f + 0.8f * 0.70710678f), 1}},
     {"BeyondTheFog", {0, 0, -1}, Color::White(), 1, 2, kSky},
 };
 
@@ -81,7 +86,8 @@ TEST_P(GlRendererLightTest, ShadesTheBoxAndLeavesTheSkyAround) {
   PixelBuffer pixels = Finish();
 
   Rgb centre = RgbAt(pixels, kWidth / 2, kHeight / 2);
-  EXPECT_TRUE(Near(centre, ToRgb(c.expected))) << Describe(centre) << " expected " << Describe(ToRgb(c.expected));
+  EXPECT_TRUE(Near(centre, ToRgb(c.expected)))
+      << Describe(centre) << " expected " << Describe(ToRgb(c.expected));
   for (auto [x, y] : {std::pair{2, 2}, std::pair{kWidth - 3, kHeight - 3}}) {
     EXPECT_TRUE(Near(RgbAt(pixels, x, y), ToRgb(kSky), 1)) << Describe(RgbAt(pixels, x, y));
   }
@@ -107,7 +113,8 @@ TEST_F(GlRendererTest, BatchesManyPrimitivesIntoOneCallPerKind) {
   // Both ends of the row are drawn: every instance of the batch reached the screen.
   for (Vec3 end : {Vec3{-2, 0, 0}, Vec3{2, 0, 0}}) {
     auto [x, y] = camera_.Pixel(end);
-    EXPECT_TRUE(Near(RgbAt(pixels, x, y), {255, 0, 0})) << "at x " << end.x << ": " << Describe(RgbAt(pixels, x, y));
+    EXPECT_TRUE(Near(RgbAt(pixels, x, y), {255, 0, 0}))
+        << "at x " << end.x << ": " << Describe(RgbAt(pixels, x, y));
   }
 }
 
@@ -138,7 +145,10 @@ TEST_P(GlRendererOutlineTest, RimsTheSilhouette) {
     std::vector<std::pair<Region, int>> runs;
     for (int x = kWidth / 2, y = kHeight / 2; x < kWidth && y >= 0; x += dx, y += dy) {
       Rgb c = RgbAt(pixels, x, y);
-      Region r = Near(c, {255, 0, 0}) ? kShapeRun : Near(c, {255, 255, 0}) ? kRimRun : Near(c, ToRgb(kSky)) ? kSkyRun : kOther;
+      Region r = Near(c, {255, 0, 0})     ? kShapeRun
+                 : Near(c, {255, 255, 0}) ? kRimRun
+                 : Near(c, ToRgb(kSky))   ? kSkyRun
+                                          : kOther;
       if (runs.empty() || runs.back().first != r) runs.push_back({r, 0});
       ++runs.back().second;
     }
@@ -168,13 +178,15 @@ TEST_F(GlRendererTest, ViewportPassDrawsOnlyInsideItsRectangleWithItsOwnDepth) {
   PixelBuffer pixels = Finish();
 
   const Rgb red{255, 0, 0}, green{0, 255, 0};
-  for (auto [px, py] : {std::pair{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}, {x + w / 2, y + h / 2}}) {
-    EXPECT_TRUE(Near(RgbAt(pixels, px, py), green)) << "inside at " << px << "," << py << ": "
-                                                     << Describe(RgbAt(pixels, px, py));
+  for (auto [px, py] :
+       {std::pair{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}, {x + w / 2, y + h / 2}}) {
+    EXPECT_TRUE(Near(RgbAt(pixels, px, py), green))
+        << "inside at " << px << "," << py << ": " << Describe(RgbAt(pixels, px, py));
   }
-  for (auto [px, py] : {std::pair{x - 1, y + h / 2}, {x + w, y + h / 2}, {x + w / 2, y - 1}, {x + w / 2, y + h}}) {
-    EXPECT_TRUE(Near(RgbAt(pixels, px, py), red)) << "outside at " << px << "," << py << ": "
-                                                   << Describe(RgbAt(pixels, px, py));
+  for (auto [px, py] :
+       {std::pair{x - 1, y + h / 2}, {x + w, y + h / 2}, {x + w / 2, y - 1}, {x + w / 2, y + h}}) {
+    EXPECT_TRUE(Near(RgbAt(pixels, px, py), red))
+        << "outside at " << px << "," << py << ": " << Describe(RgbAt(pixels, px, py));
   }
   EXPECT_EQ(renderer_->Stats().passes, 2);
 }
@@ -202,7 +214,8 @@ TEST_F(GlRendererTest, ScreenshotIsWrittenTopRowFirst) {
   EXPECT_EQ(w, kWidth);
   EXPECT_EQ(h, kHeight);
   EXPECT_TRUE(Near(RgbAt(png, kWidth / 2, 5), {255, 0, 0})) << Describe(RgbAt(png, kWidth / 2, 5));
-  EXPECT_TRUE(Near(RgbAt(png, kWidth / 2, kHeight - 5), ToRgb(kSky))) << Describe(RgbAt(png, kWidth / 2, kHeight - 5));
+  EXPECT_TRUE(Near(RgbAt(png, kWidth / 2, kHeight - 5), ToRgb(kSky)))
+      << Describe(RgbAt(png, kWidth / 2, kHeight - 5));
   EXPECT_EQ(png.At(3, 3)[3], 255);
 }
 

@@ -13,8 +13,8 @@ namespace {
 struct ShapeCase {
   MeshKind kind;
   Vec3 min, max;
-  bool closed;        // every edge shared by exactly two triangles, one each way
-  Vec3 flat_normal;   // for open (flat) kinds: the side the face looks at
+  bool closed;       // every edge shared by exactly two triangles, one each way
+  Vec3 flat_normal;  // for open (flat) kinds: the side the face looks at
 };
 
 const ShapeCase kShapes[] = {
@@ -63,7 +63,8 @@ TEST_P(MeshShapeTest, HasTheDocumentedSizeAndFacesOutward) {
   if (c.closed) {
     for (const auto& [edge, count] : edges) {
       EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second;
-      EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << "open edge " << edge.first << "-" << edge.second;
+      EXPECT_EQ(edges.count({edge.second, edge.first}), 1u)
+          << "open edge " << edge.first << "-" << edge.second;
     }
   }
   EXPECT_LT(mesh.positions.size(), 200u) << "primitives are meant to stay low-poly";

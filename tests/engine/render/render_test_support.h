@@ -1,6 +1,7 @@
 // Helpers shared by the render tests: whether a display is there, a test window, pixel checks.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +18,17 @@ namespace engine::render::testing {
 inline bool HasDisplay() {
   const char* display = std::getenv("DISPLAY");
   return display && *display;
+}
+
+// Under AddressSanitizer, keeps SDL's video subsystem, and with it the X display, the GLX vendor
+// library and Mesa's driver, open until the program exits. Closing the display unloads those
+// libraries, and the leak check at exit then reports their leftover allocations with stacks it can
+// neither name nor suppress. Call before opening a window.
+inline void KeepVideoOpenUntilExit() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  (void)kept;
+#endif
 }
 
 inline constexpr int kWidth = 320;

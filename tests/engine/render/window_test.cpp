@@ -20,10 +20,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -32,6 +38,7 @@ class ScopedEnv {
 };
 
 TEST(WindowTest, OpenFailsWithAReasonWhenThereIsNoDisplay) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "an earlier test in this process keeps the display open";
   ScopedEnv display("DISPLAY", nullptr);
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   Window window;
@@ -44,6 +51,7 @@ TEST(WindowTest, OpenFailsWithAReasonWhenThereIsNoDisplay) {
 
 TEST(WindowTest, TracksQuitFocusAndPassesEveryEventOn) {
   if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+  KeepVideoOpenUntilExit();
   Window window;
   ASSERT_TRUE(window.Open(TestWindowOptions())) << window.Error();
   window.PollEvents(nullptr);  // whatever the window system sent on opening
@@ -76,6 +84,7 @@ TEST(WindowTest, TracksQuitFocusAndPassesEveryEventOn) {
 
 TEST(WindowTest, FollowsResizes) {
   if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+  KeepVideoOpenUntilExit();
   Window window;
   WindowOptions options = TestWindowOptions();
   options.resizable = true;
