@@ -42,7 +42,7 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
-  // The pixel at (x, y), y counted from the top. No bounds check beyond returning black.
+  // The pixel at (x, y), y counted from the top; opaque black outside the image.
   std::array<std::uint8_t, 4> At(int x, int y) const;
 };
 
@@ -66,7 +66,8 @@ class Renderer {
   virtual void SetFog(float start, float end) = 0;
   // A primitive with a world matrix and a colour. Alpha below 1 draws blended, after opaque ones.
   virtual void Draw(MeshKind kind, const Mat4& world, Color color) = 0;
-  // A highlight outline `width` pixels wide around the primitive's silhouette, hidden where other
+  // A highlight outline about `width` pixels wide around the primitive's silhouette (a little
+  // narrower along straight edges, whose corners are pushed out diagonally), hidden where other
   // geometry is in front. Draw the primitive itself too; the outline only adds the rim.
   virtual void DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) = 0;
   // Ends the current pass and starts a new one in the rectangle (pixels, origin top-left):
