@@ -54,10 +54,6 @@ TEST(WindowTest, TracksQuitFocusAndPassesEveryEventOn) {
   KeepVideoOpenUntilExit();
   Window window;
   ASSERT_TRUE(window.Open(TestWindowOptions())) << window.Error();
-  window.PollEvents(nullptr);  // whatever the window system sent on opening
-  std::vector<bool> focus_calls;
-  window.SetFocusChanged([&](bool focused) { focus_calls.push_back(focused); });
-
   auto push_window_event = [&](Uint8 which) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -65,6 +61,15 @@ TEST(WindowTest, TracksQuitFocusAndPassesEveryEventOn) {
     e.window.event = which;
     SDL_PushEvent(&e);
   };
+  // Whatever the window system sent on opening, then a known start: focused. (Under load the
+  // server's own focus event may come late; a late "gained" changes nothing from here.)
+  SDL_Delay(50);
+  window.PollEvents(nullptr);
+  push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window.PollEvents(nullptr);
+  ASSERT_TRUE(window.HasFocus());
+  std::vector<bool> focus_calls;
+  window.SetFocusChanged([&](bool focused) { focus_calls.push_back(focused); });
   push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);  // repeated: reported once
   push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
