@@ -139,20 +139,23 @@ Mat4 Mat4::Orthographic(float l, float r_, float b, float t, float n, float f) {
 Mat4 Mat4::LookAt(Vec3 eye, Vec3 target, Vec3 up) {
   Vec3 f = (target - eye).Normalized();
   Vec3 s = Cross(f, up).Normalized();
-  Vec3 u = Cross(s, f);
+  return ViewFromBasis(eye, s, Cross(s, f), f);
+}
+
+Mat4 Mat4::ViewFromBasis(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
   Mat4 r;
-  r.m[0] = s.x;
-  r.m[4] = s.y;
-  r.m[8] = s.z;
-  r.m[1] = u.x;
-  r.m[5] = u.y;
-  r.m[9] = u.z;
-  r.m[2] = -f.x;
-  r.m[6] = -f.y;
-  r.m[10] = -f.z;
-  r.m[12] = -Dot(s, eye);
-  r.m[13] = -Dot(u, eye);
-  r.m[14] = Dot(f, eye);
+  r.m[0] = right.x;
+  r.m[4] = right.y;
+  r.m[8] = right.z;
+  r.m[1] = up.x;
+  r.m[5] = up.y;
+  r.m[9] = up.z;
+  r.m[2] = -forward.x;
+  r.m[6] = -forward.y;
+  r.m[10] = -forward.z;
+  r.m[12] = -Dot(right, eye);
+  r.m[13] = -Dot(up, eye);
+  r.m[14] = Dot(forward, eye);
   return r;
 }
 

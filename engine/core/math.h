@@ -78,6 +78,8 @@ struct Mat4 {
   static Mat4 Perspective(float fov_y_radians, float aspect, float near_z, float far_z);
   static Mat4 Orthographic(float left, float right, float bottom, float top, float near_z, float far_z);
   static Mat4 LookAt(Vec3 eye, Vec3 target, Vec3 up);
+  // A view matrix from the eye and its unit right, up and forward axes (looking down -z).
+  static Mat4 ViewFromBasis(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward);
   Mat4 operator*(const Mat4& o) const;
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 TransformDirection(Vec3 d) const;

@@ -11,24 +11,6 @@
 namespace engine::render {
 namespace {
 
-// Rows right, up and back: x to the right, y up, looking down -z as the renderer expects.
-Mat4 ViewFromBasis(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
-  Mat4 r;
-  r.m[0] = right.x;
-  r.m[4] = right.y;
-  r.m[8] = right.z;
-  r.m[1] = up.x;
-  r.m[5] = up.y;
-  r.m[9] = up.z;
-  r.m[2] = -forward.x;
-  r.m[6] = -forward.y;
-  r.m[10] = -forward.z;
-  r.m[12] = -Dot(right, eye);
-  r.m[13] = -Dot(up, eye);
-  r.m[14] = Dot(forward, eye);
-  return r;
-}
-
 bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
@@ -43,12 +25,12 @@ Mat4 ViewMatrixLooking(Vec3 eye, Vec3 forward, Vec3 up) {
     if (right.Length() < 0.5f) right = Cross(Vec3{0, 1, 0}, f).Normalized();
   }
   Vec3 true_up = Cross(f, right);
-  return ViewFromBasis(eye, right, true_up, f);
+  return Mat4::ViewFromBasis(eye, right, true_up, f);
 }
 
 Mat4 ViewMatrixFor(Vec3 eye, Quat rotation) {
   Quat q = rotation.Normalized();
-  return ViewFromBasis(eye, q.Rotate({1, 0, 0}), q.Rotate({0, 1, 0}), q.Rotate({0, 0, 1}));
+  return Mat4::ViewFromBasis(eye, q.Rotate({1, 0, 0}), q.Rotate({0, 1, 0}), q.Rotate({0, 0, 1}));
 }
 
 float Camera::Near() const { return Finite(nearClip) ? std::max(nearClip, 0.001f) : 0.1f; }

@@ -3,40 +3,12 @@
 // test program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/fx/highlight_outline.h"
 #include "engine/fx/minimap.h"
 #include "engine/render/null_renderer.h"
 #include "tests/engine/render/component_test_support.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free on purpose; GCC cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The nothrow forms too, so every plain delete below meets memory from these (drivers use them).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine::fx {
 namespace {
@@ -70,12 +42,12 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
   display->SetRoute(route);
 
   for (int i = 0; i < 3; ++i) Frame();  // warm-up: buffers reach their size
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   for (int i = 0; i < 10; ++i) {
     player->transform.local_position.x += 0.5f;  // the route changes as the player moves
     Frame();
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_EQ(null.Stats().passes, 2);
   EXPECT_EQ(null.Stats().outlines, 1);
   EXPECT_GT(null.Stats().primitives, 300);  // the main pass, and the minimap its part of them

@@ -2,34 +2,13 @@
 // walk over it, and running tweens. Counts every operator new in this test program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/tween/tween_test_support.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-// Replacing the global allocation functions needs a process-wide counter.
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free, which the compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine::tween {
 namespace {
@@ -62,10 +41,10 @@ class FrameAllocationTest : public testing::TweenTest {
       ui.ForEachVisible([&](const ui::VisibleElement& e) { drawn += e.color.a > 0; });
     };
     for (int i = 0; i < 5; ++i) frame();  // warm up: first-frame starts, buffers reach their size
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     for (int i = 0; i < frames; ++i) frame();
     EXPECT_GT(drawn, 0);
-    return g_allocations.load() - before;
+    return AllocationCount() - before;
   }
 };
 
