@@ -3,6 +3,7 @@
 #include "engine/render/canvas2d.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,7 +30,9 @@ class CanvasTest : public ::testing::Test {
     ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
     renderer_ = GlRenderer::Create();
     ASSERT_NE(renderer_, nullptr);
-    folder_ = ::testing::TempDir() + "/canvas_pictures";
+    // One folder per test process: ctest runs these in parallel, and a picture half written by
+    // another process would read as broken.
+    folder_ = ::testing::TempDir() + "/canvas_pictures_" + std::to_string(getpid());
     std::filesystem::create_directories(folder_);
     PixelBuffer green{4, 4, {}};
     for (int i = 0; i < 16; ++i) green.rgba.insert(green.rgba.end(), {0, 255, 0, 255});
@@ -41,6 +44,8 @@ class CanvasTest : public ::testing::Test {
     canvas_.reset();
     renderer_.reset();
     window_.Close();
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
 
   // One frame: a black 3D frame, then `paint` on the canvas; returns what is on screen.
