@@ -155,10 +155,13 @@ class WindowFrontend final : public Frontend {
         }
       }
     }
-    // Walking captures the mouse for looking around unless the player freed it.
+    // Walking captures the mouse for looking around unless the player freed it, or a panel
+    // covers the middle of the screen (the welcome and result panels want their buttons clicked).
     const bool walking = WalkingPlayerActive();
-    if (walking && !user_released_ && !input.MouseCaptured() && !ui->focused_field()) input.SetMouseCaptured(true);
-    if (!walking && input.MouseCaptured()) input.SetMouseCaptured(false);
+    const bool panel_up = ui->IsPointerOverUi(ui->screen_size() * 0.5f);
+    const bool look = walking && !panel_up && !ui->focused_field();
+    if (look && !user_released_ && !input.MouseCaptured()) input.SetMouseCaptured(true);
+    if (!look && input.MouseCaptured()) input.SetMouseCaptured(false);
     if (ui->focused_field()) {
       if (!input.TextInputActive()) input.StartTextInput();
       if (input.MouseCaptured()) input.SetMouseCaptured(false);
