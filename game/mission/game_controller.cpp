@@ -65,8 +65,8 @@ void GameController::Start() {
   auto* source = fx->AddComponent<engine::audio::AudioSource>();
   source->priority = 128;
   if (SceneObject* parent = AudioSource_Parent.get()) {
-    fx->transform.SetPositionAndRotation(parent->transform.position(), parent->transform.rotation());
-    parent->AddChild(std::move(fx));
+    SceneObject* child = parent->AddChild(std::move(fx));
+    child->transform.SetPositionAndRotation(parent->transform.position(), parent->transform.rotation());
   } else {
     engine::LogWarning("No SFXController in the scene; sound effects play from the scene root");
     engine::Engine::Current()->active_scene().AddRoot(std::move(fx));
