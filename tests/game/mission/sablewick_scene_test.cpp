@@ -26,6 +26,12 @@ TEST_F(SablewickScene, LoadsWithoutWarningsAndShowsTheWelcome) {
   EXPECT_EQ(Obj("/UI/Hud/Coins/Text")->GetComponent<engine::ui::TextLabel>()->text, "5000$");
   EXPECT_EQ(gc->PlayableLevels, 6);
   EXPECT_EQ(gc->Levels.size(), 11u);
+  // The sound-effect source made at start sits at the scene's SFXController.
+  engine::SceneObject* fx = gc->fx_audio_source();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->parent(), Obj("/SFXController"));
+  const engine::Vec3 d = fx->transform.position() - Obj("/SFXController")->transform.position();
+  EXPECT_LT(d.Length(), 1e-4f);
 }
 
 TEST_F(SablewickScene, EveryLevelStartsFromItsRecordAndIsWonByItsObjectives) {
