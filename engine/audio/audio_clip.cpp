@@ -20,14 +20,14 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sample_ra
 namespace {
 
 // Converts the samples to mono float at `rate` in one pass; empty on failure.
-std::vector<float> ConvertToMono(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, int rate,
+std::vector<float> ConvertToMono(const SDL_AudioSpec& wav_format, const Uint8* data, Uint32 length, int rate,
                                  std::string* error) {
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 1, rate) < 0) {
     *error = SDL_GetError();
     return {};
   }
-  int frame_bytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+  int frame_bytes = static_cast<int>(SDL_AUDIO_BITSIZE(wav_format.format) / 8 * wav_format.channels);
   cvt.len = static_cast<int>(length) / std::max(1, frame_bytes) * frame_bytes;  // whole frames only
   std::vector<Uint8> work(static_cast<size_t>(cvt.len) * static_cast<size_t>(std::max(1, cvt.len_mult)));
   std::copy(data, data + cvt.len, work.begin());
@@ -45,15 +45,15 @@ std::vector<float> ConvertToMono(const SDL_AudioSpec& spec, const Uint8* data, U
 
 AudioClip LoadWav(const std::string& path, int sample_rate) {
   if (sample_rate <= 0) sample_rate = kDefaultSampleRate;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &length)) {
     LogError("Audio: cannot load WAV file \"" + path + "\": " + SDL_GetError());
     return {};
   }
   std::string error;
-  std::vector<float> samples = ConvertToMono(spec, buffer, length, sample_rate, &error);
+  std::vector<float> samples = ConvertToMono(wav_format, buffer, length, sample_rate, &error);
   SDL_FreeWAV(buffer);
   if (!error.empty()) {
     LogError("Audio: cannot convert WAV file \"" + path + "\": " + error);

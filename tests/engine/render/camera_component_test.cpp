@@ -15,7 +15,7 @@ using testing::SceneFixture;
 
 class CameraTest : public SceneFixture {};
 
-struct CameraSpec {
+struct CameraSetup {
   const char* name;
   float depth;
   bool active;
@@ -24,7 +24,7 @@ struct CameraSpec {
 
 struct MainCameraCase {
   const char* name;
-  std::vector<CameraSpec> cameras;
+  std::vector<CameraSetup> cameras;
   const char* expected;  // null: no main camera
 };
 
@@ -43,10 +43,10 @@ const MainCameraCase kMainCameraCases[] = {
 };
 
 TEST_P(MainCameraTest, PicksTheLiveCameraWithTheHighestDepth) {
-  for (const CameraSpec& spec : GetParam().cameras) {
-    Camera* c = AddCamera(spec.name, {0, 1, -10}, {}, spec.depth);
-    c->SetEnabled(spec.enabled);
-    c->scene_object()->SetActive(spec.active);
+  for (const CameraSetup& setup : GetParam().cameras) {
+    Camera* c = AddCamera(setup.name, {0, 1, -10}, {}, setup.depth);
+    c->SetEnabled(setup.enabled);
+    c->scene_object()->SetActive(setup.active);
   }
   AddShape(Object("Box"));
   Frame();
