@@ -57,9 +57,9 @@ struct Game {
     auto* cam = view->AddComponent<engine::render::Camera>();
     cam->depth = 50;
     cam->farClip = 500;
-    // The first-start welcome panel would cover the view; the HUD and minimap stay.
+    engine->Step(1 / 60.0f);  // the controller starts and shows the first-start welcome panel
+    // The welcome panel would cover the view; the HUD and minimap stay.
     if (engine::SceneObject* welcome = engine->Find("/UI/Welcome")) welcome->SetActive(false);
-    engine->Step(1 / 60.0f);
     ok = true;
   }
   ~Game() {
