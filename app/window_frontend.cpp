@@ -87,6 +87,7 @@ class WindowFrontend final : public Frontend {
       if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
         if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
         if (e.key.keysym.sym == SDLK_TAB) SetCaptured(!input.MouseCaptured());
+        if (e.key.keysym.sym == SDLK_ESCAPE && input.MouseCaptured()) SetCaptured(false);
       }
     });
     input.SetWindowSize(window_.Width(), window_.Height());
