@@ -1,6 +1,5 @@
 #include "app/script.h"
 
-#include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -106,6 +105,13 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
   }
   next_ = 0;
   finished_ = lines_.empty();
+  log_.reset();
+  log_cursor_ = 0;
+  for (const ScriptLine& l : lines_)
+    if (l.action == "expect-log") {
+      log_ = std::make_unique<engine::LogCapture>();
+      break;
+    }
   return true;
 }
 
@@ -174,7 +180,7 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
     return true;
   }
   if (a == "expect-log") {
-    int at = log_.Find(line.rest, log_cursor_);
+    int at = log_->Find(line.rest, log_cursor_);
     if (at < 0) {
       *error = "expected a log line containing \"" + line.rest + "\"";
       return false;

@@ -68,7 +68,8 @@ class ScriptRunner {
   bool finished_ = false;
   bool quit_ = false;
   std::string error_;
-  engine::LogCapture log_;
+  // Only while a script with expect-log runs: a capture keeps every line it sees.
+  std::unique_ptr<engine::LogCapture> log_;
   int log_cursor_ = 0;
 };
 
