@@ -13,6 +13,7 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
 #include "game/state/save_data.h"
+#include "game/state/progress.h"
 #include "game/state/save_load.h"
 
 using engine::Color;
@@ -48,12 +49,7 @@ void GameController::Start() {
   session.GameStatus.clear();
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
-  if (!session.Initialized) {
-    SaveData::Instance = std::make_unique<SaveData>();
-    SaveLoad::LoadProgress();
-    session.Initialized = true;
-  }
-  SaveData& save = *SaveData::Instance;
+  SaveData& save = Progress::EnsureLoaded();
   if (save.GotCar) SetCarOnHousePosition();
   SetCarNumber();
   if (save.GotFlash) EnableFlashBtn();

@@ -1,0 +1,40 @@
+// The game's one door to the advertising controller and the analytics manager it holds.
+// Game screens never talk to the ad layer directly: they ask AdLink::Get(), and when it is
+// null (no advertising controller in this run) they skip the ad or analytics step, as every
+// screen must. The ad layer installs its controller here when it comes up (from the
+// program, so the ad layer never includes the game); tests install a recording fake.
+#pragma once
+
+#include <string>
+
+class AdLink {
+ public:
+  // Full-screen formats, numbered as the controller numbers them.
+  enum class AdType : int { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
+  enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
+
+  virtual ~AdLink() = default;
+
+  // The advertising controller of this run, or null.
+  static AdLink* Get();
+  // Installed by the ad layer when its controller exists, and cleared (null) when it goes.
+  static void Set(AdLink* link);
+
+  // ---- advertising
+  virtual void ShowAd(AdType type) = 0;
+  virtual void ShowAppOpenAdAtFirstTimeIfAvailable() = 0;
+  virtual void ShowBannerAd() = 0;
+  virtual void HideBannerAd(BannerAdTypes type) = 0;
+  virtual void showNativeBannerAd() = 0;
+  virtual void hideNativeBannerAd() = 0;
+  virtual void CheckMyInternet() = 0;
+  // A remote-configuration switch read as a boolean ("LevelComplete_Ad_Active" ...).
+  virtual bool RemoteFlag(const std::string& key) = 0;
+  // The text of the rewarded-ad confirmation panel.
+  virtual void SetRewardConfirmationText(const std::string& text) = 0;
+
+  // ---- analytics, through the manager the controller holds
+  virtual void CustomEvent(const std::string& text) = 0;
+  // A screen-flow marker (scene name, identifier, value).
+  virtual void FlowEvent(const std::string& scene, const std::string& identifier, const std::string& value) = 0;
+};
