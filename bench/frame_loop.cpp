@@ -101,12 +101,38 @@ void BM_FrameBusy(benchmark::State& state) { RunFrames(state, {1000, 200, 200}, 
 BENCHMARK(BM_FrameBusy)->Unit(benchmark::kMicrosecond);
 
 // Behaviours only: the per_behaviour counter is the whole frame shared out, the engine's
-// fixed frame cost included (see BM_FrameEmpty).
+// fixed frame cost included (see BM_FrameEmpty). Goal: at most twice BM_PlainVirtualLoop's
+// per_behaviour at every size, so the cost per behaviour stays flat as scenes grow.
 void BM_FrameBehaviours(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   RunFrames(state, {n, 0, 0}, n, "per_behaviour");
 }
-BENCHMARK(BM_FrameBehaviours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBehaviours)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor: a plain loop calling one virtual Update(float) on each of n heap objects.
+struct PlainUpdatable {
+  virtual ~PlainUpdatable() = default;
+  virtual void Update(float dt) = 0;
+};
+struct PlainSpinner final : PlainUpdatable {
+  float angle = 0;
+  void Update(float dt) override { angle += 90.0f * dt; }
+};
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::unique_ptr<PlainUpdatable>> objects;
+  for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<PlainSpinner>());
+  volatile float dt = 1 / 60.f;
+  for (auto _ : state) {
+    const float step = dt;
+    for (auto& o : objects) o->Update(step);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_behaviour"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameTasks(benchmark::State& state) { RunFrames(state, {0, 200, 0}, 200, "per_task"); }
 BENCHMARK(BM_FrameTasks)->Unit(benchmark::kMicrosecond);

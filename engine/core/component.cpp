@@ -39,6 +39,7 @@ void Component::Activate() {
 void Component::Deactivate() {
   if (!live_) return;
   live_ = false;
+  if (Engine* engine = Engine::Current()) engine->OnComponentIdle(this);
   OnDisable();
   if (auto* b = dynamic_cast<Behaviour*>(this)) b->StopAllTasks();
 }

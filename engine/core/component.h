@@ -11,7 +11,9 @@
 //   OnDestroy once, when destroyed, if it was created
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/object.h"
 
@@ -20,12 +22,19 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Engine;
+class Behaviour;
+
+// The per-frame calls a behaviour type overrides. The engine visits a behaviour in a
+// per-frame phase only when its type overrides that call, so idle behaviours cost nothing.
+enum FrameHook : unsigned { kHookUpdate = 1u, kHookLateUpdate = 2u, kHookGui = 4u, kHookAll = 7u };
 
 class Component : public Object {
  public:
   ~Component() override;
 
   virtual std::string_view TypeName() const = 0;
+  // FrameHook bits of this type (SW_COMPONENT fills it in; without it, every call is made).
+  virtual unsigned FrameHooks() const { return kHookAll; }
 
   SceneObject* scene_object() const { return owner_; }
   Transform& transform() const;
@@ -57,15 +66,36 @@ class Component : public Object {
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  int update_slot_ = -1;  // place in the engine's per-frame list (behaviours)
+  int update_slot_ = -1;  // place in the engine's list of created behaviours
+  int hook_slot_[3] = {-1, -1, -1};  // place in each per-frame list, -1 when not in it
+  uint64_t creation_order_ = 0;      // per-frame lists run in creation order
 };
+
+namespace detail {
+// Which per-frame calls a type overrides, from the types of its member pointers: a call it
+// does not override still names the do-nothing one of Behaviour.
+template <class U, class L, class G>
+constexpr unsigned HookBits(U, L, G) {
+  using None = void (Behaviour::*)();
+  return (std::is_same_v<U, None> ? 0u : kHookUpdate) | (std::is_same_v<L, None> ? 0u : kHookLateUpdate) |
+         (std::is_same_v<G, None> ? 0u : kHookGui);
+}
+}  // namespace detail
 
 }  // namespace engine
 
 // Declares a component's registered type name. Put it first in the class body.
-#define SW_COMPONENT(Type)                                               \
- public:                                                                 \
-  static constexpr std::string_view kTypeName = #Type;                   \
-  std::string_view TypeName() const override { return kTypeName; }       \
-                                                                         \
+#define SW_COMPONENT(Type)                                                          \
+ public:                                                                            \
+  static constexpr std::string_view kTypeName = #Type;                              \
+  std::string_view TypeName() const override { return kTypeName; }                  \
+  unsigned FrameHooks() const override {                                            \
+    return []<class T>(const T*) {                                                  \
+      if constexpr (requires { &T::Update; })                                       \
+        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui);   \
+      else                                                                          \
+        return 0u;                                                                  \
+    }(this);                                                                        \
+  }                                                                                 \
+                                                                                    \
  public:

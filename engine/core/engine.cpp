@@ -5,9 +5,6 @@
 #include "engine/core/log.h"
 
 namespace engine {
-namespace {
-Engine* g_engine = nullptr;
-}
 
 Engine::Engine(std::unique_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()),
@@ -16,8 +13,8 @@ Engine::Engine(std::unique_ptr<Clock> clock)
       delayed_(&time_.time),
       active_(std::make_unique<Scene>("Untitled")),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
-  if (g_engine) LogWarning("A second engine was created; the newest one is the current one");
-  g_engine = this;
+  if (current_) LogWarning("A second engine was created; the newest one is the current one");
+  current_ = this;
   active_->SetLive(true);
   persistent_->SetLive(true);
 }
@@ -27,10 +24,8 @@ Engine::~Engine() {
   persistent_->Clear();
   tasks_.StopEverything();
   while (!modules_.empty()) modules_.pop_back();
-  if (g_engine == this) g_engine = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
-
-Engine* Engine::Current() { return g_engine; }
 
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
   hooks_.push_back({next_hook_id_, phase, std::move(hook)});
@@ -64,18 +59,17 @@ void Engine::Step(float unscaled_dt) {
   RunHooks(Phase::Start);
   RunStarts();
   RunHooks(Phase::Update);
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->IsActiveAndEnabled() && b->started()) b->Update();
-  }
+  PrepareHookList(kUpdateList);
+  // Index loop over a list that may grow (a behaviour enabled by another) or get holes.
+  for (size_t i = 0; i < hook_lists_[kUpdateList].items.size(); ++i)
+    if (Behaviour* b = hook_lists_[kUpdateList].items[i]) b->Update();
   tasks_.ResumeDue();
   delayed_.RunDue();
   RunHooks(Phase::Tasks);
   RunHooks(Phase::Tweens);
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->IsActiveAndEnabled() && b->started()) b->LateUpdate();
-  }
+  PrepareHookList(kLateList);
+  for (size_t i = 0; i < hook_lists_[kLateList].items.size(); ++i)
+    if (Behaviour* b = hook_lists_[kLateList].items[i]) b->LateUpdate();
   RunHooks(Phase::LateUpdate);
   RunCleanup();
   RunHooks(Phase::Cleanup);
@@ -89,6 +83,8 @@ void Engine::RunStarts() {
     if (!c || c->started_ || !c->live_) continue;
     c->started_ = true;
     c->Start();
+    if (c->live_)
+      if (auto* b = dynamic_cast<Behaviour*>(c)) JoinHookLists(b);
   }
   std::erase_if(start_queue_, [](const Ref<Component>& r) {
     Component* c = r.get();
@@ -104,19 +100,69 @@ void Engine::RunStarts() {
 void Engine::OnComponentCreated(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->update_slot_ = static_cast<int>(behaviours_.size());
+    b->creation_order_ = next_creation_order_++;
     behaviours_.push_back(b);
   }
 }
 
 void Engine::OnComponentLive(Component* c) {
+  if (auto* b = dynamic_cast<Behaviour*>(c)) JoinHookLists(b);
   if (c->started_ || c->start_queued_) return;
   c->start_queued_ = true;
   start_queue_.emplace_back(c);
 }
 
+void Engine::OnComponentIdle(Component* c) {
+  if (auto* b = dynamic_cast<Behaviour*>(c)) LeaveHookLists(b);
+}
+
+void Engine::JoinHookLists(Behaviour* b) {
+  const unsigned hooks = b->FrameHooks();
+  if (b->started_ && (hooks & kHookUpdate)) JoinHookList(kUpdateList, b);
+  if (b->started_ && (hooks & kHookLateUpdate)) JoinHookList(kLateList, b);
+  if (hooks & kHookGui) JoinHookList(kGuiList, b);
+}
+
+void Engine::JoinHookList(HookList list, Behaviour* b) {
+  if (b->hook_slot_[list] >= 0) return;
+  FrameList& l = hook_lists_[list];
+  if (!l.items.empty() && l.items.back() && l.items.back()->creation_order_ > b->creation_order_) l.unsorted = true;
+  b->hook_slot_[list] = static_cast<int>(l.items.size());
+  l.items.push_back(b);
+}
+
+void Engine::LeaveHookLists(Behaviour* b) {
+  for (int list = 0; list < kHookLists; ++list) {
+    int& slot = b->hook_slot_[list];
+    if (slot < 0) continue;
+    FrameList& l = hook_lists_[list];
+    if (slot < static_cast<int>(l.items.size()) && l.items[slot] == b) {
+      l.items[slot] = nullptr;
+      l.holes = true;
+    }
+    slot = -1;
+  }
+}
+
+void Engine::PrepareHookList(HookList list) {
+  FrameList& l = hook_lists_[list];
+  if (!l.holes && !l.unsorted) return;
+  if (l.holes) {
+    std::erase(l.items, nullptr);
+    l.holes = false;
+  }
+  if (l.unsorted) {
+    std::sort(l.items.begin(), l.items.end(),
+              [](const Behaviour* a, const Behaviour* b) { return a->creation_order_ < b->creation_order_; });
+    l.unsorted = false;
+  }
+  for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->hook_slot_[list] = static_cast<int>(i);
+}
+
 void Engine::OnComponentTeardown(Component* c) {
   delayed_.Cancel(c);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    LeaveHookLists(b);
     tasks_.StopAll(b);
     const int slot = b->update_slot_;
     if (slot >= 0 && slot < static_cast<int>(behaviours_.size()) && behaviours_[slot] == b) {
@@ -263,8 +309,9 @@ void Engine::SetFocus(bool has_focus) {
 }
 
 void Engine::RunGuiPass() {
-  for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->IsActiveAndEnabled()) b->OnGui();
+  PrepareHookList(kGuiList);
+  for (size_t i = 0; i < hook_lists_[kGuiList].items.size(); ++i)
+    if (Behaviour* b = hook_lists_[kGuiList].items[i]) b->OnGui();
 }
 
 SceneObject* FindWithTag(std::string_view tag) {
@@ -285,12 +332,6 @@ void Destroy(SceneObject* object) {
 
 void Destroy(Component* component) {
   if (Engine* e = Engine::Current()) e->Destroy(component);
-}
-
-const Time& GetTime() {
-  static const Time kNone{};
-  Engine* e = Engine::Current();
-  return e ? e->time() : kNone;
 }
 
 void SetTimeScale(float scale) {

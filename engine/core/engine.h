@@ -51,7 +51,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine of this process; null when none exists.
-  static Engine* Current();
+  static Engine* Current() { return current_; }
 
   // ---- time
   const Time& time() const { return time_; }
@@ -128,12 +128,21 @@ class Engine {
   void OnComponentCreated(Component* c);
   void OnComponentLive(Component* c);
   void OnComponentTeardown(Component* c);
+  // The component stopped being active-and-enabled.
+  void OnComponentIdle(Component* c);
 
  private:
   void RunHooks(Phase phase);
   void RunStarts();
   void RunCleanup();
   void CompactBehaviours();
+  // The per-frame lists: behaviours that override the call and can take it now (live, and
+  // started for Update and LateUpdate), in creation order; removal leaves a null slot.
+  enum HookList { kUpdateList, kLateList, kGuiList, kHookLists };
+  void JoinHookLists(Behaviour* b);
+  void JoinHookList(HookList list, Behaviour* b);
+  void LeaveHookLists(Behaviour* b);
+  void PrepareHookList(HookList list);
   bool DoLoadScene(const std::string& name, std::string* error);
 
   std::unique_ptr<Clock> clock_;
@@ -159,12 +168,23 @@ class Engine {
 
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;
+  struct FrameList {
+    std::vector<Behaviour*> items;
+    bool holes = false;     // a removal left a null slot
+    bool unsorted = false;  // a rejoining behaviour went in behind a younger one
+  };
+  FrameList hook_lists_[kHookLists];
+  uint64_t next_creation_order_ = 1;
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<SceneObject>> destroy_objects_;
   std::vector<Ref<Component>> destroy_components_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
   bool has_focus_ = true;
   bool quit_ = false;
+
+  static inline Engine* current_ = nullptr;
+  static inline const Time kNoTime{};
+  friend const Time& GetTime();
 };
 
 // Shorthands for game code, on Engine::Current().
@@ -172,7 +192,8 @@ SceneObject* FindWithTag(std::string_view tag);
 SceneObject* FindObject(std::string_view path_or_name);
 void Destroy(SceneObject* object);
 void Destroy(Component* component);
-const Time& GetTime();
+// The current engine's time (all zero without an engine). Inline: behaviours read it every frame.
+inline const Time& GetTime() { return Engine::current_ ? Engine::current_->time_ : Engine::kNoTime; }
 void SetTimeScale(float scale);
 
 }  // namespace engine

@@ -191,3 +191,74 @@ TEST_F(LifecycleTest, FindWithTagSkipsInactiveObjects) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Per-frame calls reach only the types that override them, private overrides included,
+// in creation order however often a behaviour is switched off and on.
+class PrivateUpdater : public Behaviour {
+  SW_COMPONENT(PrivateUpdater)
+  std::string id;
+
+ private:
+  void Update() override {
+    if (g_events) g_events->push_back(id + ":update");
+  }
+};
+
+class NoFrameCalls : public Behaviour {
+  SW_COMPONENT(NoFrameCalls)
+};
+
+TEST_F(LifecycleTest, PerFrameCallsKeepCreationOrderAcrossDisableAndEnable) {
+  Scene& scene = engine.active_scene();
+  auto* a = scene.CreateRoot("A")->AddComponent<Recorder>("a");
+  auto* b = scene.CreateRoot("B")->AddComponent<PrivateUpdater>();
+  b->id = "b";
+  scene.CreateRoot("Idle")->AddComponent<NoFrameCalls>();
+  auto* c = scene.CreateRoot("C")->AddComponent<Recorder>("c");
+  engine.Step(0.01f);
+  Take();
+  EXPECT_EQ(NoFrameCalls().FrameHooks(), 0u);
+  EXPECT_EQ(b->FrameHooks(), unsigned{kHookUpdate});
+
+  a->SetEnabled(false);
+  engine.Step(0.01f);
+  EXPECT_EQ(Take(), (Events{"a:disable", "b:update", "c:update", "c:late"}));
+  a->SetEnabled(true);
+  c->scene_object()->SetActive(false);
+  c->scene_object()->SetActive(true);
+  Take();
+  engine.Step(0.01f);
+  EXPECT_EQ(Take(), (Events{"a:update", "b:update", "c:update", "a:late", "c:late"}));
+}
+
+// A behaviour switched on by another's Update in the same frame gets its call this frame;
+// one switched off before its turn does not.
+class Switcher : public Behaviour {
+  SW_COMPONENT(Switcher)
+  Behaviour* on = nullptr;
+  Behaviour* off = nullptr;
+  void Update() override {
+    if (on) on->SetEnabled(true);
+    if (off) off->SetEnabled(false);
+  }
+};
+
+TEST_F(LifecycleTest, SwitchingDuringUpdateTakesEffectInTheSameFrame) {
+  Scene& scene = engine.active_scene();
+  auto* s = scene.CreateRoot("S")->AddComponent<Switcher>();
+  auto* later = scene.CreateRoot("L")->AddComponent<Recorder>("later");
+  auto* woken = scene.CreateRoot("W")->AddComponent<Recorder>("woken");
+  engine.Step(0.01f);
+  woken->SetEnabled(false);
+  Take();
+  s->on = woken;
+  s->off = later;
+  engine.Step(0.01f);
+  EXPECT_EQ(Take(), (Events{"woken:enable", "later:disable", "woken:update", "woken:late"}));
+}
+
+}  // namespace
+}  // namespace engine
