@@ -1,6 +1,11 @@
 // Position, rotation and scale of a scene object relative to its parent, with world
-// values derived on demand by walking up the tree.
+// values derived on demand. The world values are cached: a transform recomputes them only
+// when its own local values, its parent or a transform above it changed since the last
+// query (found by comparing the locals and the parent's change count on the way up, so
+// code may keep writing the local fields directly).
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/math.h"
 
@@ -37,8 +42,41 @@ class Transform {
 
   Vec3 TransformPoint(Vec3 local) const { return WorldMatrix().TransformPoint(local); }
 
+  // Goes up by one each time this transform's world values change; a caller that keeps the
+  // count it saw knows without recomputing anything whether the object moved since.
+  uint64_t world_version() const { return World().version; }
+
+  // While one of these lives, no transform is written (a pass that only reads, such as the
+  // physics sync of every collider): each transform checks its locals once in the pass, and
+  // siblings stop re-checking their shared parents.
+  class ReadOnlyPass {
+   public:
+    ReadOnlyPass();
+    ~ReadOnlyPass();
+    ReadOnlyPass(const ReadOnlyPass&) = delete;
+    ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+
  private:
+  struct WorldCache {
+    Vec3 local_position{};
+    Quat local_rotation{};
+    Vec3 local_scale{};
+    const Transform* parent = nullptr;
+    uint64_t parent_version = 0;
+    Mat4 matrix{};
+    Quat rotation{};
+    Vec3 scale{};
+    uint64_t version = 0;  // 0: never computed
+    uint64_t checked_in_pass = 0;
+  };
+  const WorldCache& World() const;
+
   SceneObject* owner_;
+  mutable WorldCache world_;
 };
 
 }  // namespace engine

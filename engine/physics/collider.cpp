@@ -57,6 +57,7 @@ void Collider::CreateBody() {
   synced_rotation_ = t.rotation();
   synced_scale_ = t.lossy_scale();
   synced_layer_ = scene_object()->layer;
+  synced_version_ = t.world_version();
   kind_ = WantedKind();
 
   BodyDef def;
@@ -111,6 +112,9 @@ void Collider::RefreshKind() {
 
 void Collider::PushTransform(PhysicsWorld& world) {
   const Transform& t = transform();
+  // Unmoved since the last sync (the common case for the static world): nothing to compare.
+  const uint64_t version = t.world_version();
+  if (version == synced_version_ && scene_object()->layer == synced_layer_) return;
   const Vec3 scale = t.lossy_scale();
   if (scale != synced_scale_ || scene_object()->layer != synced_layer_) {
     Refresh();  // a new size or layer needs a new body
@@ -118,6 +122,7 @@ void Collider::PushTransform(PhysicsWorld& world) {
   }
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
+  synced_version_ = version;
   if (position == synced_position_ && rotation == synced_rotation_) return;
   synced_position_ = position;
   synced_rotation_ = rotation;
@@ -133,6 +138,7 @@ void Collider::PullTransform(PhysicsWorld& world) {
   // that rounding for a move by code.
   synced_position_ = t.position();
   synced_rotation_ = t.rotation();
+  synced_version_ = t.world_version();
 }
 
 // ---- RigidBody

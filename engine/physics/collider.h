@@ -71,6 +71,7 @@ class Collider : public Component, private BodySync {
   Quat synced_rotation_;
   Vec3 synced_scale_;
   int synced_layer_ = 0;
+  uint64_t synced_version_ = 0;  // world version of the transform at the last sync; 0 none
 };
 
 }  // namespace engine::physics

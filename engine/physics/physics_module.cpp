@@ -36,8 +36,11 @@ Component* PhysicsModule::FindOwner(uint64_t user) const {
 void PhysicsModule::StepFrame(float scaled_dt) {
   // A sync only writes transforms and may rebuild its own body (which keeps its entry), so
   // the table does not change shape while it is walked.
-  for (auto& [user, e] : entries_)
-    if (e.tracked && e.owner) e.sync->PushTransform(world_);
+  {
+    const Transform::ReadOnlyPass pass;
+    for (auto& [user, e] : entries_)
+      if (e.tracked && e.owner) e.sync->PushTransform(world_);
+  }
   if (world_.Step(scaled_dt) > 0) {
     for (auto& [user, e] : entries_)
       if (e.tracked && e.owner) e.sync->PullTransform(world_);

@@ -94,6 +94,8 @@ WorldState::WorldState(const PhysicsSettings& s) : settings(s) {
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     config.get());
   world->setGravity(ToBt(settings.gravity));
+  // Bodies at rest keep their boxes; a body moved by code gets its box updated in SetTransform.
+  world->setForceUpdateAllAabbs(false);
 }
 
 WorldState::~WorldState() {
