@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/ui/selectable.h"
 #include "tests/game/lockpick/lock_fixture.h"
 
 namespace {
@@ -172,6 +173,57 @@ TEST_F(LockMechanics, KeysSwingThePickAndAWinsOverD) {
   Frames(1);
   EXPECT_NEAR(pin().currentAngle, 0.2f, 1e-5);
   engine::input::GetInput().SetVirtualKey("D", false);
+}
+
+TEST_F(LockMechanics, GamepadAndOnScreenKeysDriveTheSameActions) {
+  engine::input::Input& in = engine::input::GetInput();
+  struct Case {
+    const char* name;
+    void (*press)(engine::input::Input&, bool);
+    float pinChange;  // over 3 frames
+    bool pressure;
+  };
+  const std::vector<Case> cases = {
+      {"pad left", [](engine::input::Input& i, bool d) { i.InjectKey("PadLeft", d); }, -0.3f, false},
+      {"pad right", [](engine::input::Input& i, bool d) { i.InjectKey("PadRight", d); }, 0.3f, false},
+      {"left stick",
+       [](engine::input::Input& i, bool d) {
+         i.InjectGamepadAxis(engine::input::GamepadAxis::LeftX, d ? -1.0f : 0.0f);
+       },
+       -0.3f, false},
+      {"pad A", [](engine::input::Input& i, bool d) { i.InjectKey("PadA", d); }, 0, true},
+      {"right trigger",
+       [](engine::input::Input& i, bool d) {
+         i.InjectGamepadAxis(engine::input::GamepadAxis::RightTrigger, d ? 1.0f : 0.0f);
+       },
+       0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pin().SetPinAngle(0);
+    lock().currentAngle = 0;
+    c.press(in, true);
+    Frames(3);
+    EXPECT_NEAR(pin().currentAngle, c.pinChange, 1e-5);
+    EXPECT_EQ(input().isForcing, c.pressure);
+    EXPECT_EQ(lock().currentAngle < 0, c.pressure);
+    c.press(in, false);
+    Frames(1);
+    EXPECT_FALSE(input().isForcing);
+  }
+  // The on-screen D key holds the virtual key while its button is pressed.
+  Obj("/Canvas")->SetActive(true);
+  auto* button = Obj("/Canvas/RightKey")->GetComponent<engine::ui::Selectable>();
+  pin().SetPinAngle(0);
+  button->PointerDown({});
+  Frames(3);
+  button->PointerUp({}, true);
+  Frames(1);
+  const float released_at = pin().currentAngle;
+  EXPECT_GE(released_at, 0.2f - 1e-5f);  // two or three frames, by which updates first
+  Frames(3);
+  EXPECT_FLOAT_EQ(pin().currentAngle, released_at);
+  EXPECT_FALSE(in.Held("D"));
 }
 
 TEST_F(LockMechanics, SweetSpotIsDrawnInsideTheTravelAndFollowsTheSeed) {
