@@ -69,14 +69,16 @@ class GenericSingletonClass : public engine::Behaviour {
     return instance.get();
   }
 
-  // Derived types that add their own OnCreate call this first.
+  // Derived types that add their own OnCreate call this first. A later copy is destroyed
+  // before anything is made persistent, so a copy placed under another object never drags
+  // that object's root into the persistent scene.
   void OnCreate() override {
-    scene_object()->DontDestroyOnLoad();
     T* self = static_cast<T*>(this);
     if (instance && instance.get() != self) {
       if (engine::Engine* engine = engine::Engine::Current()) engine->Destroy(scene_object());
       return;
     }
+    scene_object()->DontDestroyOnLoad();
     instance = self;
   }
 

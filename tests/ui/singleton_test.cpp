@@ -88,6 +88,17 @@ TEST_F(SingletonTest, GenericSingletonUsesThePlainNameAndLaterCopiesDestroyThems
   EXPECT_EQ(ObjectsNamed(engine, "Tracker"), 1);
 }
 
+TEST_F(SingletonTest, ANestedLaterCopyGoesWithoutMakingItsRootPersistent) {
+  Tracker* first = Tracker::Instance();
+  engine::SceneObject* level = engine.active_scene().CreateRoot("Level");
+  engine::SceneObject* copy = level->CreateChild("Copy");
+  copy->AddComponent<Tracker>();
+  EXPECT_TRUE(copy->destroy_queued());
+  EXPECT_EQ(level->scene(), &engine.active_scene());
+  EXPECT_FALSE(level->destroy_queued());
+  EXPECT_EQ(Tracker::Instance(), first);
+}
+
 TEST(ListUtility, ShuffleReturnsTheSameListHoldingAPermutation) {
   SharedRandom::Seed(3);
   ListUtility lists;
