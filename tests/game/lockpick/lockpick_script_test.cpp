@@ -1,0 +1,53 @@
+// The real program, headless on a fresh data folder, plays tests/fixtures/scripts/lockpick_win.txt:
+// the minigame opened at the walking player is picked to a win with a fixed seed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(LockpickScript, WinsTheLockGameInTheRealProgram) {
+  char tmpl[] = "/tmp/sablewick-lockpick-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string err_path = dir + "/stderr.txt";
+  std::vector<std::string> args = {
+      SW_SABLEWICK_BIN, "--headless",  "--scene",  "Sablewick",
+      "--data-dir",     dir + "/data", "--script", SW_TEST_FIXTURES "/scripts/lockpick_win.txt"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int out = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::ifstream f(err_path);
+  std::stringstream output;
+  output << f.rdbuf();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+
+  ASSERT_TRUE(WIFEXITED(status)) << "the program crashed\n" << output.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
+  EXPECT_NE(output.str().find("LockManager: random seed 2026"), std::string::npos) << output.str();
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "ui/list_utility.h"
+
+#include "engine/scene_file/field_reader.h"
+
+void RegisterSingletonTypes() { engine::scene_file::RegisterComponent<ListUtility>(); }
