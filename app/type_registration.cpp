@@ -8,6 +8,7 @@
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
 #include "ui/button_shortcut.h"
+#include "ui/ui_utility.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
   engine::render::RegisterRenderTypes();
   engine::fx::RegisterFxTypes();
   RegisterToolkitTypes();
+  RegisterUiAnimationTypes();
   RegisterGameTypes();
 }
 
