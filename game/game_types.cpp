@@ -1,5 +1,9 @@
 #include "game/game_types.h"
 
+#include "game/hideout/legacy_types.h"
 #include "game/mission/mission_types.h"
 
-void RegisterGameTypes() { RegisterMissionTypes(); }
+void RegisterGameTypes() {
+  RegisterMissionTypes();
+  RegisterLegacyTypes();
+}
