@@ -120,9 +120,9 @@ void LegacyHolder::SaveGame() {
   engine::Log("Game saved!");
 }
 
-std::string LegacyHolder::InventoryJson(const std::vector<Inventory>& list) {
+std::string LegacyHolder::InventoryJson(const SerializableList<Inventory>& wrapped) {
   Json items = Json::array();
-  for (const Inventory& i : list) {
+  for (const Inventory& i : wrapped.list) {
     engine::SceneObject* item = i.Item.get();
     items.push_back({{"StolenItemID", i.StolenItemID},
                      {"Stolen", i.Stolen},
@@ -132,7 +132,7 @@ std::string LegacyHolder::InventoryJson(const std::vector<Inventory>& list) {
   return Json{{"list", items}}.dump();
 }
 
-bool LegacyHolder::InventoryFromJson(const std::string& text, std::vector<Inventory>* out,
+bool LegacyHolder::InventoryFromJson(const std::string& text, SerializableList<Inventory>* out,
                                      std::string* reason) {
   const Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("list") || !j["list"].is_array()) {
@@ -161,7 +161,7 @@ bool LegacyHolder::InventoryFromJson(const std::string& text, std::vector<Invent
       if (engine::Engine* e2 = engine::Engine::Current()) inv.Item = e2->Find(path);
     list.push_back(inv);
   }
-  *out = std::move(list);
+  out->list = std::move(list);
   return true;
 }
 
@@ -169,19 +169,19 @@ void LegacyHolder::LoadInventory() {
   fs::PreferenceStore& prefs = fs::Preferences();
   if (!prefs.HasKey(CarListKey)) return;
   std::string reason;
-  std::vector<Inventory> list;
-  if (!InventoryFromJson(prefs.GetString(CarListKey), &list, &reason)) {
+  SerializableList<Inventory> wrapped;
+  if (!InventoryFromJson(prefs.GetString(CarListKey), &wrapped, &reason)) {
     engine::LogWarning(std::string("The inventory in the preference \"") + CarListKey + "\" is damaged (" +
                        reason + "); the list starts empty");
     InventoryList.clear();
     return;
   }
-  InventoryList = std::move(list);
+  InventoryList = std::move(wrapped.list);
 }
 
 void LegacyHolder::SaveInventory() {
   fs::PreferenceStore& prefs = fs::Preferences();
-  prefs.SetString(CarListKey, InventoryJson(InventoryList));
+  prefs.SetString(CarListKey, InventoryJson(SerializableList<Inventory>{InventoryList}));
   prefs.Save();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "game/hideout/game_data.h"
 #include "game/hideout/inventory.h"
+#include "game/hideout/serializable_list.h"
 
 class LegacyHolder : public engine::Behaviour {
  public:
@@ -43,8 +44,9 @@ class LegacyHolder : public engine::Behaviour {
   // The file's full path, or empty (logged) when saveFilePath is not a plain file name.
   std::string SavePath() const;
   // The JSON stored under "CarList", and its inverse (false with `reason` for damaged text).
-  static std::string InventoryJson(const std::vector<Inventory>& list);
-  static bool InventoryFromJson(const std::string& text, std::vector<Inventory>* out, std::string* reason);
+  static std::string InventoryJson(const SerializableList<Inventory>& wrapped);
+  static bool InventoryFromJson(const std::string& text, SerializableList<Inventory>* out,
+                                std::string* reason);
 
  protected:
   template <class V>
