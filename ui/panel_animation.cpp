@@ -217,10 +217,11 @@ std::optional<Task> PanelAnimation::MakeTask(const PanelAnimationStep& s, size_t
   return missing("known routine");
 }
 
-// The texts' routine alongside, the images' routine waited for.
+// The texts' and the images' routines side by side; ends when both have.
 Task PanelAnimation::Together(Task first, Task second) {
-  StartTask(std::move(first));
+  const engine::TaskHandle alongside = StartTask(std::move(first));
   co_await second;
+  co_await alongside;
 }
 
 Task PanelAnimation::Run() {
