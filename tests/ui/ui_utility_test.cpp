@@ -334,6 +334,15 @@ TEST_F(UIUtilityTest, ColourShiftOfAHalfTransparentTextKeepsItsAlpha) {
   EXPECT_EQ(a.text->color, (Color{1, 0, 0, 0.5f}));
 }
 
+TEST_F(UIUtilityTest, TheColourShiftEndsWithTheLastAlphaItSaw) {
+  a.text->color = {1, 1, 1, 0.5f};
+  host->StartTask(UIUtility::ShiftColour(UIUtility::Text(a.text), 1, Color::Green()));
+  Step(3);                 // the last interpolating step saw alpha 0.5
+  a.text->color.a = 0.9f;  // changed before the end value is written
+  Step(1);
+  EXPECT_EQ(a.text->color, (Color{0, 1, 0, 0.5f}));
+}
+
 TEST_F(UIUtilityTest, AFadeAndAColourShiftOnOneElementCombine) {
   a.text->color = Color::White();
   host->StartTask(UIUtility::FadeOverTime(UIUtility::Text(a.text), 1, 0));
@@ -489,6 +498,15 @@ TEST_F(UIUtilityTest, InstanceIsOnePersistentObject) {
   EXPECT_EQ(first->scene_object()->name, "[Singleton] UIUtility");
   EXPECT_EQ(first->scene_object()->scene(), &engine.persistent_scene());
   EXPECT_EQ(UIUtility::Instance(), first);
+}
+
+TEST_F(UIUtilityTest, APlacedInstanceIsFoundAndNotMadePersistent) {
+  UIUtility* placed = engine.active_scene().CreateRoot("Placed")->AddComponent<UIUtility>();
+  EXPECT_EQ(UIUtility::Instance(), placed);
+  EXPECT_EQ(placed->scene_object()->scene(), &engine.active_scene());
+  engine.active_scene().CreateRoot("Second")->AddComponent<UIUtility>();
+  EXPECT_EQ(UIUtility::Instance(), placed);  // two in the scenes: the registered one, nothing created
+  EXPECT_EQ(engine.FindByName("[Singleton] UIUtility"), nullptr);
 }
 
 TEST_F(UIUtilityTest, ASpeedThatIsNotAboveZeroIsRefused) {
