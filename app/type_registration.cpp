@@ -9,6 +9,7 @@
 #include "game/game_types.h"
 #include "ui/button_shortcut.h"
 #include "ui/list_utility.h"
+#include "ui/ui_utility.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void RegisterAllTypes() {
   engine::fx::RegisterFxTypes();
   RegisterToolkitTypes();
   RegisterSingletonTypes();
+  RegisterUiAnimationTypes();
   RegisterGameTypes();
 }
 

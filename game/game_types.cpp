@@ -1,9 +1,11 @@
 #include "game/game_types.h"
 
 #include "game/lockpick/lock_manager.h"
+#include "game/hideout/legacy_types.h"
 #include "game/mission/mission_types.h"
 
 void RegisterGameTypes() {
   RegisterMissionTypes();
   RegisterLockpickTypes();
+  RegisterLegacyTypes();
 }

@@ -9,7 +9,12 @@ Scene::~Scene() { Clear(); }
 void Scene::SetLive(bool live) {
   if (live_ == live) return;
   live_ = live;
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RefreshActivation();
+  // A snapshot: a root created may move itself to the persistent scene (or add roots) at once.
+  std::vector<Ref<SceneObject>> roots;
+  roots.reserve(roots_.size());
+  for (const auto& r : roots_) roots.emplace_back(r.get());
+  for (const Ref<SceneObject>& r : roots)
+    if (SceneObject* o = r.get()) o->RefreshActivation();
 }
 
 SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> object) {

@@ -115,10 +115,25 @@ void TaskScheduler::Resume(TaskRecord* r) {
   g_current = prev;
   g_scheduler = prev_s;
   if ((r->done || r->cancelled) && r->running == 0) {
+    const bool finished = !r->cancelled;
     r->root = Task();
     r->done = true;
     dirty_ = true;
+    if (finished) ResumeWaitersOf(r->id);
   }
+}
+
+// A task that waits for another goes on in the frame that one ends, as a sub-task would.
+void TaskScheduler::ResumeWaitersOf(uint64_t id) {
+  ++depth_;  // no compaction while the records are walked
+  const uint64_t frame = *frame_;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    TaskRecord* w = records_[i].get();
+    if (w->wake == WakeKind::TaskDone && w->wake_task == id && !w->done && !w->cancelled && w->running == 0 &&
+        w->suspended_frame < frame)
+      Resume(w);
+  }
+  --depth_;
 }
 
 // Ends a task now, or when its running code next suspends.

@@ -8,8 +8,8 @@
 // The first portion (up to the first co_await) runs inside StartTask. Awaitables:
 // NextFrame, WaitForSeconds (game time: stands still at time scale 0), WaitForRealSeconds,
 // WaitUntil(predicate), another Task (runs as a sub-task, at once) or a TaskHandle
-// (waits until that started task has finished). A resumed wait never resumes in the
-// frame it was entered.
+// (waits until that started task has finished, and goes on in the frame it finishes).
+// A resumed wait never resumes in the frame it was entered.
 #pragma once
 
 #include <coroutine>
@@ -143,6 +143,7 @@ class TaskScheduler {
 
  private:
   void Resume(TaskRecord* r);
+  void ResumeWaitersOf(uint64_t id);
   void Cancel(TaskRecord* r);
   void Compact();
 

@@ -159,6 +159,22 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
   EXPECT_EQ(engine.Find("/Keeper"), keeper);
 }
 
+class SelfKeeper : public Behaviour {
+  SW_COMPONENT(SelfKeeper)
+  void OnCreate() override { scene_object()->DontDestroyOnLoad(); }
+};
+
+TEST_F(LifecycleTest, ARootThatKeepsItselfWhileTheSceneLoadsSkipsNoOtherRoot) {
+  engine.SetSceneLoader([](const std::string&, Scene& scene, std::string*) {
+    scene.CreateRoot("Kept")->AddComponent<SelfKeeper>();
+    scene.CreateRoot("Next")->AddComponent<Recorder>("next");
+    return true;
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("One"));
+  EXPECT_EQ(Take(), (Events{"next:create", "next:enable"}));
+  EXPECT_EQ(engine.Find("/Kept")->scene(), &engine.persistent_scene());
+}
+
 TEST_F(LifecycleTest, FailedSceneLoadKeepsTheOldScene) {
   engine.SetSceneLoader([](const std::string& name, Scene& scene, std::string* err) {
     if (name == "Bad") {

@@ -131,6 +131,25 @@ TEST_F(TaskTest, AwaitingAHandleWaitsForThatTask) {
   EXPECT_TRUE(Has("after-child"));
 }
 
+TEST_F(TaskTest, AWaiterGoesOnInTheFrameTheAwaitedTaskEnds) {
+  struct Steps {
+    static Task Two(Runner* r) {
+      co_await NextFrame{};
+      co_await NextFrame{};
+      r->log.push_back("inner-end@" + std::to_string(GetTime().frame_count));
+    }
+    // Started before the task it waits for, so it comes first in every frame's pass.
+    static Task Outer(Runner* r) {
+      co_await NextFrame{};
+      co_await r->StartTask(Two(r));
+      r->log.push_back("outer@" + std::to_string(GetTime().frame_count));
+    }
+  };
+  runner->StartTask(Steps::Outer(runner));
+  Frames(4);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"inner-end@3", "outer@3"}));
+}
+
 TEST_F(TaskTest, DelayedCallsFollowGameTimeAndDelayZeroRunsThisFrame) {
   runner->Invoke("Ping", 0);
   EXPECT_EQ(runner->pings, 0);
