@@ -8,7 +8,8 @@ void ItemID::SetOutlines(bool on) {
   if (!o) return;
   if (auto* outline = o->GetComponent<engine::fx::HighlightOutline>()) outline->SetEnabled(on);
   if (!o->children().empty())
-    if (auto* outline = o->children().front()->GetComponent<engine::fx::HighlightOutline>()) outline->SetEnabled(on);
+    if (auto* outline = o->children().front()->GetComponent<engine::fx::HighlightOutline>())
+      outline->SetEnabled(on);
 }
 
 void ItemID::SetToSteal() {

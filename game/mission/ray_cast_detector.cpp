@@ -86,7 +86,8 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
   if (hit.tag == "Gate") {
     GateScript* gate = hit.parent() ? hit.parent()->GetComponent<GateScript>() : nullptr;
     if (!gate) {
-      if (changed) engine::LogWarning("Gate " + hit.name + " has no GateScript on its parent; nothing to open");
+      if (changed)
+        engine::LogWarning("Gate " + hit.name + " has no GateScript on its parent; nothing to open");
     } else if (gate->_IsOpen) {
       SetActive(gc->HouseDoorBtn, true);
       SetActive(gc->CrowBarBtn, false);

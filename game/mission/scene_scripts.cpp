@@ -90,9 +90,15 @@ void ObjectRotator::Update() {
   if (!std::isfinite(rotateDegree)) rotateDegree = 0;
   engine::Vec3 e = OriginalRotate;
   switch (RotateAxis) {
-    case Axis::X: e.x = rotateDegree; break;
-    case Axis::Y: e.y = rotateDegree; break;
-    case Axis::Z: e.z = rotateDegree; break;
+    case Axis::X:
+      e.x = rotateDegree;
+      break;
+    case Axis::Y:
+      e.y = rotateDegree;
+      break;
+    case Axis::Z:
+      e.z = rotateDegree;
+      break;
   }
   transform().local_rotation = engine::Quat::Euler(e);
 }
