@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/camera.h"
 #include "engine/tween/designer_tween.h"
@@ -21,10 +22,24 @@ namespace {
 void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->SetActive(active);
 }
+
+// Keyboard and pad shortcuts of the tool buttons (picking uses "Interact": E, pad A, a click
+// while the mouse is captured). Each tool has its own key, since several buttons can be shown
+// at once.
+void AddToolActions() {
+  engine::input::ActionMap& actions = engine::input::GetInput().Actions();
+  if (actions.FindButton("OpenDoor")) return;
+  actions.AddButtonKey("OpenDoor", "R");
+  actions.AddButtonKey("OpenDoor", "PadRightShoulder");
+  actions.AddButtonKey("CrowBar", "C");
+  actions.AddButtonKey("LockPick", "L");
+  actions.AddButtonKey("Gas", "Q");
+}
 }  // namespace
 
 void RayCastDetector::OnCreate() {
   if (!Instance) Instance = Ref<RayCastDetector>(this);
+  AddToolActions();
 }
 
 void RayCastDetector::OnDestroy() {
