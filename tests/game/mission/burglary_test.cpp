@@ -367,6 +367,29 @@ TEST_F(BurglaryTest, TheEndSequenceDropsAPendingCrowbarOrGasCompletion) {
   EXPECT_TRUE(Active("/Canvas/LevelFailed"));
 }
 
+TEST_F(BurglaryTest, AWinWithLootPutsTheItemsLeftBackToNormal) {
+  SaveData::Instance->Level = 3;  // past the first mission, so the loot is credited
+  StartLevel(2);
+  gc->UseCrowBar();
+  Seconds(0.3f);
+  Pick("/Levels/L2/Loot/Item1");
+  EXPECT_TRUE(Outlined("/Levels/L2/Loot/Cash"));
+  gc->TaskComplete();  // the last objective done some other way
+  Seconds(1.1f);
+  EXPECT_TRUE(Active("/Canvas/LevelComplete"));
+  EXPECT_FALSE(Item("/Levels/L2/Loot/Cash")->CanSteal);
+  EXPECT_FALSE(Outlined("/Levels/L2/Loot/Cash"));
+  EXPECT_EQ(session().GameState, GamePhase::Idle);
+}
+
+TEST_F(BurglaryTest, CaughtInALevelWithoutResidentsWarnsOnceAndStillLoses) {
+  StartLevel(5);
+  log.Clear();
+  gc->GetCaughtByPerson();
+  EXPECT_EQ(log.Count("no resident"), 1);
+  EXPECT_TRUE(session().IsLost());
+}
+
 TEST_F(BurglaryTest, FlashlightButtonTogglesTheLight) {
   gc->OnOffLight();
   EXPECT_TRUE(Active("/Player/Eyes/FlashLight"));
