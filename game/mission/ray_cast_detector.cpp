@@ -32,8 +32,11 @@ void AddToolActions() {
   actions.AddButtonKey("OpenDoor", "R");
   actions.AddButtonKey("OpenDoor", "PadRightShoulder");
   actions.AddButtonKey("CrowBar", "C");
+  actions.AddButtonKey("CrowBar", "PadLeftShoulder");
   actions.AddButtonKey("LockPick", "L");
+  actions.AddButtonKey("LockPick", "PadB");  // the handbrake's button, free on foot
   actions.AddButtonKey("Gas", "Q");
+  actions.AddButtonKey("Gas", "PadRightStick");
 }
 }  // namespace
 
