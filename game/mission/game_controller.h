@@ -130,8 +130,6 @@ class GameController : public engine::Behaviour {
   void PickStealObject();
   void CheckQuiteShoes();
   void GetCaughtByPerson();
-  engine::SceneObject* gate() const { return _Gate.get(); }
-  engine::SceneObject* steal_objects() const { return stealObjects.get(); }
 
   // The level being played (counted from 1) and its record, or null outside a level.
   int current_level() const { return currentLevel; }
