@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.h"
 #include "engine/fx/highlight_outline.h"
 #include "engine/fx/mesh_fracture.h"
 #include "engine/physics/first_person_controller.h"
@@ -241,7 +242,8 @@ TEST_F(BurglaryTest, LockPickWithoutGasMakesItemsStealableAtOnce) {
   EXPECT_NEAR(at.x, feet.x, 1e-4);
   EXPECT_NEAR(at.z, feet.z, 1e-4);
 
-  gc->UnlockLockPinGate();  // as the minigame does when it ends, won or lost
+  // As the minigame does when it ends, won or lost: by the operation's name.
+  ASSERT_TRUE(engine::CallOperation(*gc, "UnlockLockPinGate"));
   Frames(1);
   EXPECT_TRUE(Active("/Player"));
   EXPECT_TRUE(Active("/Canvas/Hud"));
