@@ -125,6 +125,7 @@ void GameController::InIt() {
     isTimerEnabled = false;
     SetActive(Game_Elements.Timer, false);
   }
+  if (R.usingGate) ActivateGate();
   if (R.haveperson)
     for (auto& p : R.PersonObject) SetActive(p, true);
   if (R.UsingSoundAlarm)
@@ -265,6 +266,7 @@ engine::Task GameController::EndSequence() {
     SetActive(Game_Elements.LevelComplete, true);
     session.GameState = GamePhase::Idle;
     RouteMinimapHome();
+    DeactivateStealObjects();
     ShowInstructionHouse();
   }
   SetActive(Game_Elements.infoBtn, false);

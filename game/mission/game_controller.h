@@ -109,6 +109,28 @@ class GameController : public engine::Behaviour {
   // Designer-callable form of SwitchPlayer(index, true).
   void SwitchPlayerTo(int PlayerIndex) { SwitchPlayer(PlayerIndex, true); }
 
+  // ---- burglary tools and stealing (game_controller_tools.cpp)
+  void OnOffLight();
+  void EnableGasBtn();
+  void OpenHouseDoor();
+  void UseGas();
+  void DisableGas();  // delayed call of UseGas
+  void DelightPerson();
+  void UseCrowBar();
+  void BreakGateChain();  // delayed call of UseCrowBar
+  void ActivateGate();
+  void UseLockPicking();
+  void EnableLockPick();
+  void DisableLockPick();
+  void UnlockLockPinGate();  // the lock-pick minigame after every ending
+  void ActivateStealObjects();
+  void DeactivateStealObjects();
+  void EnableStealing();
+  void DisableStealing();
+  void PickStealObject();
+  void CheckQuiteShoes();
+  void GetCaughtByPerson();
+
   // The level being played (counted from 1) and its record, or null outside a level.
   int current_level() const { return currentLevel; }
   const Level_Data* CurrentLevelData() const;

@@ -3,15 +3,22 @@
 #include "engine/audio/audio_source.h"
 #include "engine/fx/minimap.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/render/camera.h"
 #include "engine/scene_file/field_reader.h"
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/input_field.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
 #include "game/mission/game_controller.h"
+#include "game/mission/gate_script.h"
+#include "game/mission/item_id.h"
+#include "game/mission/mission_debug.h"
+#include "game/mission/ray_cast_detector.h"
+#include "game/mission/scene_scripts.h"
+#include "game/mission/trigger_components.h"
 
 void RegisterMissionTypes() {
   using GC = GameController;
@@ -43,9 +50,52 @@ void RegisterMissionTypes() {
       .Op("EnableNumberPlatePanel", &GC::EnableNumberPlatePanel)
       .Op("DisableNumberPlatePanel", &GC::DisableNumberPlatePanel)
       .Op("NumberPlateSet", &GC::NumberPlateSet)
-      .Op("SwitchPlayer", &GC::SwitchPlayerTo);
+      .Op("SwitchPlayer", &GC::SwitchPlayerTo)
+      // burglary tools and stealing
+      .Op("OnOffLight", &GC::OnOffLight)
+      .Op("EnableGasBtn", &GC::EnableGasBtn)
+      .Op("OpenHouseDoor", &GC::OpenHouseDoor)
+      .Op("UseGas", &GC::UseGas)
+      .Op("DisableGas", &GC::DisableGas)
+      .Op("DelightPerson", &GC::DelightPerson)
+      .Op("UseCrowBar", &GC::UseCrowBar)
+      .Op("BreakGateChain", &GC::BreakGateChain)
+      .Op("ActivateGate", &GC::ActivateGate)
+      .Op("UseLockPicking", &GC::UseLockPicking)
+      .Op("EnableLockPick", &GC::EnableLockPick)
+      .Op("DisableLockPick", &GC::DisableLockPick)
+      .Op("UnlockLockPinGate", &GC::UnlockLockPinGate)
+      .Op("ActivateStealObjects", &GC::ActivateStealObjects)
+      .Op("DeactivateStealObjects", &GC::DeactivateStealObjects)
+      .Op("EnableStealing", &GC::EnableStealing)
+      .Op("DisableStealing", &GC::DisableStealing)
+      .Op("PickStealObject", &GC::PickStealObject)
+      .Op("CheckQuiteShoes", &GC::CheckQuiteShoes)
+      .Op("GetCaughtByPerson", &GC::GetCaughtByPerson);
   engine::scene_file::RegisterComponent<ChangeNoPlate>()
       .Op("GetNameInputFieldHandler", &ChangeNoPlate::GetNameInputFieldHandler)
       .Op("SetCarNumber", &ChangeNoPlate::SetCarNumber);
   engine::scene_file::RegisterComponent<EventTriggerer>();
+
+  // burglary: items, gates, the aim, and the generic trigger and scene-script components
+  engine::scene_file::RegisterComponent<ItemID>()
+      .Op("SetToSteal", &ItemID::SetToSteal)
+      .Op("SetToNormal", &ItemID::SetToNormal);
+  engine::scene_file::RegisterComponent<GateScript>()
+      .Op("setOpenState", &GateScript::setOpenState)
+      .Op("BreakChain", &GateScript::BreakChain);
+  engine::scene_file::RegisterComponent<Breaker>();
+  engine::scene_file::RegisterComponent<RayCastDetector>();
+  engine::scene_file::RegisterComponent<TriggerEventInvoker>();
+  engine::scene_file::RegisterComponent<EventTriggerHandler>();
+  engine::scene_file::RegisterComponent<CustomEvent>();
+  engine::scene_file::RegisterComponent<EnableDisableEventHandler>()
+      .Op("ShowBanner", &EnableDisableEventHandler::ShowBanner)
+      .Op("HideBanner", &EnableDisableEventHandler::HideBanner);
+  engine::scene_file::RegisterComponent<HideObject>().Op("Hide", &HideObject::Hide);
+  engine::scene_file::RegisterComponent<SpriteSwap>().Op("SwapSprites", &SpriteSwap::SwapSprites);
+  engine::scene_file::RegisterComponent<CameraControls>();
+  engine::scene_file::RegisterComponent<GameTutorial>().Op("ShowInstruction", &GameTutorial::ShowInstruction);
+  engine::scene_file::RegisterComponent<ObjectRotator>();
+  engine::scene_file::RegisterComponent<MissionDebug>().Op("ChooseLevel", &MissionDebug::ChooseLevel);
 }

@@ -1,0 +1,122 @@
+#include "game/mission/ray_cast_detector.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/camera.h"
+#include "engine/tween/designer_tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "game/mission/game_controller.h"
+#include "game/mission/gate_script.h"
+#include "game/mission/item_id.h"
+#include "game/state/game_manager_utility.h"
+
+using engine::Ref;
+using engine::SceneObject;
+
+engine::Ref<RayCastDetector> RayCastDetector::Instance;
+
+namespace {
+void SetActive(const Ref<SceneObject>& o, bool active) {
+  if (SceneObject* p = o.get()) p->SetActive(active);
+}
+
+// Keyboard and pad shortcuts of the tool buttons (picking uses "Interact": E, pad A, a click
+// while the mouse is captured). Each tool has its own key, since several buttons can be shown
+// at once.
+void AddToolActions() {
+  engine::input::ActionMap& actions = engine::input::GetInput().Actions();
+  if (actions.FindButton("OpenDoor")) return;
+  actions.AddButtonKey("OpenDoor", "R");
+  actions.AddButtonKey("OpenDoor", "PadRightShoulder");
+  actions.AddButtonKey("CrowBar", "C");
+  actions.AddButtonKey("CrowBar", "PadLeftShoulder");
+  actions.AddButtonKey("LockPick", "L");
+  actions.AddButtonKey("LockPick", "PadB");  // the handbrake's button, free on foot
+  actions.AddButtonKey("Gas", "Q");
+  actions.AddButtonKey("Gas", "PadRightStick");
+}
+}  // namespace
+
+void RayCastDetector::OnCreate() {
+  if (!Instance) Instance = Ref<RayCastDetector>(this);
+  AddToolActions();
+}
+
+void RayCastDetector::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void RayCastDetector::Update() {
+  engine::render::Camera* camera = cam.get();
+  engine::physics::PhysicsModule* physics = engine::physics::CurrentPhysics();
+  if (!camera || !physics) return;
+  engine::Vec2 screen{1280, 720};
+  if (auto* ui = engine::ui::UiSystem::Current()) screen = ui->screen_size();
+  const int w = static_cast<int>(screen.x);
+  const int h = static_cast<int>(screen.y);
+  const engine::render::Ray ray =
+      camera->ScreenPointToRay({static_cast<float>(w / 2), static_cast<float>(h / 2)}, screen);
+  const auto hit = physics->Raycast(ray.origin, ray.direction, kReach, CollidingLayer);
+  SceneObject* object = hit ? hit->scene_object : nullptr;
+
+  if (!object) {
+    aimed_.reset();
+    if (auto* aim = Aim.get()) aim->SetColor(engine::Color{1, 1, 1, 1});
+    if (GameController* gc = GameController::Instance.get()) {
+      SetActive(gc->PickItemBtn, false);
+      SetActive(gc->HouseDoorBtn, false);
+      SetActive(gc->LockPickBtn, false);
+      SetActive(gc->CrowBarBtn, false);
+      SetActive(gc->GasBtn, false);
+    }
+    return;
+  }
+  if (auto* aim = Aim.get()) aim->SetColor(engine::Color{0, 1, 0, 1});
+  const bool changed = aimed_.get() != object;
+  aimed_ = Ref<SceneObject>(object);
+  // Written when the aim moves to another object, not on every frame of a steady aim.
+  if (changed) engine::LogError("Tag to Detect is: " + TagToDetect);
+  OnHit(*object, changed);
+}
+
+void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
+  GameController* gc = GameController::Instance.get();
+  if (!gc) return;
+  if (hit.tag == "Door") {
+    SetActive(gc->HouseDoorBtn, true);
+    gc->HouseDoor = Ref<engine::tween::DesignerTween>(hit.GetComponent<engine::tween::DesignerTween>());
+  }
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.GameState != GamePhase::OnMission) return;
+
+  if (session.CanSteal && hit.tag == "CanSteal") {
+    ItemID* item = hit.GetComponent<ItemID>();
+    if (!item) {
+      if (changed) engine::LogWarning("Stealable object " + hit.name + " has no ItemID; it cannot be picked");
+    } else if (item->CanSteal) {
+      SetActive(gc->PickItemBtn, true);
+      gc->StealObject = Ref<SceneObject>(&hit);
+    }
+  }
+  if (hit.tag == "Gate") {
+    GateScript* gate = hit.parent() ? hit.parent()->GetComponent<GateScript>() : nullptr;
+    if (!gate) {
+      if (changed)
+        engine::LogWarning("Gate " + hit.name + " has no GateScript on its parent; nothing to open");
+    } else if (gate->_IsOpen) {
+      SetActive(gc->HouseDoorBtn, true);
+      SetActive(gc->CrowBarBtn, false);
+      SetActive(gc->LockPickBtn, false);
+      gc->HouseDoor = Ref<engine::tween::DesignerTween>(hit.GetComponent<engine::tween::DesignerTween>());
+    } else if (gate->_CrowBarOpen) {
+      SetActive(gc->CrowBarBtn, true);
+    } else if (gate->_LockPickOpen) {
+      SetActive(gc->LockPickBtn, true);
+      gc->HouseGate = Ref<SceneObject>(&hit);
+    }
+  }
+  if (hit.tag == "Boss") SetActive(gc->GasBtn, true);
+}

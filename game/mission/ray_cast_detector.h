@@ -1,0 +1,50 @@
+// The aim: once per frame a ray from the centre of the screen, 2.5 units long, against the
+// aim layers. What it hits decides which action buttons of the mission controller appear
+// (door, crowbar, lock pick, gas, pick item); a hit never hides a button, only a frame that
+// hits nothing does. The crosshair turns green on a hit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+namespace engine::ui {
+class Image;
+}
+namespace engine::render {
+class Camera;
+}
+
+class RayCastDetector : public engine::Behaviour {
+  SW_COMPONENT(RayCastDetector)
+
+  static constexpr float kReach = 2.5f;
+
+  // The first detector created.
+  static engine::Ref<RayCastDetector> Instance;
+
+  std::string TagToDetect;  // only written to the log
+  engine::Ref<engine::ui::Image> Aim;
+  engine::Ref<engine::render::Camera> cam;
+  uint32_t CollidingLayer = 0;
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // The object the last frame's ray hit, or null.
+  engine::SceneObject* aimed() const { return aimed_.get(); }
+
+  template <class V>
+  void Fields(V& v) {
+    v("TagToDetect", TagToDetect);
+    v("Aim", Aim);
+    v("cam", cam);
+    v("CollidingLayer", CollidingLayer);
+  }
+
+ private:
+  void OnHit(engine::SceneObject& hit, bool changed);
+  engine::Ref<engine::SceneObject> aimed_;
+};
