@@ -107,8 +107,7 @@ void MenuHandler::Play() {
     ads->CustomEvent("PlayButton_Clicked");
   }
   if (loading_) return;  // a second press does not load the scene twice
-  loading_ = true;
-  StartTask(LoadAfter(kPlayDelay, "Sablewick"));
+  loading_ = StartTask(LoadAfter(kPlayDelay, "Sablewick")).valid();
 }
 
 void MenuHandler::Quit() { engine::Engine::Current()->RequestQuit(); }

@@ -82,6 +82,5 @@ void UIHandler::ChangeScene(const char* scene) {
   engine::audio::SetListenerPaused(false);
   if (auto* l = LoadingPanel.get()) l->SetActive(true);
   if (leaving_) return;  // one scene change at a time
-  leaving_ = true;
-  StartTask(LoadAfterRealSeconds(kSceneChangeSeconds, scene));
+  leaving_ = StartTask(LoadAfterRealSeconds(kSceneChangeSeconds, scene)).valid();
 }

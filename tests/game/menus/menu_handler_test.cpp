@@ -113,6 +113,29 @@ TEST_F(MenuTest, SettingsApplyAtOnceAndAreKeptAcrossARestart) {
   EXPECT_TRUE(found_mouse);
 }
 
+TEST_F(MenuTest, InTheMouseModeThePointerSteersTheCar) {
+  Start();
+  engine::input::Input& in = engine::input::GetInput();
+  struct Case {
+    int mode;
+    float x;  // of a 1280 pixel wide screen
+    float steer_min, steer_max;
+  } cases[] = {
+      {1, 1280, 0.99f, 1.0f}, {1, 0, -1.0f, -0.99f}, {1, 640, 0, 0},  // the middle is straight ahead
+      {1, 960, 0.4f, 0.55f},  {0, 1280, 0, 0},                        // keys: the pointer does nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " at " << c.x);
+    menu->SelectControls(c.mode);
+    in.BeginFrame();
+    in.InjectMouseMove({c.x, 360});
+    Frames(1);
+    const float steer = in.GetAxis("Steer");
+    EXPECT_GE(steer, c.steer_min);
+    EXPECT_LE(steer, c.steer_max);
+  }
+}
+
 TEST_F(MenuTest, PlayShowsLoadingAndEntersTheGameplaySceneAfterSixSeconds) {
   AdLink::Set(&ads);
   ads.true_flags = {"PlayButton_Ad_Active"};
