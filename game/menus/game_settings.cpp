@@ -104,11 +104,19 @@ void PlayerSettings::Start() { GameSettings::ApplyAll(); }
 
 void PlayerSettings::Update() {
   engine::input::Input& in = engine::input::GetInput();
+  if (GameSettings::Controls() != 1) {
+    if (feeding_) in.SetVirtualAxis("Steer", 0);
+    feeding_ = false;
+    return;
+  }
   // Mouse steering only while the car takes input and the pointer is free to point.
-  auto* car = engine::Engine::Current()->FindComponent<engine::physics::VehicleController>();
-  const bool driving = car && car->accepts_input() && car->controller_enabled();
+  if (!car_)
+    car_ = engine::Ref<engine::physics::VehicleController>(
+        engine::Engine::Current()->FindComponent<engine::physics::VehicleController>());
+  const auto* car = car_.get();
+  const bool driving = car && car->IsActiveAndEnabled() && car->accepts_input() && car->controller_enabled();
   const auto* ui = engine::ui::UiSystem::Current();
-  if (GameSettings::Controls() == 1 && driving && ui && !in.MouseCaptured()) {
+  if (driving && ui && !in.MouseCaptured()) {
     in.SetVirtualAxis("Steer", GameSettings::MouseSteer(in.MousePosition().x, ui->screen_size().x));
     feeding_ = true;
   } else if (feeding_) {

@@ -10,6 +10,11 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace engine::physics {
+class VehicleController;
+}
 
 namespace GameSettings {
 
@@ -59,4 +64,5 @@ class PlayerSettings : public engine::Behaviour {
 
  private:
   bool feeding_ = false;
+  engine::Ref<engine::physics::VehicleController> car_;
 };
