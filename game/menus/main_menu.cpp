@@ -80,6 +80,7 @@ void MenuHandler::Start() {
   if (auto* s = SensitivitySlider.get()) s->SetValueWithoutNotify(GameSettings::MouseSensitivity());
   ShowToggles();
   CheckControls();
+  SetActive(CashOffer, AdLink::Get() != nullptr);
   if (AdLink* ads = AdLink::Get()) {
     ads->CheckMyInternet();
     ads->hideNativeBannerAd();

@@ -55,6 +55,8 @@ class MenuHandler : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> SensitivitySlider;
   engine::Ref<engine::ui::TextLabel> InvertLookText;
   engine::Ref<engine::ui::TextLabel> FullscreenText;
+  // The watch-for-cash offer: shown only while an advertising controller can play the video.
+  engine::Ref<engine::SceneObject> CashOffer;
 
   void Start() override;
 
@@ -74,6 +76,8 @@ class MenuHandler : public engine::Behaviour {
   void WatchVideoAD_ForCash();
   // The watch-for-cash reward arriving: 500 coins into the save record.
   void GiveRewardAfterAD();
+  // The balance label shows the save record's coins again (after a reward or a purchase).
+  void ShowBalance();
 
   template <class V>
   void Fields(V& v) {
@@ -87,10 +91,10 @@ class MenuHandler : public engine::Behaviour {
     v("SensitivitySlider", SensitivitySlider);
     v("InvertLookText", InvertLookText);
     v("FullscreenText", FullscreenText);
+    v("CashOffer", CashOffer);
   }
 
  private:
-  void ShowBalance();
   void ShowToggles();
   void OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event, const char* flag);
   void ClosePanel(const engine::Ref<engine::SceneObject>& panel);

@@ -34,7 +34,8 @@ void RegisterMenuTypes() {
       .Op("SelectControls", &MenuHandler::SelectControls)
       .Op("CheckControls", &MenuHandler::CheckControls)
       .Op("WatchVideoAD_ForCash", &MenuHandler::WatchVideoAD_ForCash)
-      .Op("GiveRewardAfterAD", &MenuHandler::GiveRewardAfterAD);
+      .Op("GiveRewardAfterAD", &MenuHandler::GiveRewardAfterAD)
+      .Op("ShowBalance", &MenuHandler::ShowBalance);
   RegisterComponent<UIHandler>()
       .Op("ChangeInstructionTxt", &UIHandler::ChangeInstructionTxt)
       .Op("Pause", &UIHandler::Pause)

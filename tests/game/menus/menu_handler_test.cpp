@@ -181,8 +181,16 @@ TEST_F(MenuTest, BalanceShowsTheSavedCoinsAndTheCashRewardAddsFiveHundred) {
   Prefs().SetInt("PlayerBalance", 7);
   Start();
   EXPECT_EQ(Text("/Canvas/Coins"), "5000$");
+  EXPECT_FALSE(Active("/Canvas/Cash"));  // no video to watch without an ad controller
+  SaveData::Instance->Coins = 5100;      // a daily reward, say
+  menu->ShowBalance();
+  EXPECT_EQ(Text("/Canvas/Coins"), "5100$");
+  SaveData::Instance->Coins = 5000;
 
   AdLink::Set(&ads);
+  Start();
+  EXPECT_TRUE(Active("/Canvas/Cash"));
+  ads.calls.clear();
   menu->WatchVideoAD_ForCash();
   EXPECT_EQ(ads.calls,
             (std::vector<std::string>{
