@@ -40,13 +40,6 @@ void MainMenu::Start() {
   SetActive(ExitDialogue, false);
 }
 
-void MainMenu::Update() {
-  // The desktop's back key: Escape asks whether to leave.
-  if (engine::input::GetInput().GetButtonDown("Pause")) {
-    if (auto* d = ExitDialogue.get()) d->SetActive(!d->active_self());
-  }
-}
-
 void MainMenu::PlayBtn() {
   if (AdLink* ads = AdLink::Get()) ads->FlowEvent("main_menu_completed", "main_menu_completed", "completed");
   const char* scene = ScenesName(NextScene);
@@ -112,6 +105,19 @@ void MenuHandler::Play() {
 }
 
 void MenuHandler::Quit() { engine::Engine::Current()->RequestQuit(); }
+
+void MenuHandler::Update() {
+  // Escape, the desktop's back key: closes the settings or the exit question, else asks
+  // whether to leave.
+  if (loading_ || !engine::input::GetInput().GetButtonDown("Pause")) return;
+  const auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); };
+  if (shown(QUit))
+    CloseExitPanel();
+  else if (shown(Options))
+    CloseSettingsPanel();
+  else
+    OpenExitPanel();
+}
 
 void MenuHandler::OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event,
                             const char* flag) {

@@ -23,7 +23,6 @@ class MainMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> ExitDialogue;
 
   void Start() override;
-  void Update() override;
 
   void PlayBtn();
   void Exit();
@@ -59,6 +58,7 @@ class MenuHandler : public engine::Behaviour {
   engine::Ref<engine::SceneObject> CashOffer;
 
   void Start() override;
+  void Update() override;
 
   void Play();
   void Quit();

@@ -226,7 +226,7 @@ TEST_F(MenuTest, LinksOpenOnlyWebAddresses) {
             (std::vector<std::string>{"https://sablewick.example.com/privacy", "http://example.com/a?b=c"}));
 }
 
-TEST_F(MenuTest, MainMenuStartsHiddenPanelsLoadsTheSaveAndEscapeAsksToLeave) {
+TEST_F(MenuTest, MainMenuStartsWithHiddenPanelsAndLoadsTheSave) {
   AdLink::Set(&ads);
   Start();
   EXPECT_TRUE(GameManager_Utility::Instance().Initialized);
@@ -234,15 +234,29 @@ TEST_F(MenuTest, MainMenuStartsHiddenPanelsLoadsTheSaveAndEscapeAsksToLeave) {
   EXPECT_FALSE(Active("/Canvas/Help"));
   EXPECT_FALSE(Active("/Canvas/Exit"));
   EXPECT_EQ(ads.calls.front(), "FlowEvent main_menu_started main_menu_started started @1");
+}
+
+TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
+  Start();
   engine::input::Input& in = engine::input::GetInput();
-  in.BeginFrame();
-  in.InjectKey("Escape", true);
-  Frames(1);
+  auto escape = [&] {
+    in.BeginFrame();
+    in.InjectKey("Escape", true);
+    Frames(1);
+    in.BeginFrame();
+    in.InjectKey("Escape", false);
+    Frames(1);
+  };
+  escape();
   EXPECT_TRUE(Active("/Canvas/Exit"));
-  in.BeginFrame();
-  in.InjectKey("Escape", false);
-  Frames(1);
-  EXPECT_TRUE(Active("/Canvas/Exit"));
+  EXPECT_FALSE(Active("/Canvas/Main"));
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Exit"));
+  EXPECT_TRUE(Active("/Canvas/Main"));
+  menu->OpenSettingsPanel();
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Options"));
+  EXPECT_TRUE(Active("/Canvas/Main"));
 }
 
 }  // namespace
