@@ -73,6 +73,14 @@ void StoreManager::PurchaseVirtualItem(int id) {
   }
   if (!CoinsCheck(item.Price)) return;
   SaveData& save = Progress::EnsureLoaded();
+  // The saved gear list mirrors the gear shop's catalogue, and it is what tells gear from other
+  // items. Until the gear shop has filled it, a gear item would be taken for something else and
+  // the coins spent for nothing, so nothing is sold yet.
+  if (save.Players.empty()) {
+    engine::LogWarning("The store sells " + item.Name +
+                       " once the gear list is set up (open the hideout computer once); no coins taken");
+    return;
+  }
   save.Coins -= item.Price;
   int gear = -1;
   for (size_t i = 0; i < save.Players.size() && gear < 0; ++i)

@@ -16,7 +16,8 @@ class Button;
 
 // One store item. What a purchase grants: when `ItemKey` is the name of a gear entry of the
 // save record, that gear is owned and its Amount grows by AmountToGive; otherwise the
-// preference-store integer under ItemKey grows by AmountToGive.
+// preference-store integer under ItemKey grows by AmountToGive. Nothing is sold while the save
+// record has no gear list yet (the gear shop makes it), since gear could not be told apart.
 struct VirtualItem {
   std::string Name;
   std::string ItemKey;

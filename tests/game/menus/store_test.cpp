@@ -66,6 +66,16 @@ TEST_F(StoreTest, GearItemsAreOwnedInTheSaveAndOtherItemsCountInThePreferences) 
   EXPECT_FALSE(Prefs().HasKey("Crowbar"));
 }
 
+TEST_F(StoreTest, NothingIsSoldBeforeTheGearShopHasMadeTheGearList) {
+  Start(1000);
+  SaveData::Instance->Players.clear();
+  store->PurchaseVirtualItem(3);  // Crowbar: would otherwise land in the preferences
+  store->PurchaseVirtualItem(0);
+  EXPECT_EQ(SaveData::Instance->Coins, 1000);
+  EXPECT_FALSE(Prefs().HasKey("Crowbar"));
+  EXPECT_EQ(log.Count("once the gear list is set up"), 2);
+}
+
 TEST_F(StoreTest, ButtonsShowTheItemsAndTheCoinLabelFollowsTheSaveEveryFrame) {
   Start(250);
   EXPECT_EQ(Text("/Canvas/Item3/Name"), "Bar");
