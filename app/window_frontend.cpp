@@ -20,6 +20,8 @@
 #include "engine/render/ui_painter.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/game_settings.h"
+#include "game/menus/ui_handler.h"
 
 namespace app {
 namespace {
@@ -54,7 +56,8 @@ class WindowFrontend final : public Frontend {
     engine::render::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
+    fullscreen_setting_ = GameSettings::Fullscreen();
+    wo.fullscreen = options.fullscreen || fullscreen_setting_;
     if (!window_.Open(wo)) {
       *error = window_.Error() + "; run it with --headless to play without a window";
       return false;
@@ -85,11 +88,23 @@ class WindowFrontend final : public Frontend {
     window_.PollEvents([&](const SDL_Event& e) {
       input.HandleSdlEvent(e);
       if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
-        if (e.key.keysym.sym == SDLK_F11) window_.ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F11) GameSettings::SetFullscreen(!window_.IsFullscreen());
         if (e.key.keysym.sym == SDLK_TAB) SetCaptured(!input.MouseCaptured());
-        if (e.key.keysym.sym == SDLK_ESCAPE && input.MouseCaptured()) SetCaptured(false);
+        if (e.key.keysym.sym == SDLK_ESCAPE && UIHandler::Instance) {
+          // The pause panel opens and covers the middle, which frees the mouse; closing it
+          // gives mouse look back.
+          input.SetMouseCaptured(false);
+          user_released_ = false;
+        } else if (e.key.keysym.sym == SDLK_ESCAPE && input.MouseCaptured()) {
+          SetCaptured(false);
+        }
       }
     });
+    // Fullscreen is a setting of the menus (and F11): the window follows when it changes.
+    if (const bool want = GameSettings::Fullscreen(); want != fullscreen_setting_) {
+      fullscreen_setting_ = want;
+      window_.SetFullscreen(want);
+    }
     input.SetWindowSize(window_.Width(), window_.Height());
     if (auto* ui = engine::ui::UiSystem::Current())
       ui->SetScreenSize({static_cast<float>(window_.Width()), static_cast<float>(window_.Height())});
@@ -195,6 +210,7 @@ class WindowFrontend final : public Frontend {
   }
 
   engine::Engine* engine_ = nullptr;
+  bool fullscreen_setting_ = false;  // the stored setting the window last followed
   engine::render::Window window_;
   std::unique_ptr<engine::render::GlRenderer> renderer_;
   std::unique_ptr<engine::render::GlCanvas2D> canvas_;

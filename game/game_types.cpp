@@ -2,10 +2,12 @@
 
 #include "game/lockpick/lock_manager.h"
 #include "game/hideout/legacy_types.h"
+#include "game/menus/menu_types.h"
 #include "game/mission/mission_types.h"
 
 void RegisterGameTypes() {
   RegisterMissionTypes();
   RegisterLockpickTypes();
   RegisterLegacyTypes();
+  RegisterMenuTypes();
 }

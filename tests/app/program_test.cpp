@@ -273,8 +273,9 @@ std::vector<double> RowMean(const Picture& p, int first, int count) {
 TEST(Program, WindowedDriveScreenshotsShowTheTown) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the windowed run needs an X display (xvfb-run)";
   TempDir dir;
-  RunResult run = RunProgram({"--script", SW_TEST_FIXTURES "/scripts/drive.txt", "--data-dir", dir / "data"},
-                             dir, dir.path());
+  RunResult run = RunProgram(
+      {"--scene", "Sablewick", "--script", SW_TEST_FIXTURES "/scripts/drive.txt", "--data-dir", dir / "data"},
+      dir, dir.path());
   ASSERT_TRUE(run.exited) << run.err;
   ASSERT_EQ(run.code, 0) << run.err;
 

@@ -1,0 +1,208 @@
+#include "game/menus/main_menu.h"
+
+#include <climits>
+#include <memory>
+
+#include "engine/audio/audio_module.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/preference_store.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/slider.h"
+#include "game/menus/game_settings.h"
+#include "game/state/ad_link.h"
+#include "game/state/progress.h"
+#include "game/state/save_load.h"
+
+namespace {
+
+void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (auto* p = o.get()) p->SetActive(on);
+}
+
+engine::Task LoadAfter(float game_seconds, std::string scene) {
+  co_await engine::WaitForSeconds{game_seconds};
+  if (auto* e = engine::Engine::Current()) e->LoadScene(scene);
+}
+
+}  // namespace
+
+// ---- MainMenu
+
+void MainMenu::Start() {
+  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("main_menu_started", "main_menu_started", "started");
+  engine::SetTimeScale(1);
+  engine::audio::SetListenerPaused(false);
+  Progress::EnsureLoaded();
+  SetActive(HelpScreen, false);
+  SetActive(ExitDialogue, false);
+}
+
+void MainMenu::PlayBtn() {
+  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("main_menu_completed", "main_menu_completed", "completed");
+  const char* scene = ScenesName(NextScene);
+  if (!*scene) {
+    engine::LogWarning("MainMenu.NextScene names no scene; Play does nothing");
+    return;
+  }
+  engine::Engine::Current()->LoadScene(scene);
+}
+
+void MainMenu::Exit() { engine::Engine::Current()->RequestQuit(); }
+
+void MainMenu::ResetSaveData() {
+  // Only a record this run has loaded may be replaced: the reset is the player's choice, and
+  // it must not run before the save exists.
+  Progress::EnsureLoaded();
+  SaveData::Instance.reset();
+  SaveLoad::DeleteProgress();
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveLoad::LoadProgress();
+}
+
+// ---- MenuHandler
+
+void MenuHandler::Start() {
+  Progress::EnsureLoaded();
+  ShowBalance();
+  engine::SetTimeScale(1);
+  GameSettings::ApplyAll();
+  if (auto* s = VolumeSlider.get()) s->SetValueWithoutNotify(GameSettings::MasterVolume());
+  if (auto* s = SensitivitySlider.get()) s->SetValueWithoutNotify(GameSettings::MouseSensitivity());
+  ShowToggles();
+  CheckControls();
+  SetActive(CashOffer, AdLink::Get() != nullptr);
+  if (AdLink* ads = AdLink::Get()) {
+    ads->CheckMyInternet();
+    ads->hideNativeBannerAd();
+    ads->ShowBannerAd();
+  }
+}
+
+void MenuHandler::ShowBalance() {
+  // The save record's coins: the legacy "PlayerBalance" counter is raised by nothing in play.
+  if (auto* l = Currency.get()) l->SetText(std::to_string(Progress::EnsureLoaded().Coins) + "$");
+}
+
+void MenuHandler::ShowToggles() {
+  if (auto* l = InvertLookText.get())
+    l->SetText(GameSettings::InvertLook() ? "Invert look: On" : "Invert look: Off");
+  if (auto* l = FullscreenText.get())
+    l->SetText(GameSettings::Fullscreen() ? "Fullscreen: On" : "Fullscreen: Off");
+}
+
+void MenuHandler::Play() {
+  SetActive(MainMenu, false);
+  SetActive(Loading, true);
+  if (AdLink* ads = AdLink::Get()) {
+    if (ads->RemoteFlag("PlayButton_Ad_Active")) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
+    ads->CustomEvent("PlayButton_Clicked");
+  }
+  if (loading_) return;  // a second press does not load the scene twice
+  loading_ = StartTask(LoadAfter(kPlayDelay, "Sablewick")).valid();
+}
+
+void MenuHandler::Quit() { engine::Engine::Current()->RequestQuit(); }
+
+void MenuHandler::Update() {
+  // Escape, the desktop's back key: closes the settings or the exit question, else asks
+  // whether to leave.
+  if (loading_ || !engine::input::GetInput().GetButtonDown("Pause")) return;
+  const auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); };
+  if (shown(QUit))
+    CloseExitPanel();
+  else if (shown(Options))
+    CloseSettingsPanel();
+  else
+    OpenExitPanel();
+}
+
+void MenuHandler::OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event,
+                            const char* flag) {
+  SetActive(panel, true);
+  SetActive(MainMenu, false);
+  if (AdLink* ads = AdLink::Get()) {
+    ads->HideBannerAd(AdLink::BannerAdTypes::BANNER);
+    ads->showNativeBannerAd();
+    ads->CustomEvent(event);
+    if (ads->RemoteFlag(flag)) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
+  }
+}
+
+void MenuHandler::ClosePanel(const engine::Ref<engine::SceneObject>& panel) {
+  SetActive(panel, false);
+  SetActive(MainMenu, true);
+  if (AdLink* ads = AdLink::Get()) {
+    ads->hideNativeBannerAd();
+    ads->ShowBannerAd();
+  }
+}
+
+void MenuHandler::OpenSettingsPanel() {
+  OpenPanel(Options, "SettingButton_Clicked", "SettingButton_Ad_Active");
+}
+void MenuHandler::CloseSettingsPanel() { ClosePanel(Options); }
+void MenuHandler::OpenExitPanel() { OpenPanel(QUit, "ExitButton_Clicked", "ExitButton_Ad_Active"); }
+void MenuHandler::CloseExitPanel() { ClosePanel(QUit); }
+
+void MenuHandler::VolumeValue() {
+  if (auto* s = VolumeSlider.get()) GameSettings::SetMasterVolume(s->value());
+}
+
+void MenuHandler::SensitivityValue() {
+  if (auto* s = SensitivitySlider.get()) GameSettings::SetMouseSensitivity(s->value());
+}
+
+void MenuHandler::ToggleInvertLook() {
+  GameSettings::SetInvertLook(!GameSettings::InvertLook());
+  ShowToggles();
+}
+
+void MenuHandler::ToggleFullscreen() {
+  GameSettings::SetFullscreen(!GameSettings::Fullscreen());
+  ShowToggles();
+}
+
+void MenuHandler::Link(std::string Link) {
+  // Only web addresses, handed to the browser as one argument (no shell sees them).
+  engine::platform::OpenURL(Link);
+}
+
+void MenuHandler::SelectControls(int Cont) {
+  auto& prefs = engine::platform::Preferences();
+  prefs.SetInt(GameSettings::kControls, Cont);
+  prefs.Save();
+  CheckControls();
+}
+
+void MenuHandler::CheckControls() {
+  const int a = GameSettings::Controls();
+  if (a >= 0 && a <= 2) {
+    GameSettings::ApplySteering(a);
+    for (auto& b : Buttons)
+      if (auto* o = b.get(); o && !o->children().empty()) o->children()[0]->SetActive(false);
+  }
+  engine::SceneObject* button = a >= 0 && a < static_cast<int>(Buttons.size()) ? Buttons[a].get() : nullptr;
+  if (!button || button->children().empty()) {
+    engine::LogWarning("Controls " + std::to_string(a) +
+                       " has no steering button with a mark; no mark shown");
+    return;
+  }
+  button->children()[0]->SetActive(true);
+}
+
+void MenuHandler::WatchVideoAD_ForCash() {
+  AdLink* ads = AdLink::Get();
+  if (!ads) return;
+  ads->SetRewardConfirmationText("Are You Sure You Want To Watch Reward Video AD ? \n To Get 500 Cash");
+  ads->ShowAd(AdLink::AdType::REWARDED_INTERSTITIAL);
+}
+
+void MenuHandler::GiveRewardAfterAD() {
+  SaveData& save = Progress::EnsureLoaded();
+  save.Coins = save.Coins > INT_MAX - kCashReward ? INT_MAX : save.Coins + kCashReward;
+  SaveLoad::SaveProgress();
+  ShowBalance();
+}

@@ -1,0 +1,262 @@
+// The menu scene's handlers: steering mode and its marks, settings kept in the preference
+// store, Play into the gameplay scene, side panels with their ad steps, balance and links.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/audio/audio_module.h"
+#include "engine/input/input_module.h"
+#include "engine/physics/vehicle_controller.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/files.h"
+#include "engine/ui/slider.h"
+#include "game/menus/main_menu.h"
+#include "game/state/progress.h"
+#include "game/state/save_data.h"
+#include "tests/game/menus/menu_fixture.h"
+
+namespace {
+
+class MenuTest : public MenuFixture {
+ protected:
+  void Start() {
+    Load("MenuTiny");
+    Frames(1);
+    menu = Obj("/Menu")->GetComponent<MenuHandler>();
+    ASSERT_NE(menu, nullptr);
+  }
+  std::vector<bool> Marks() {
+    std::vector<bool> shown;
+    for (int i = 0; i < 3; ++i) shown.push_back(Active("/Canvas/B" + std::to_string(i) + "/Mark"));
+    return shown;
+  }
+  engine::physics::SteeringMode CarMode() {
+    return Obj("/Car")->GetComponent<engine::physics::VehicleController>()->steering_mode();
+  }
+  engine::ui::Slider* Slider(const std::string& path) {
+    return Obj(path)->GetComponent<engine::ui::Slider>();
+  }
+  MenuHandler* menu = nullptr;
+};
+
+TEST_F(MenuTest, FreshInstallSteersWithKeysAndMarksTheFirstButton) {
+  Start();
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(CarMode(), engine::physics::SteeringMode::Buttons);
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(MenuTest, ChoosingASteeringModeMovesTheMarkSetsTheCarAndIsSaved) {
+  Start();
+  const engine::physics::SteeringMode modes[] = {engine::physics::SteeringMode::Buttons,
+                                                 engine::physics::SteeringMode::Tilt,
+                                                 engine::physics::SteeringMode::SteeringWheel};
+  for (int mode : {2, 1, 0, 2}) {
+    SCOPED_TRACE(mode);
+    menu->SelectControls(mode);
+    std::vector<bool> expected(3, false);
+    expected[mode] = true;
+    EXPECT_EQ(Marks(), expected);
+    EXPECT_EQ(CarMode(), modes[mode]);
+    engine::platform::PreferenceStore on_disk(data_dir + "/prefs.json");
+    EXPECT_EQ(on_disk.GetInt("Controls", -99), mode);
+  }
+}
+
+TEST_F(MenuTest, AControlsValueWithoutAButtonShowsNoMarkAndWarnsOnce) {
+  for (int bad : {-1, 3, 7, INT_MIN}) {
+    SCOPED_TRACE(bad);
+    Prefs().SetInt("Controls", 1);
+    Start();
+    menu->SelectControls(bad);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));  // the old mark is left as it was
+    EXPECT_EQ(CarMode(), engine::physics::SteeringMode::Tilt);    // and so is the car
+    EXPECT_EQ(log.Count("has no steering button"), 1);
+    log.Clear();
+  }
+  // A stored value that indexes no button, read at start: no mark at all.
+  Prefs().SetInt("Controls", 5);
+  Start();
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(log.Count("has no steering button"), 1);
+}
+
+TEST_F(MenuTest, SettingsApplyAtOnceAndAreKeptAcrossARestart) {
+  Start();
+  Slider("/Canvas/Options/Volume")->SetValue(0.25f);
+  Slider("/Canvas/Options/Sensitivity")->SetValue(2.0f);
+  menu->ToggleInvertLook();
+  menu->ToggleFullscreen();
+  menu->SelectControls(2);
+  EXPECT_FLOAT_EQ(engine::audio::GetAudio().system().MasterVolume(), 0.25f);
+
+  // A new run reads the store from the file.
+  engine::platform::ResetPreferences();
+  engine::audio::SetMasterVolume(1);
+  Start();
+  EXPECT_FLOAT_EQ(Slider("/Canvas/Options/Volume")->value(), 0.25f);
+  EXPECT_FLOAT_EQ(Slider("/Canvas/Options/Sensitivity")->value(), 2.0f);
+  EXPECT_FLOAT_EQ(engine::audio::GetAudio().system().MasterVolume(), 0.25f);
+  EXPECT_EQ(Text("/Canvas/Options/Invert"), "Invert look: On");
+  EXPECT_EQ(Text("/Canvas/Options/Fullscreen"), "Fullscreen: On");
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(CarMode(), engine::physics::SteeringMode::SteeringWheel);
+  // Mouse look: twice as fast, and moving the mouse down looks down instead of up.
+  const auto* look_y = engine::input::GetInput().Actions().FindAxis("LookY");
+  ASSERT_NE(look_y, nullptr);
+  bool found_mouse = false;
+  for (const auto& part : *look_y)
+    if (part.kind == engine::input::AxisPart::Kind::Mouse) {
+      found_mouse = true;
+      EXPECT_FLOAT_EQ(part.scale, 0.2f);
+    }
+  EXPECT_TRUE(found_mouse);
+}
+
+TEST_F(MenuTest, InTheMouseModeThePointerSteersTheCar) {
+  Start();
+  engine::input::Input& in = engine::input::GetInput();
+  struct Case {
+    int mode;
+    float x;  // of a 1280 pixel wide screen
+    float steer_min, steer_max;
+  } cases[] = {
+      {1, 1280, 0.99f, 1.0f}, {1, 0, -1.0f, -0.99f}, {1, 640, 0, 0},  // the middle is straight ahead
+      {1, 960, 0.4f, 0.55f},  {0, 1280, 0, 0},                        // keys: the pointer does nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " at " << c.x);
+    menu->SelectControls(c.mode);
+    in.BeginFrame();
+    in.InjectMouseMove({c.x, 360});
+    Frames(1);
+    const float steer = in.GetAxis("Steer");
+    EXPECT_GE(steer, c.steer_min);
+    EXPECT_LE(steer, c.steer_max);
+  }
+}
+
+TEST_F(MenuTest, PlayShowsLoadingAndEntersTheGameplaySceneAfterSixSeconds) {
+  AdLink::Set(&ads);
+  ads.true_flags = {"PlayButton_Ad_Active"};
+  Start();
+  ads.calls.clear();
+  menu->Play();
+  menu->Play();  // a second press changes nothing
+  EXPECT_FALSE(Active("/Canvas/Main"));
+  EXPECT_TRUE(Active("/Canvas/Loading"));
+  EXPECT_EQ(ads.calls, (std::vector<std::string>{"ShowAd 1 @1", "CustomEvent PlayButton_Clicked @1",
+                                                 "ShowAd 1 @1", "CustomEvent PlayButton_Clicked @1"}));
+  Seconds(5.9f);
+  EXPECT_EQ(SceneName(), "MenuTiny");
+  Seconds(0.2f);
+  EXPECT_EQ(SceneName(), "Sablewick");
+}
+
+TEST_F(MenuTest, SidePanelsSwapWithTheMainPanelAndAskForTheirAds) {
+  AdLink::Set(&ads);
+  ads.true_flags = {"ExitButton_Ad_Active"};
+  Start();
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{"FlowEvent main_menu_started main_menu_started started @1",
+                                      "CheckMyInternet @1", "hideNativeBannerAd @1", "ShowBannerAd @1"}));
+  ads.calls.clear();
+  menu->OpenSettingsPanel();
+  EXPECT_TRUE(Active("/Canvas/Options"));
+  EXPECT_FALSE(Active("/Canvas/Main"));
+  menu->CloseSettingsPanel();
+  EXPECT_FALSE(Active("/Canvas/Options"));
+  EXPECT_TRUE(Active("/Canvas/Main"));
+  menu->OpenExitPanel();
+  EXPECT_EQ(
+      ads.calls,
+      (std::vector<std::string>{
+          "HideBannerAd 0 @1", "showNativeBannerAd @1", "CustomEvent SettingButton_Clicked @1",
+          "hideNativeBannerAd @1", "ShowBannerAd @1",  // settings closed
+          "HideBannerAd 0 @1", "showNativeBannerAd @1", "CustomEvent ExitButton_Clicked @1", "ShowAd 1 @1"}));
+}
+
+TEST_F(MenuTest, BalanceShowsTheSavedCoinsAndTheCashRewardAddsFiveHundred) {
+  Progress::EnsureLoaded().Coins = 5000;
+  Prefs().SetInt("PlayerBalance", 7);
+  Start();
+  EXPECT_EQ(Text("/Canvas/Coins"), "5000$");
+  EXPECT_FALSE(Active("/Canvas/Cash"));  // no video to watch without an ad controller
+  SaveData::Instance->Coins = 5100;      // a daily reward, say
+  menu->ShowBalance();
+  EXPECT_EQ(Text("/Canvas/Coins"), "5100$");
+  SaveData::Instance->Coins = 5000;
+
+  AdLink::Set(&ads);
+  Start();
+  EXPECT_TRUE(Active("/Canvas/Cash"));
+  ads.calls.clear();
+  menu->WatchVideoAD_ForCash();
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{
+                "SetRewardConfirmationText Are You Sure You Want To Watch Reward Video AD ? \n To Get 500 "
+                "Cash @1",
+                "ShowAd 3 @1"}));
+  EXPECT_EQ(SaveData::Instance->Coins, 5000);  // nothing until the reward arrives
+
+  menu->GiveRewardAfterAD();
+  EXPECT_EQ(Text("/Canvas/Coins"), "5500$");
+  SaveData saved;
+  ASSERT_TRUE(saved.OverwriteFromJson(*engine::platform::ReadTextFile(SaveFile())));
+  EXPECT_EQ(saved.Coins, 5500);
+
+  SaveData::Instance->Coins = INT_MAX - 100;
+  menu->GiveRewardAfterAD();
+  EXPECT_EQ(SaveData::Instance->Coins, INT_MAX);
+}
+
+TEST_F(MenuTest, LinksOpenOnlyWebAddresses) {
+  std::vector<std::string> opened;
+  engine::platform::SetUrlLauncher([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Start();
+  for (const char* url :
+       {"https://sablewick.example.com/privacy", "http://example.com/a?b=c", "file:///etc/passwd",
+        "javascript:alert(1)", "https://example.com/a b", "", "; rm -rf ~", "xdg-open://x"})
+    menu->Link(url);
+  engine::platform::SetUrlLauncher(nullptr);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://sablewick.example.com/privacy", "http://example.com/a?b=c"}));
+}
+
+TEST_F(MenuTest, MainMenuStartsWithHiddenPanelsAndLoadsTheSave) {
+  AdLink::Set(&ads);
+  Start();
+  EXPECT_TRUE(GameManager_Utility::Instance().Initialized);
+  EXPECT_TRUE(engine::platform::FileExists(SaveFile()));
+  EXPECT_FALSE(Active("/Canvas/Help"));
+  EXPECT_FALSE(Active("/Canvas/Exit"));
+  EXPECT_EQ(ads.calls.front(), "FlowEvent main_menu_started main_menu_started started @1");
+}
+
+TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
+  Start();
+  engine::input::Input& in = engine::input::GetInput();
+  auto escape = [&] {
+    in.BeginFrame();
+    in.InjectKey("Escape", true);
+    Frames(1);
+    in.BeginFrame();
+    in.InjectKey("Escape", false);
+    Frames(1);
+  };
+  escape();
+  EXPECT_TRUE(Active("/Canvas/Exit"));
+  EXPECT_FALSE(Active("/Canvas/Main"));
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Exit"));
+  EXPECT_TRUE(Active("/Canvas/Main"));
+  menu->OpenSettingsPanel();
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Options"));
+  EXPECT_TRUE(Active("/Canvas/Main"));
+}
+
+}  // namespace
