@@ -6,9 +6,10 @@
 #include "engine/scene_file/field_reader.h"
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/input_field.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "game/hideout/loot_selection.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
 #include "game/mission/game_controller.h"
@@ -44,6 +45,7 @@ void RegisterMissionTypes() {
       .Op("DisableNumberPlatePanel", &GC::DisableNumberPlatePanel)
       .Op("NumberPlateSet", &GC::NumberPlateSet)
       .Op("SwitchPlayer", &GC::SwitchPlayerTo);
+  GameController::RegisterResultActions();
   engine::scene_file::RegisterComponent<ChangeNoPlate>()
       .Op("GetNameInputFieldHandler", &ChangeNoPlate::GetNameInputFieldHandler)
       .Op("SetCarNumber", &ChangeNoPlate::SetCarNumber);
