@@ -91,6 +91,7 @@ void ComputerScript::Close_MainScreen() {
   DisableScreens();
   ReleasePlayer();
   if (GameManager_Utility::Instance().GameState == GamePhase::OnMission) {
+    Progress::EnsureLoaded();  // the level start reads the saved progress
     if (GameController* gc = GameController::Instance.get())
       gc->InIt();
     else

@@ -119,8 +119,8 @@ void LevelSelection::Refresh() {
 
 TaskScript* LevelSelection::Entry(int level) {
   if (LevelButtons.empty()) RebuildEntries();
+  if (level < 1 || level > static_cast<int>(LevelButtons.size())) return nullptr;
   const int p = level - 1;
-  if (p < 0 || p >= static_cast<int>(LevelButtons.size())) return nullptr;
   engine::SceneObject* o = LevelButtons[p].get();
   return o ? o->GetComponent<TaskScript>() : nullptr;
 }

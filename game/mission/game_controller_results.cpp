@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 #include "game/hideout/coins.h"
+#include "game/hideout/computer_script.h"
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
@@ -106,7 +107,9 @@ void GameController::AddCoinsAfterAd() {
   SaveData& save = Progress::EnsureLoaded();
   save.Coins = Coins::Add(save.Coins, kAdReward);
   SaveLoad::SaveProgress();
+  // The reward can arrive while the hideout computer is open on its bank screen.
   UpdateCurrency();
+  if (ComputerScript* hub = ComputerScript::Instance.get()) hub->UpdateCurrency();
   Helper::ShowMessage(Game_Elements.FailLowCash.get(), "500 Cash Added", kGreen, kMessageStay);
 }
 

@@ -78,7 +78,8 @@ TEST_F(Hideout, BuyingAtTheExactPriceLeavesZeroAndOneCoinShortShowsLowCash) {
   EXPECT_TRUE(Active(kBoard + "1/PlayButton"));
   EXPECT_FALSE(Active(kBoard + "1/BuyButton"));
   EXPECT_NE(SavedText().find("\"Coins\": 0"), std::string::npos);
-  EXPECT_EQ(Text(kFrame + "/Header/Balance"), "0$");
+  EXPECT_EQ(Text(kFrame + "/Main/Balance"), "0$");
+  EXPECT_EQ(Text(kFrame + "/Bank/Balance"), "0$");
 
   save().Level = 2;
   save().Coins = Price(2) - 1;
