@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int kFirstTimeBonus = 5000;
-// The kind of the yellow house's first item (its ItemID), sold at the end of the script.
+// The kind (ItemID) of the piece the script takes from the yellow house and sells.
 constexpr int kYellowHouseLoot = 3;
 const char* kLootMarker = "# ---- the loot";
 
