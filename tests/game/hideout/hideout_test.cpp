@@ -286,6 +286,33 @@ TEST_F(Hideout, CallsOutsideTheCataloguesAreIgnoredWithOneWarning) {
   EXPECT_EQ(market->current, 0);
 }
 
+TEST_F(Hideout, CataloguesAndSlotsOfDifferentLengthsUseTheCommonLengthWithAWarning) {
+  shop->Gears.pop_back();  // 5 catalogue entries, 4 slots
+  market->Loots.resize(10);
+  log.Clear();
+  hub->Show_MainScreen();
+  hub->Show_MainScreen();
+  int gear_warnings = 0;
+  for (const auto& line : log.Lines()) gear_warnings += line.text.find("Gear shop: 5 catalogue entries, 4 slots") == 0;
+  EXPECT_EQ(gear_warnings, 1);
+  EXPECT_EQ(shop->CommonLength(), 4);
+  log.Clear();
+  shop->SelectGear(4);
+  EXPECT_TRUE(log.Contains("no gear 4"));
+  EXPECT_EQ(shop->current, 0);
+  shop->SelectGear(3);
+  EXPECT_EQ(shop->current, 3);
+
+  save().StealItemsAmount[15] = 2;
+  log.Clear();
+  market->SetStealItems();
+  market->SetStealItems();
+  int warnings = 0;
+  for (const auto& line : log.Lines()) warnings += line.level == engine::LogLevel::Warning;
+  EXPECT_EQ(warnings, 1) << "warned once, not on every refresh";
+  EXPECT_EQ(market->lootDetails[15].amount, 2) << "kinds without a slot still keep their stock";
+}
+
 TEST_F(Hideout, ClosingStartsOnlyAChosenMissionAndGivesThePlayerBack) {
   hub->Show_MainScreen();
   EXPECT_TRUE(hub->IsOpen());
