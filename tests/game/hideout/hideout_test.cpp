@@ -79,6 +79,7 @@ TEST_F(Hideout, BuyingAtTheExactPriceLeavesZeroAndOneCoinShortShowsLowCash) {
   EXPECT_FALSE(Active(kBoard + "1/BuyButton"));
   EXPECT_NE(SavedText().find("\"Coins\": 0"), std::string::npos);
   EXPECT_EQ(Text(kFrame + "/Main/Balance"), "0$");
+  EXPECT_EQ(Text(kFrame + "/Board/Balance"), "0$") << "the board refreshes the balance at once";
   EXPECT_EQ(Text(kFrame + "/Bank/Balance"), "0$");
 
   save().Level = 2;
