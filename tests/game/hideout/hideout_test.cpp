@@ -294,7 +294,8 @@ TEST_F(Hideout, CataloguesAndSlotsOfDifferentLengthsUseTheCommonLengthWithAWarni
   hub->Show_MainScreen();
   hub->Show_MainScreen();
   int gear_warnings = 0;
-  for (const auto& line : log.Lines()) gear_warnings += line.text.find("Gear shop: 5 catalogue entries, 4 slots") == 0;
+  for (const auto& line : log.Lines())
+    gear_warnings += line.text.find("Gear shop: 5 catalogue entries, 4 slots") == 0;
   EXPECT_EQ(gear_warnings, 1);
   EXPECT_EQ(shop->CommonLength(), 4);
   log.Clear();
