@@ -55,6 +55,8 @@ void LootSelection::AddStealItems() {
   }
   SaveLoad::SaveProgress();
   SetStealItems();
+  // The detail panel may show a kind that was just credited: its count and sell button follow.
+  GetStealItemInfo();
   session.ItemList.clear();
 }
 

@@ -207,6 +207,8 @@ TEST_F(Hideout, AWonMissionDepositsItsLootAndTheLastPieceSellsToWhite) {
   const int coins = save().Coins;
   session().CurrentLevel = 2;
   session().GameState = GamePhase::OnMission;
+  market->SelectStealItem(5);  // the detail panel shows kind 5 before the deposit
+  EXPECT_EQ(Text(kMarket + "/Detail/Amount"), "0 X");
   session().ItemList = {{5}, {21}, {5}, {99}};
   gc->InIt();
   while (session().Objectives > 0) gc->TaskComplete();
@@ -217,6 +219,7 @@ TEST_F(Hideout, AWonMissionDepositsItsLootAndTheLastPieceSellsToWhite) {
   EXPECT_EQ(save().Coins, coins + 500);
   EXPECT_TRUE(log.Contains("ID 99"));
   EXPECT_EQ(Text(kMarket + "/Slots/Loot5/Count"), "2X");
+  EXPECT_EQ(Text(kMarket + "/Detail/Amount"), "2 X");
   EXPECT_EQ(Colour(kMarket + "/Slots/Loot5/Count").g, 1.0f);
   EXPECT_EQ(Colour(kMarket + "/Slots/Loot5/Count").r, 0.0f);
 
