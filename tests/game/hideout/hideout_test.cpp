@@ -16,6 +16,7 @@
 #include "game/hideout/level_selection.h"
 #include "game/hideout/loot_selection.h"
 #include "game/mission/game_controller.h"
+#include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "tests/support/game_fixture.h"
@@ -42,7 +43,10 @@ class Hideout : public GameFixture {
     market = Obj(kMarket)->GetComponent<LootSelection>();
     ASSERT_TRUE(board && shop && market);
   }
-  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
+  void TearDown() override {
+    AdLink::Set(nullptr);
+    engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
+  }
 
   void Press(const std::string& path) {
     ASSERT_TRUE(Active(path)) << path << " is not shown";
@@ -121,6 +125,46 @@ TEST_F(Hideout, BoardStatesFollowTheSavedLevelAndFlags) {
       EXPECT_EQ(Active(e + "/LockInfo"), state == "locked" || state == "buy");
     }
   }
+}
+
+// Records the ad and analytics steps the screens ask for.
+class RecordingAds : public AdLink {
+ public:
+  std::vector<std::string> calls;
+  void ShowAd(AdType type) override { calls.push_back("ShowAd " + std::to_string(static_cast<int>(type))); }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() override {}
+  void ShowBannerAd() override {}
+  void HideBannerAd(BannerAdTypes) override {}
+  void showNativeBannerAd() override {}
+  void hideNativeBannerAd() override {}
+  void CheckMyInternet() override {}
+  bool RemoteFlag(const std::string& key) override {
+    calls.push_back("flag " + key);
+    return true;
+  }
+  void SetRewardConfirmationText(const std::string&) override {}
+  void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
+  void FlowEvent(const std::string& scene, const std::string& id, const std::string& value) override {
+    calls.push_back("flow " + scene + " " + id + " " + value);
+  }
+};
+
+TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
+  save().Level = 3;
+  save().Tasks_Unlock[2] = true;
+  RecordingAds ads;
+  AdLink::Set(&ads);
+  OpenBoard();
+  Press(kBoard + "3/PlayButton");
+  board->BackBtn();
+  shop->PlayLevel();
+  EXPECT_EQ(ads.calls, (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
+                                                 "flow Sablewick level_selection_to_player_selection completed",
+                                                 "flow Sablewick player_selection_to_level_selection completed"}));
+  EXPECT_EQ(session().CurrentLevel, 3);
+  EXPECT_EQ(session().GameState, GamePhase::OnMission);
+  EXPECT_FALSE(session().incar);
+  EXPECT_EQ(session().SessionStatus, 1);
 }
 
 TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBought) {
