@@ -158,9 +158,10 @@ TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   Press(kBoard + "3/PlayButton");
   board->BackBtn();
   shop->PlayLevel();
-  EXPECT_EQ(ads.calls, (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
-                                                 "flow Sablewick level_selection_to_player_selection completed",
-                                                 "flow Sablewick player_selection_to_level_selection completed"}));
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
+                                      "flow Sablewick level_selection_to_player_selection completed",
+                                      "flow Sablewick player_selection_to_level_selection completed"}));
   EXPECT_EQ(session().CurrentLevel, 3);
   EXPECT_EQ(session().GameState, GamePhase::OnMission);
   EXPECT_FALSE(session().incar);
