@@ -207,6 +207,26 @@ TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBou
   EXPECT_EQ(Colour(slot).r, 1.0f);
 }
 
+TEST_F(Hideout, UnseenLootMarksTheMarketUntilTheMarketIsOpened) {
+  session().TempItemList = {{3}, {21}};
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/SellItemsText"));
+  auto* entry = Obj(kFrame + "/Main/MarketEntry")->GetComponent<engine::ui::UiRect>();
+  Seconds(0.25f);
+  EXPECT_GT(entry->local_scale.x, 1.01f) << "the black-market entry pulses";
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/SellItemsText")) << "still unseen";
+
+  Press(kFrame + "/Main/MarketEntry");
+  EXPECT_TRUE(session().TempItemList.empty());
+  EXPECT_FALSE(Active(kFrame + "/Main/SellItemsText"));
+  EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f);
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f) << "the pulse is paused";
+  hub->Show_MainScreen();
+  EXPECT_FALSE(Active(kFrame + "/Main/SellItemsText"));
+}
+
 TEST_F(Hideout, GearIsChargedOncePerPurchaseAndCountedGearAddsUp) {
   hub->Show_MainScreen();
   Press(kFrame + "/Main/GearEntry");
