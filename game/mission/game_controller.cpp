@@ -93,8 +93,10 @@ void GameController::InIt() {
     return;
   }
   const Level_Data& R = *level;
-  // An earlier level's end sequence paused the countdown; a new level starts it running.
+  // An earlier level's end sequence paused the countdown and may have lost that level; a new
+  // level starts with its countdown running and nothing lost.
   TimerPaused = false;
+  session.GameStatus.clear();
   if (SaveData::Instance->Level == 1) {
     if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
   }

@@ -55,7 +55,6 @@ class ResultActions : public GameFixture {
   void TearDown() override { AdLink::Set(nullptr); }
   void StartLevel(int n) {
     auto& s = GameManager_Utility::Instance();
-    s.GameStatus.clear();
     s.CurrentLevel = n;
     s.GameState = GamePhase::OnMission;
     gc->InIt();
@@ -171,8 +170,9 @@ TEST_F(ResultActions, PauseStopsTheClockAndResetWritesTheDefaults) {
 TEST_F(ResultActions, TwoMissionsInOneSceneLoadBothCountDownAndCanBothBeLostToTheClock) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("mission " + std::to_string(round + 1));
-    StartLevel(2);
+    StartLevel(2);  // the second one right after the first was lost, without a reload
     EXPECT_FALSE(gc->TimerPaused);
+    EXPECT_FALSE(GameManager_Utility::Instance().IsLost());
     const float start = gc->LevelTime;
     Seconds(2.05f);
     EXPECT_EQ(gc->LevelTime, start - 2) << "the countdown ticks";
