@@ -3,6 +3,7 @@
 #include "game/lockpick/lock_manager.h"
 #include "game/hideout/legacy_types.h"
 #include "game/menus/menu_types.h"
+#include "game/hideout/hideout_types.h"
 #include "game/mission/mission_types.h"
 
 void RegisterGameTypes() {
@@ -10,4 +11,5 @@ void RegisterGameTypes() {
   RegisterLockpickTypes();
   RegisterLegacyTypes();
   RegisterMenuTypes();
+  RegisterHideoutTypes();
 }

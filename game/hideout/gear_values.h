@@ -11,4 +11,15 @@ struct GearValues {
   int amount = 0;          // count shown
   bool Locked = false;     // not owned
   int CoinsPrice = 0;
+
+  template <class V>
+  void Fields(V& v) {
+    v("Name", Name);
+    v("id", id);
+    v("Gear_Img", Gear_Img);
+    v("hasAmount", hasAmount);
+    v("amount", amount);
+    v("Locked", Locked);
+    v("CoinsPrice", CoinsPrice);
+  }
 };

@@ -6,14 +6,15 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
-#include "engine/physics/vehicle_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
+#include "game/hideout/loot_selection.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
-#include "game/state/save_data.h"
 #include "game/state/progress.h"
+#include "game/state/save_data.h"
 #include "game/state/save_load.h"
 
 using engine::Color;
@@ -50,7 +51,13 @@ void GameController::Start() {
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
   SaveData& save = Progress::EnsureLoaded();
-  if (save.GotCar) SetCarOnHousePosition();
+  if (save.GotCar) {
+    SetCarOnHousePosition();
+  } else {
+    // No car before the first plate is bought: it stays parked and cannot be boarded.
+    StopVehicle();
+    SetActive(PlayerCar.BackTrigger, false);
+  }
   SetCarNumber();
   if (save.GotFlash) EnableFlashBtn();
   if (save.FootSoundMute) SetFootSoundMute(true);
@@ -86,6 +93,10 @@ void GameController::InIt() {
     return;
   }
   const Level_Data& R = *level;
+  // An earlier level's end sequence paused the countdown and may have lost that level; a new
+  // level starts with its countdown running and nothing lost.
+  TimerPaused = false;
+  session.GameStatus.clear();
   if (SaveData::Instance->Level == 1) {
     if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
   }
@@ -263,6 +274,10 @@ engine::Task GameController::EndSequence() {
   } else if (session.ItemList.empty()) {
     SetActive(Game_Elements.LootNotComplete, true);
   } else {
+    if (LootSelection* market = LootScreenObj.get())
+      market->AddStealItems();
+    else
+      engine::LogError("No LootScreenObj on the mission controller; the stolen items stay uncredited");
     SetActive(Game_Elements.LevelComplete, true);
     session.GameState = GamePhase::Idle;
     RouteMinimapHome();

@@ -21,6 +21,7 @@ namespace engine::fx {
 class MinimapDisplay;
 class MinimapRoute;
 }
+class LootSelection;
 
 class GameController : public engine::Behaviour {
   SW_COMPONENT(GameController)
@@ -130,6 +131,20 @@ class GameController : public engine::Behaviour {
   void PickStealObject();
   void CheckQuiteShoes();
   void GetCaughtByPerson();
+  // ---- result actions of the pause and result panels (game_controller_results.cpp)
+  // The black-market screen that credits the loot of a won mission.
+  engine::Ref<LootSelection> LootScreenObj;
+  void PauseGame();
+  void ResumeGame();
+  void RetryLevel();
+  void NextLevel();
+  void MainMenu();
+  void BailOut();
+  void AddCoins();
+  void AddCoinsAfterAd();
+  void ResetData();
+  // Registers the result actions as designer-callable operations of GameController.
+  static void RegisterResultActions();
 
   // The level being played (counted from 1) and its record, or null outside a level.
   int current_level() const { return currentLevel; }
@@ -174,6 +189,7 @@ void GameController::Fields(V& v) {
   v("PreviousScene", PreviousScene);
   v("NextScene", NextScene);
   v("Players", Players);
+  v("LootScreenObj", LootScreenObj);
   v("HandAnim", HandAnim);
   v("HandCrowBarAnim", HandCrowBarAnim);
   v("HandGasAnim", HandGasAnim);

@@ -131,8 +131,11 @@ void GameController::NumberPlateSet() {
   SetActive(NumberPlateCam, false);
   SetActive(FPS_Canvas, true);
   SetActive(FPS_Player, true);
+  const bool first_car = !SaveData::Instance->GotCar;
   SaveData::Instance->GotCar = true;
   SaveLoad::SaveProgress();
+  // The first plate hands over the car, parked at the hideout and ready to board.
+  if (first_car) SetCarOnHousePosition();
   TaskComplete();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "game/hideout/loot_selection.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
 #include "game/mission/game_controller.h"
@@ -72,6 +73,7 @@ void RegisterMissionTypes() {
       .Op("PickStealObject", &GC::PickStealObject)
       .Op("CheckQuiteShoes", &GC::CheckQuiteShoes)
       .Op("GetCaughtByPerson", &GC::GetCaughtByPerson);
+  GameController::RegisterResultActions();
   engine::scene_file::RegisterComponent<ChangeNoPlate>()
       .Op("GetNameInputFieldHandler", &ChangeNoPlate::GetNameInputFieldHandler)
       .Op("SetCarNumber", &ChangeNoPlate::SetCarNumber);

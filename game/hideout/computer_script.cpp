@@ -1,0 +1,178 @@
+#include "game/hideout/computer_script.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "game/hideout/coins.h"
+#include "game/hideout/gear_selection.h"
+#include "game/hideout/hideout_ui.h"
+#include "game/hideout/level_selection.h"
+#include "game/mission/game_controller.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/progress.h"
+
+using engine::SceneObject;
+using hideout::SetActive;
+
+engine::Ref<ComputerScript> ComputerScript::Instance;
+
+namespace {
+constexpr int kGearEntry = 1;    // main-screen child of the gear shop's entry
+constexpr int kMarketEntry = 4;  // main-screen child of the black market's entry
+constexpr float kPulseScale = 1.1f;
+constexpr float kPulseSeconds = 0.5f;
+}  // namespace
+
+void ComputerScript::OnCreate() {
+  if (!Instance) Instance = engine::Ref<ComputerScript>(this);
+}
+
+void ComputerScript::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+bool ComputerScript::IsOpen() const {
+  const SceneObject* panel = ComputerPanel.get();
+  return panel && panel->active_in_hierarchy();
+}
+
+void ComputerScript::Show_MainScreen() {
+  SaveData& save = Progress::EnsureLoaded();
+  _audio =
+      engine::Ref<engine::audio::AudioSource>(scene_object()->GetComponent<engine::audio::AudioSource>());
+  SetActive(_MainScreen, true);
+  UpdateCurrency();
+  if (SceneObject* gear = _GearScreen.get())
+    if (auto* shop = gear->GetComponent<GearSelection>()) shop->InIt();
+
+  Click();
+  DisableScreens();
+  SetActive(ComputerPanel, true);
+  SetActive(_MainScreen, true);
+  HoldPlayer();
+  if (GameController* gc = GameController::Instance.get()) gc->UpdateCurrency();
+
+  // The markers are worked out afresh on every opening.
+  requiregear = false;
+  SetActive(BuyGearText, false);
+  SetActive(SellItemsText, false);
+  StopPulse(kGearEntry);
+  StopPulse(kMarketEntry);
+
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.fromlevel) {
+    session.fromlevel = false;
+    LevelSelection* board = _RobTipsScreen.get();
+    TaskScript* entry = board ? board->Entry(session.CurrentLevel) : nullptr;
+    taskObj = engine::Ref<TaskScript>(entry);
+    if (!entry) {
+      engine::LogWarning("The mission board has no entry for mission " +
+                         std::to_string(session.CurrentLevel) + "; no gear hint");
+    } else if (entry->requireGear) {
+      const int g = entry->gearIndex;
+      const bool locked = g >= 0 && g < static_cast<int>(save.Players.size()) && save.Players[g].Lock;
+      if (locked) {
+        requiregear = true;
+        SetActive(BuyGearText, true);
+        Pulse(kGearEntry);
+      }
+    }
+  }
+  if (!session.TempItemList.empty()) {
+    SetActive(SellItemsText, true);
+    Pulse(kMarketEntry);
+  }
+}
+
+void ComputerScript::Close_MainScreen() {
+  Click();
+  DisableScreens();
+  ReleasePlayer();
+  if (GameManager_Utility::Instance().GameState == GamePhase::OnMission) {
+    Progress::EnsureLoaded();  // the level start reads the saved progress
+    if (GameController* gc = GameController::Instance.get())
+      gc->InIt();
+    else
+      engine::LogWarning("No mission controller in the scene; the chosen mission cannot start");
+  }
+  SetActive(ComputerPanel, false);
+}
+
+void ComputerScript::ShowOnly(SceneObject* screen) {
+  Click();
+  DisableScreens();
+  SetActive(screen, true);
+}
+
+void ComputerScript::Show_GearScreen() { ShowOnly(_GearScreen.get()); }
+void ComputerScript::Show_RobTipsScreen() {
+  ShowOnly(_RobTipsScreen ? _RobTipsScreen->scene_object() : nullptr);
+}
+void ComputerScript::Show_BrackenfellScreen() { ShowOnly(_BrackenfellScreen.get()); }
+void ComputerScript::Show_BankScreen() { ShowOnly(_BankScreen.get()); }
+void ComputerScript::Show_BlackMarketScreen() {
+  ShowOnly(_BlackMarketScreen.get());
+  DisableMarketIndicator();
+}
+
+void ComputerScript::UpdateCurrency() {
+  const std::string text = Coins::Text(Progress::EnsureLoaded().Coins);
+  for (auto& label : balanceTxt) hideout::SetText(label.get(), text);
+}
+
+void ComputerScript::DisableGearIndicator() {
+  SetActive(BuyGearText, false);
+  StopPulse(kGearEntry);
+}
+
+void ComputerScript::DisableMarketIndicator() {
+  GameManager_Utility::Instance().TempItemList.clear();
+  SetActive(SellItemsText, false);
+  StopPulse(kMarketEntry);
+}
+
+void ComputerScript::DisableScreens() {
+  for (auto& screen : Screens) SetActive(screen, false);
+}
+
+void ComputerScript::Click() {
+  if (btnClip.empty()) return;
+  if (auto* source = _audio.get()) source->PlayOneShot(btnClip);
+}
+
+void ComputerScript::Pulse(int index) {
+  SceneObject* entry = hideout::Child(_MainScreen.get(), index);
+  auto* rect = entry ? entry->GetComponent<engine::ui::UiRect>() : nullptr;
+  auto* tweens = engine::tween::TweenEngine::Current();
+  if (!rect || !tweens) return;
+  // One pulse per entry: an earlier one (paused or running) goes first.
+  tweens->KillTweensOf(entry);
+  rect->local_scale = {1, 1, 1};
+  tweens->RectScale(rect, {kPulseScale, kPulseScale, kPulseScale}, kPulseSeconds)
+      .SetLoops(-1, engine::tween::LoopType::Yoyo);
+}
+
+void ComputerScript::StopPulse(int index) {
+  SceneObject* entry = hideout::Child(_MainScreen.get(), index);
+  if (!entry) return;
+  if (auto* tweens = engine::tween::TweenEngine::Current()) tweens->PauseTweensOf(entry);
+  if (auto* rect = entry->GetComponent<engine::ui::UiRect>()) rect->local_scale = {1, 1, 1};
+}
+
+void ComputerScript::HoldPlayer() {
+  GameController* gc = GameController::Instance.get();
+  if (holding_player_ || !gc) return;
+  SceneObject* player = gc->FPS_Player.get();
+  if (player && player->active_self()) {
+    gc->DisableFps();
+    holding_player_ = true;
+  }
+}
+
+void ComputerScript::ReleasePlayer() {
+  if (!holding_player_) return;
+  holding_player_ = false;
+  if (GameController* gc = GameController::Instance.get()) gc->EnableFps();
+}

@@ -1,0 +1,140 @@
+#include "game/hideout/gear_selection.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/hideout/coins.h"
+#include "game/hideout/computer_script.h"
+#include "game/hideout/hideout_ui.h"
+#include "game/hideout/level_selection.h"
+#include "game/mission/game_controller.h"
+#include "game/state/ad_link.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/player_data_handler.h"
+#include "game/state/progress.h"
+#include "game/state/save_load.h"
+
+using hideout::SetActive;
+
+namespace {
+constexpr float kTintSeconds = 1.0f;
+const engine::Color kHighlight{0, 0, 1, 1};
+const engine::Color kPlain{1, 1, 1, 1};
+
+void TintTo(engine::ui::Image* image, engine::Color to) {
+  auto* tweens = engine::tween::TweenEngine::Current();
+  if (!image || !tweens) return;
+  tweens->KillTweensOf(image);
+  tweens->Colour(image, to, kTintSeconds);
+}
+}  // namespace
+
+int GearSelection::CommonLength() const {
+  const SaveData* save = Progress::IfLoaded();
+  size_t n = std::min(GearDetails.size(), Gears.size());
+  if (save) n = std::min(n, save->Players.size());
+  return static_cast<int>(n);
+}
+
+void GearSelection::InIt() {
+  CheckSaveDataGears();
+  GetPlayerInfo();
+}
+
+void GearSelection::CheckSaveDataGears() {
+  Progress::EnsureLoaded();
+  PlayerDataHandler().CheckSaveDataPlayers(GearDetails);
+  const size_t saved = SaveData::Instance->Players.size();
+  if ((GearDetails.size() != Gears.size() || GearDetails.size() != saved) && !warned_lengths_) {
+    warned_lengths_ = true;
+    engine::LogWarning("Gear shop: " + std::to_string(GearDetails.size()) + " catalogue entries, " +
+                       std::to_string(Gears.size()) + " slots and " + std::to_string(saved) +
+                       " saved entries; the shop uses the first " + std::to_string(CommonLength()));
+  }
+}
+
+engine::ui::Image* GearSelection::SlotImage(int index) const {
+  if (index < 0 || index >= static_cast<int>(Gears.size())) return nullptr;
+  engine::SceneObject* slot = Gears[index].get();
+  return slot ? slot->GetComponent<engine::ui::Image>() : nullptr;
+}
+
+void GearSelection::GetPlayerInfo() {
+  Progress::EnsureLoaded();
+  const int n = CommonLength();
+  for (int i = 0; i < n; ++i) SetActive(hideout::Child(Gears[i].get(), 1), GearDetails[i].Locked);
+  if (current < 0 || current >= n) return;
+  const int c = current;
+  const GearValues& gear = GearDetails[c];
+  if (auto* img = Selection_UI.Gear_Img.get()) img->SetPicture(gear.Gear_Img);
+  hideout::SetText(Selection_UI.PriceTxt.get(), Coins::Text(gear.CoinsPrice));
+  engine::Ref<GearSelection> self(this);
+  hideout::BindOnly(Selection_UI.BuyButton.get(), [self, c] {
+    if (GearSelection* shop = self.get()) shop->Purchase(c);
+  });
+
+  engine::ui::TextLabel* count = Selection_UI.AmountText.get();
+  engine::SceneObject* count_panel = count ? count->scene_object()->parent() : nullptr;
+  const bool owned_for_good = !gear.Locked && !gear.hasAmount;
+  SetActive(Selection_UI.acquired, owned_for_good);
+  SetActive(Selection_UI.PriceTxt, !owned_for_good);
+  SetActive(Selection_UI.BuyButton, !owned_for_good);
+  SetActive(count_panel, gear.hasAmount);
+  if (gear.hasAmount) hideout::SetText(count, std::to_string(gear.amount));
+}
+
+void GearSelection::SelectGear(int val) {
+  if (val < 0 || val >= CommonLength()) {
+    engine::LogWarning("SelectGear: there is no gear " + std::to_string(val) + " in the shop; ignored");
+    return;
+  }
+  current = val;
+  GetPlayerInfo();
+}
+
+void GearSelection::Purchase(int c) {
+  SaveData& save = Progress::EnsureLoaded();
+  if (c < 0 || c >= CommonLength()) return;
+  GearValues& gear = GearDetails[c];
+  if (gear.CoinsPrice < 0 || save.Coins < gear.CoinsPrice) return;
+  save.Coins -= gear.CoinsPrice;
+  save.Players[c].Lock = false;
+  gear.Locked = false;
+  if (gear.hasAmount) {
+    gear.amount = Coins::Add(gear.amount, 1);
+    save.Players[c].Amount = Coins::Add(save.Players[c].Amount, 1);
+  }
+  if (c == kFlashlight) {
+    save.GotFlash = true;
+    if (GameController* gc = GameController::Instance.get()) gc->EnableFlashBtn();
+  } else if (c == kQuietShoes) {
+    save.FootSoundMute = true;
+  }
+  DisbaleHighlight();
+  SaveLoad::SaveProgress();
+  GetPlayerInfo();
+}
+
+void GearSelection::OnEnable() {
+  ComputerScript* hub = ComputerScript::Instance.get();
+  if (!hub || !hub->requiregear || !hub->taskObj) return;
+  TintTo(SlotImage(hub->taskObj->gearIndex), kHighlight);
+}
+
+void GearSelection::DisbaleHighlight() {
+  TintTo(SlotImage(current), kPlain);
+  if (ComputerScript* hub = ComputerScript::Instance.get()) hub->DisableGearIndicator();
+}
+
+void GearSelection::PlayLevel() {
+  if (AdLink* ads = AdLink::Get())
+    ads->FlowEvent(engine::Engine::Current() ? engine::Engine::Current()->active_scene().name() : "",
+                   "player_selection_to_level_selection", "completed");
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  session.SessionStatus = 1;
+  session.CurrentPlayer = current;
+}

@@ -1,0 +1,173 @@
+#include "game/hideout/level_selection.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/hideout/coins.h"
+#include "game/hideout/computer_script.h"
+#include "game/hideout/hideout_ui.h"
+#include "game/state/ad_link.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/helper.h"
+#include "game/state/progress.h"
+#include "game/state/save_load.h"
+
+using hideout::SetActive;
+
+namespace {
+
+// The mission's bought flag; a flag index outside the saved list reads as not bought.
+bool Bought(int index) {
+  const std::vector<bool>& flags = Progress::EnsureLoaded().Tasks_Unlock;
+  return index >= 0 && index < static_cast<int>(flags.size()) && flags[index];
+}
+
+void WritePrice(engine::ui::Button* buy, int price) {
+  if (buy) hideout::SetText(hideout::ChildLabel(buy->scene_object(), 1), Coins::Text(price));
+}
+
+}  // namespace
+
+// ---- TaskScript
+
+void TaskScript::CheckLockUnlock() {
+  WritePrice(Buy_Btn.get(), price);
+  if (Bought(index)) {
+    SetActive(Play_Btn, true);
+    SetActive(Info, true);
+    SetActive(Buy_Btn, false);
+    SetActive(LockImg, false);
+    SetActive(LockInfo, false);
+    unlock = true;
+  } else {
+    SetActive(LockImg, true);
+    SetActive(LockInfo, true);
+    SetActive(Buy_Btn, false);
+    SetActive(Play_Btn, false);
+    SetActive(Info, false);
+    unlock = false;
+  }
+  SetActive(Completed, false);
+}
+
+void TaskScript::SetComplete() {
+  SetActive(Completed, true);
+  SetActive(Info, true);
+  SetActive(Buy_Btn, false);
+  SetActive(Play_Btn, false);
+  SetActive(LockImg, false);
+}
+
+// ---- GearScript
+
+void GearScript::Start() {
+  WritePrice(Buy_Btn.get(), price);
+  SetActive(Buy_Btn, false);
+  Unlock = Bought(index);
+  SetActive(Play_Btn, Unlock);
+  SetActive(LockImg, !Unlock);
+}
+
+// ---- LevelSelection
+
+void LevelSelection::OnEnable() { Refresh(); }
+
+void LevelSelection::RebuildEntries() {
+  LevelButtons.clear();
+  if (engine::SceneObject* panel = LevelsPanel.get())
+    for (auto& child : panel->children()) LevelButtons.emplace_back(child.get());
+  if (static_cast<int>(LevelButtons.size()) > SaveData::kTaskCount)
+    engine::LogWarning("The mission board has " + std::to_string(LevelButtons.size()) +
+                       " entries; only the first " + std::to_string(SaveData::kTaskCount) + " can be bought");
+}
+
+void LevelSelection::Refresh() {
+  RebuildEntries();
+  const SaveData& save = Progress::EnsureLoaded();
+  for (int p = 0; p < static_cast<int>(LevelButtons.size()); ++p) {
+    engine::SceneObject* entry_object = LevelButtons[p].get();
+    TaskScript* entry = entry_object ? entry_object->GetComponent<TaskScript>() : nullptr;
+    if (!entry) continue;
+    const int level = p + 1;
+    // Each button carries exactly one action of the board, however often it is shown.
+    engine::Ref<LevelSelection> self(this);
+    hideout::BindOnly(entry->Play_Btn.get(), [self, level] {
+      if (LevelSelection* board = self.get()) {
+        board->PlayLevel(level);
+        board->PlayClick();
+      }
+    });
+    hideout::BindOnly(entry->Buy_Btn.get(), [self, level] {
+      if (LevelSelection* board = self.get()) {
+        board->BuyLevel(level);
+        board->PlayClick();
+      }
+    });
+    entry->CheckLockUnlock();
+    if (p < save.Level && p < PlayableLevels) {
+      if (level != save.Level) {
+        entry->SetComplete();
+      } else if (!entry->unlock) {
+        SetActive(entry->LockImg, false);
+        SetActive(entry->Buy_Btn, true);
+      }
+    }
+  }
+}
+
+TaskScript* LevelSelection::Entry(int level) {
+  if (LevelButtons.empty()) RebuildEntries();
+  if (level < 1 || level > static_cast<int>(LevelButtons.size())) return nullptr;
+  const int p = level - 1;
+  engine::SceneObject* o = LevelButtons[p].get();
+  return o ? o->GetComponent<TaskScript>() : nullptr;
+}
+
+bool LevelSelection::ValidLevel(int level, const char* what) {
+  if (level >= 1 && level <= SaveData::kTaskCount && Entry(level)) return true;
+  engine::LogWarning(std::string(what) + ": there is no mission " + std::to_string(level) +
+                     " on the board; ignored");
+  return false;
+}
+
+void LevelSelection::BuyLevel(int level) {
+  if (!ValidLevel(level, "BuyLevel")) return;
+  TaskScript* entry = Entry(level);
+  SaveData& save = Progress::EnsureLoaded();
+  if (entry->price >= 0 && save.Coins >= entry->price) {
+    save.Coins -= entry->price;
+    if (level - 1 < static_cast<int>(save.Tasks_Unlock.size())) save.Tasks_Unlock[level - 1] = true;
+    SaveLoad::SaveProgress();
+    if (ComputerScript* hub = ComputerScript::Instance.get()) hub->UpdateCurrency();
+    entry->CheckLockUnlock();
+  } else {
+    Helper::ShowMessage(LowCash.get(), "Low Cash", engine::Color{1, 0, 0, 1}, 1.0f);
+  }
+}
+
+void LevelSelection::PlayLevel(int level) {
+  engine::Log("in play level");
+  if (!ValidLevel(level, "PlayLevel")) return;
+  if (engine::ui::Button* play = Entry(level)->Play_Btn.get()) play->SetInteractable(false);
+  if (AdLink* ads = AdLink::Get()) {
+    if (ads->RemoteFlag("Task_Accepted_AdActive")) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
+    ads->CustomEvent("Task_Accepted_" + std::to_string(level));
+  }
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  session.CurrentLevel = level;
+  session.GameState = GamePhase::OnMission;
+  session.incar = false;
+  session.fromlevel = true;
+}
+
+void LevelSelection::BackBtn() {
+  if (AdLink* ads = AdLink::Get())
+    ads->FlowEvent(engine::Engine::Current() ? engine::Engine::Current()->active_scene().name() : "",
+                   "level_selection_to_player_selection", "completed");
+}
+
+void LevelSelection::PlayClick() {
+  if (auto* click = ButtonClick.get()) click->Play();
+}

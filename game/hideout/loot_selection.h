@@ -1,0 +1,73 @@
+// The black market of the hideout computer: the stock of stolen goods by kind, credited
+// when a mission is won and sold one piece per click. Cash (item 21) is credited at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class TextLabel;
+class Image;
+class Button;
+}  // namespace engine::ui
+
+// One loot kind of the catalogue.
+struct LootValues {
+  std::string Name;
+  int id = 0;
+  std::string loot_Img;  // picture name
+  int amount = 0;        // stock shown
+  int CoinsPrice = 0;    // paid per piece
+
+  template <class V>
+  void Fields(V& v) {
+    v("Name", Name);
+    v("id", id);
+    v("loot_Img", loot_Img);
+    v("amount", amount);
+    v("CoinsPrice", CoinsPrice);
+  }
+};
+
+class LootSelection : public engine::Behaviour {
+  SW_COMPONENT(LootSelection)
+
+  static constexpr int kCashItem = 21;
+  static constexpr int kCashValue = 500;
+
+  engine::Ref<engine::ui::Image> loot_Img;
+  engine::Ref<engine::ui::Button> SellButton;
+  engine::Ref<engine::ui::TextLabel> PriceTxt;
+  engine::Ref<engine::ui::TextLabel> AmountText;
+  // One slot per loot kind; a slot's second child carries its count label.
+  std::vector<engine::Ref<engine::SceneObject>> Loots;
+  std::vector<LootValues> lootDetails;
+  int current = 0;
+
+  void Start() override;
+  // Credits the session's picked items of a won mission, saves and empties the list.
+  void AddStealItems();
+  void SetStealItems();
+  void GetStealItemInfo();
+  void SelectStealItem(int val);
+
+  template <class V>
+  void Fields(V& v) {
+    v("loot_Img", loot_Img);
+    v("SellButton", SellButton);
+    v("PriceTxt", PriceTxt);
+    v("AmountText", AmountText);
+    v("Loots", Loots);
+    v("lootDetails", lootDetails);
+    v("current", current);
+  }
+
+ private:
+  void Sell(int c);
+  engine::ui::TextLabel* SlotLabel(int k) const;
+  int CommonLength() const;
+  bool warned_lengths_ = false;
+};

@@ -1,0 +1,415 @@
+// The hideout computer on the shipped gameplay scene, headless: the board, the gear shop,
+// the black market, the hub's markers and the hand-over to the mission controller.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "engine/platform/files.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_rect.h"
+#include "game/hideout/computer_script.h"
+#include "game/hideout/gear_selection.h"
+#include "game/hideout/level_selection.h"
+#include "game/hideout/loot_selection.h"
+#include "game/mission/game_controller.h"
+#include "game/state/ad_link.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/save_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+const std::string kFrame = "/UI/Computer/Panel/Frame";
+const std::string kBoard = kFrame + "/Board/LevelsPanel/Mission";
+const std::string kGear = kFrame + "/Gear";
+const std::string kMarket = kFrame + "/Market";
+
+class Hideout : public GameFixture {
+ protected:
+  void SetUp() override {
+    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
+    Load("Sablewick");
+    Frames(2);
+    hub = ComputerScript::Instance.get();
+    gc = GameController::Instance.get();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(gc, nullptr);
+    board = hub->_RobTipsScreen.get();
+    shop = Obj(kGear)->GetComponent<GearSelection>();
+    market = Obj(kMarket)->GetComponent<LootSelection>();
+    ASSERT_TRUE(board && shop && market);
+  }
+  void TearDown() override {
+    AdLink::Set(nullptr);
+    engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
+  }
+
+  void Press(const std::string& path) {
+    ASSERT_TRUE(Active(path)) << path << " is not shown";
+    Obj(path)->GetComponent<engine::ui::Button>()->Click();
+  }
+  std::string Text(const std::string& path) { return Obj(path)->GetComponent<engine::ui::TextLabel>()->text; }
+  engine::Color Colour(const std::string& path) {
+    return Obj(path)->GetComponent<engine::ui::Graphic>()->color;
+  }
+  SaveData& save() { return *SaveData::Instance; }
+  GameManager_Utility& session() { return GameManager_Utility::Instance(); }
+  std::string SavedText() { return engine::platform::ReadTextFile(SaveFile()).value_or(""); }
+  int Price(int mission) { return board->Entry(mission)->price; }
+  void OpenBoard() {
+    hub->Show_MainScreen();
+    Press(kFrame + "/Main/MissionsEntry");
+  }
+
+  ComputerScript* hub = nullptr;
+  GameController* gc = nullptr;
+  LevelSelection* board = nullptr;
+  GearSelection* shop = nullptr;
+  LootSelection* market = nullptr;
+};
+
+TEST_F(Hideout, BuyingAtTheExactPriceLeavesZeroAndOneCoinShortShowsLowCash) {
+  save().Coins = Price(1);
+  for (int i = 0; i < 3; ++i) OpenBoard();  // three showings, one purchase
+  EXPECT_EQ(Text(kBoard + "1/BuyButton/Price"), std::to_string(Price(1)) + "$");
+  Press(kBoard + "1/BuyButton");
+  EXPECT_EQ(save().Coins, 0);
+  EXPECT_TRUE(save().Tasks_Unlock[0]);
+  EXPECT_TRUE(Active(kBoard + "1/PlayButton"));
+  EXPECT_FALSE(Active(kBoard + "1/BuyButton"));
+  EXPECT_NE(SavedText().find("\"Coins\": 0"), std::string::npos);
+  EXPECT_EQ(Text(kFrame + "/Main/Balance"), "0$");
+  EXPECT_EQ(Text(kFrame + "/Board/Balance"), "0$") << "the board refreshes the balance at once";
+  EXPECT_EQ(Text(kFrame + "/Bank/Balance"), "0$");
+
+  save().Level = 2;
+  save().Coins = Price(2) - 1;
+  OpenBoard();
+  Press(kBoard + "2/BuyButton");
+  EXPECT_EQ(save().Coins, Price(2) - 1);
+  EXPECT_FALSE(save().Tasks_Unlock[1]);
+  EXPECT_TRUE(Active(kFrame + "/Board/LowCash"));
+  EXPECT_EQ(Text(kFrame + "/Board/LowCash"), "Low Cash");
+}
+
+TEST_F(Hideout, BoardStatesFollowTheSavedLevelAndFlags) {
+  struct Case {
+    int level;
+    std::vector<int> bought;                        // missions whose flag is set
+    std::vector<std::pair<int, std::string>> want;  // mission -> completed, buy, play or locked
+  };
+  const Case cases[] = {
+      {1, {}, {{1, "buy"}, {2, "locked"}, {11, "locked"}}},
+      {4, {1, 2, 3, 6}, {{1, "completed"}, {3, "completed"}, {4, "buy"}, {5, "locked"}, {6, "play"}}},
+      {4, {1, 2, 3, 4}, {{4, "play"}}},
+      // Beyond PlayableLevels (6) entries are refreshed from their flags only.
+      {9, {1, 2, 3, 4, 5, 6, 8}, {{6, "completed"}, {7, "locked"}, {8, "play"}, {9, "locked"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Level " + std::to_string(c.level));
+    save().Level = c.level;
+    save().Tasks_Unlock.assign(SaveData::kTaskCount, false);
+    for (int m : c.bought) save().Tasks_Unlock[m - 1] = true;
+    OpenBoard();
+    for (const auto& [m, state] : c.want) {
+      SCOPED_TRACE("mission " + std::to_string(m));
+      const std::string e = kBoard + std::to_string(m);
+      EXPECT_EQ(Active(e + "/Completed"), state == "completed");
+      EXPECT_EQ(Active(e + "/BuyButton"), state == "buy");
+      EXPECT_EQ(Active(e + "/PlayButton"), state == "play");
+      EXPECT_EQ(Active(e + "/LockImg"), state == "locked");
+      EXPECT_EQ(Active(e + "/LockInfo"), state == "locked" || state == "buy");
+    }
+  }
+}
+
+// Records the ad and analytics steps the screens ask for.
+class RecordingAds : public AdLink {
+ public:
+  std::vector<std::string> calls;
+  void ShowAd(AdType type) override { calls.push_back("ShowAd " + std::to_string(static_cast<int>(type))); }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() override {}
+  void ShowBannerAd() override {}
+  void HideBannerAd(BannerAdTypes) override {}
+  void showNativeBannerAd() override {}
+  void hideNativeBannerAd() override {}
+  void CheckMyInternet() override {}
+  bool RemoteFlag(const std::string& key) override {
+    calls.push_back("flag " + key);
+    return true;
+  }
+  void SetRewardConfirmationText(const std::string&) override {}
+  void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
+  void FlowEvent(const std::string& scene, const std::string& id, const std::string& value) override {
+    calls.push_back("flow " + scene + " " + id + " " + value);
+  }
+};
+
+TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
+  save().Level = 3;
+  save().Tasks_Unlock[2] = true;
+  RecordingAds ads;
+  AdLink::Set(&ads);
+  OpenBoard();
+  Press(kBoard + "3/PlayButton");
+  board->BackBtn();
+  shop->PlayLevel();
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
+                                      "flow Sablewick level_selection_to_player_selection completed",
+                                      "flow Sablewick player_selection_to_level_selection completed"}));
+  EXPECT_EQ(session().CurrentLevel, 3);
+  EXPECT_EQ(session().GameState, GamePhase::OnMission);
+  EXPECT_FALSE(session().incar);
+  EXPECT_EQ(session().SessionStatus, 1);
+}
+
+TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBought) {
+  save().Level = 2;
+  save().Tasks_Unlock[1] = true;
+  const TaskScript* m2 = board->Entry(2);
+  ASSERT_TRUE(m2->requireGear);
+  OpenBoard();
+  Press(kBoard + "2/PlayButton");
+  EXPECT_EQ(session().CurrentLevel, 2);
+  EXPECT_EQ(session().GameState, GamePhase::OnMission);
+  EXPECT_FALSE(Obj(kBoard + "2/PlayButton")->GetComponent<engine::ui::Button>()->interactable);
+
+  Press(kFrame + "/Board/BackButton");  // back to the main screen: the choice is read now
+  EXPECT_TRUE(hub->requiregear);
+  EXPECT_TRUE(Active(kFrame + "/Main/BuyGearText"));
+  auto* entry = Obj(kFrame + "/Main/GearEntry")->GetComponent<engine::ui::UiRect>();
+  Seconds(0.25f);
+  EXPECT_GT(entry->local_scale.x, 1.01f) << "the gear-shop entry pulses";
+
+  hub->Show_MainScreen();  // a second opening without a new choice
+  EXPECT_FALSE(Active(kFrame + "/Main/BuyGearText"));
+  EXPECT_FALSE(session().fromlevel);
+
+  session().fromlevel = true;  // choose again, then go to the shop
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  Seconds(1.1f);
+  const std::string slot = kGear + "/Slots/Slot" + std::to_string(m2->gearIndex);
+  EXPECT_EQ(Colour(slot).r, 0.0f);
+  EXPECT_EQ(Colour(slot).b, 1.0f);
+  shop->SelectGear(m2->gearIndex);
+  save().Coins = shop->GearDetails[m2->gearIndex].CoinsPrice;
+  Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(save().Coins, 0);
+  EXPECT_FALSE(Active(kFrame + "/Main/BuyGearText"));
+  EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f);
+  Seconds(1.1f);
+  EXPECT_EQ(Colour(slot).r, 1.0f);
+}
+
+TEST_F(Hideout, UnseenLootMarksTheMarketUntilTheMarketIsOpened) {
+  session().TempItemList = {{3}, {21}};
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/SellItemsText"));
+  auto* entry = Obj(kFrame + "/Main/MarketEntry")->GetComponent<engine::ui::UiRect>();
+  Seconds(0.25f);
+  EXPECT_GT(entry->local_scale.x, 1.01f) << "the black-market entry pulses";
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/SellItemsText")) << "still unseen";
+
+  Press(kFrame + "/Main/MarketEntry");
+  EXPECT_TRUE(session().TempItemList.empty());
+  EXPECT_FALSE(Active(kFrame + "/Main/SellItemsText"));
+  EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f);
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f) << "the pulse is paused";
+  hub->Show_MainScreen();
+  EXPECT_FALSE(Active(kFrame + "/Main/SellItemsText"));
+}
+
+TEST_F(Hideout, GearIsChargedOncePerPurchaseAndCountedGearAddsUp) {
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  // A counted item selected again and again, then bought three times.
+  const int gas = 2;
+  ASSERT_TRUE(shop->GearDetails[gas].hasAmount);
+  const int price = shop->GearDetails[gas].CoinsPrice;
+  for (int i = 0; i < 4; ++i) Press(kGear + "/Slots/Slot" + std::to_string(gas));
+  save().Coins = 3 * price + 7;
+  for (int i = 0; i < 3; ++i) Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(save().Coins, 7);
+  EXPECT_EQ(Text(kGear + "/Detail/CountPanel/Amount"), "3");
+  EXPECT_EQ(save().Players[gas].Amount, 3);
+  EXPECT_FALSE(Active(kGear + "/Slots/Slot2/LockIcon"));
+  Press(kGear + "/Detail/BuyButton");  // 7 coins left: refused without a word
+  EXPECT_EQ(save().Coins, 7);
+
+  // One-time gear: bought once, then shown as acquired; the flashlight and the shoes act.
+  struct OneTime {
+    int index;
+    bool SaveData::*flag;
+  };
+  for (OneTime g : {OneTime{GearSelection::kFlashlight, &SaveData::GotFlash},
+                    OneTime{GearSelection::kQuietShoes, &SaveData::FootSoundMute}}) {
+    SCOPED_TRACE(shop->GearDetails[g.index].Name);
+    shop->SelectGear(g.index);
+    save().Coins = shop->GearDetails[g.index].CoinsPrice;
+    Press(kGear + "/Detail/BuyButton");
+    EXPECT_EQ(save().Coins, 0);
+    EXPECT_TRUE(save().*g.flag);
+    EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+    EXPECT_TRUE(Active(kGear + "/Detail/Acquired"));
+  }
+  EXPECT_TRUE(Obj("/UI/Hud/FlashLightButton")->active_self()) << "the flashlight button is offered";
+  const std::string file = SavedText();
+  EXPECT_NE(file.find("\"GotFlash\": true"), std::string::npos);
+  EXPECT_NE(file.find("\"FootSoundMute\": true"), std::string::npos);
+}
+
+TEST_F(Hideout, AWonMissionDepositsItsLootAndTheLastPieceSellsToWhite) {
+  // Mission 2 won with two pieces of kind 5, a cash bundle and an ID that is no loot kind.
+  save().Level = 2;
+  const int coins = save().Coins;
+  session().CurrentLevel = 2;
+  session().GameState = GamePhase::OnMission;
+  market->SelectStealItem(5);  // the detail panel shows kind 5 before the deposit
+  EXPECT_EQ(Text(kMarket + "/Detail/Amount"), "0 X");
+  session().ItemList = {{5}, {21}, {5}, {99}};
+  gc->InIt();
+  while (session().Objectives > 0) gc->TaskComplete();
+  Seconds(gc->GameWinDelay + 0.1f);
+  EXPECT_TRUE(session().ItemList.empty());
+  EXPECT_EQ(session().GameState, GamePhase::Idle);
+  EXPECT_EQ(save().StealItemsAmount[5], 2);
+  EXPECT_EQ(save().Coins, coins + 500);
+  EXPECT_TRUE(log.Contains("ID 99"));
+  EXPECT_EQ(Text(kMarket + "/Slots/Loot5/Count"), "2X");
+  EXPECT_EQ(Text(kMarket + "/Detail/Amount"), "2 X");
+  EXPECT_EQ(Colour(kMarket + "/Slots/Loot5/Count").g, 1.0f);
+  EXPECT_EQ(Colour(kMarket + "/Slots/Loot5/Count").r, 0.0f);
+
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/MarketEntry");
+  Frames(1);
+  Press(kMarket + "/Slots/Loot5");
+  EXPECT_EQ(Text(kMarket + "/Detail/Amount"), "2 X");
+  const int price = market->lootDetails[5].CoinsPrice;
+  const int before = save().Coins;
+  Press(kMarket + "/Detail/SellButton");
+  Press(kMarket + "/Detail/SellButton");
+  EXPECT_EQ(save().Coins, before + 2 * price);
+  EXPECT_EQ(save().StealItemsAmount[5], 0);
+  EXPECT_EQ(Text(kMarket + "/Slots/Loot5/Count"), "0X");
+  EXPECT_EQ(Colour(kMarket + "/Slots/Loot5/Count").r, 1.0f);
+  EXPECT_FALSE(Active(kMarket + "/Detail/SellButton"));
+  EXPECT_NE(SavedText().find("\"Coins\": " + std::to_string(before + 2 * price)), std::string::npos);
+}
+
+TEST_F(Hideout, CreditsStopAtTheLargestCoinValue) {
+  save().StealItemsAmount[3] = 1;
+  save().Coins = INT_MAX - 10;
+  hub->Show_MainScreen();
+  hub->Show_BlackMarketScreen();
+  Frames(1);
+  market->SelectStealItem(3);
+  Obj(kMarket + "/Detail/SellButton")->GetComponent<engine::ui::Button>()->Click();
+  EXPECT_EQ(save().Coins, INT_MAX);
+  session().ItemList = {{21}};
+  market->AddStealItems();
+  EXPECT_EQ(save().Coins, INT_MAX);
+  gc->AddCoinsAfterAd();
+  EXPECT_EQ(save().Coins, INT_MAX);
+}
+
+TEST_F(Hideout, CallsOutsideTheCataloguesAreIgnoredWithOneWarning) {
+  const int coins = save().Coins;
+  struct Bad {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Bad bad[] = {
+      {"BuyLevel 0", [&] { board->BuyLevel(0); }},
+      {"BuyLevel 12", [&] { board->BuyLevel(12); }},
+      {"BuyLevel INT_MIN", [&] { board->BuyLevel(INT_MIN); }},
+      {"PlayLevel 22", [&] { board->PlayLevel(22); }},
+      {"SelectGear 5", [&] { shop->SelectGear(5); }},
+      {"SelectGear -1", [&] { shop->SelectGear(-1); }},
+      {"SelectStealItem 21", [&] { market->SelectStealItem(21); }},
+      {"the hub with no entry for the chosen mission",
+       [&] {
+         session().fromlevel = true;
+         session().CurrentLevel = 42;
+         hub->Show_MainScreen();
+       }},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    log.Clear();
+    b.call();
+    int warnings = 0;
+    for (const auto& line : log.Lines()) warnings += line.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+  }
+  EXPECT_EQ(save().Coins, coins);
+  EXPECT_EQ(shop->current, 0);
+  EXPECT_EQ(market->current, 0);
+}
+
+TEST_F(Hideout, CataloguesAndSlotsOfDifferentLengthsUseTheCommonLengthWithAWarning) {
+  shop->Gears.pop_back();  // 5 catalogue entries, 4 slots
+  market->Loots.resize(10);
+  log.Clear();
+  hub->Show_MainScreen();
+  hub->Show_MainScreen();
+  int gear_warnings = 0;
+  for (const auto& line : log.Lines())
+    gear_warnings += line.text.find("Gear shop: 5 catalogue entries, 4 slots") == 0;
+  EXPECT_EQ(gear_warnings, 1);
+  EXPECT_EQ(shop->CommonLength(), 4);
+  log.Clear();
+  shop->SelectGear(4);
+  EXPECT_TRUE(log.Contains("no gear 4"));
+  EXPECT_EQ(shop->current, 0);
+  shop->SelectGear(3);
+  EXPECT_EQ(shop->current, 3);
+
+  save().StealItemsAmount[15] = 2;
+  log.Clear();
+  market->SetStealItems();
+  market->SetStealItems();
+  int warnings = 0;
+  for (const auto& line : log.Lines()) warnings += line.level == engine::LogLevel::Warning;
+  EXPECT_EQ(warnings, 1) << "warned once, not on every refresh";
+  EXPECT_EQ(market->lootDetails[15].amount, 2) << "kinds without a slot still keep their stock";
+}
+
+TEST_F(Hideout, ClosingStartsOnlyAChosenMissionAndGivesThePlayerBack) {
+  hub->Show_MainScreen();
+  EXPECT_TRUE(hub->IsOpen());
+  EXPECT_FALSE(Active("/Player")) << "the walking player waits while the computer is open";
+  log.Clear();
+  Press(kFrame + "/CloseButton");
+  EXPECT_FALSE(hub->IsOpen());
+  EXPECT_TRUE(Active("/Player"));
+  EXPECT_FALSE(log.Contains("from init"));
+
+  save().Tasks_Unlock[0] = true;
+  OpenBoard();
+  Press(kBoard + "1/PlayButton");
+  Press(kFrame + "/CloseButton");
+  EXPECT_TRUE(log.Contains("from init"));
+  EXPECT_TRUE(Active("/Levels/L1"));
+}
+
+TEST_F(Hideout, ANewGameHasNoCarToBoardUntilThePlateIsBought) {
+  EXPECT_FALSE(Active("/Car/BackTrigger"));
+  EXPECT_FALSE(save().GotCar);
+  gc->EnableNumberPlatePanel();
+  Press("/UI/PlatePanel/Box/BuyButton");
+  Seconds(1.1f);
+  EXPECT_TRUE(save().GotCar);
+  EXPECT_TRUE(Active("/Car"));
+  EXPECT_TRUE(Active("/Car/BackTrigger"));
+}
+
+}  // namespace
