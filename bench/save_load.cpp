@@ -41,8 +41,11 @@ SaveData PlayedRecord() {
   return s;
 }
 
+// Loads the folder first, as a run does: a save before the load is refused.
 void UseRecord() {
-  SaveData::Instance = std::make_unique<SaveData>(PlayedRecord());
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveLoad::LoadProgress();
+  *SaveData::Instance = PlayedRecord();
   SaveLoad::SaveProgress();
 }
 

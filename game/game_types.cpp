@@ -5,6 +5,7 @@
 #include "game/menus/menu_types.h"
 #include "game/hideout/hideout_types.h"
 #include "game/mission/mission_types.h"
+#include "game/state/save_notice.h"
 
 void RegisterGameTypes() {
   RegisterMissionTypes();
@@ -12,4 +13,5 @@ void RegisterGameTypes() {
   RegisterLegacyTypes();
   RegisterMenuTypes();
   RegisterHideoutTypes();
+  RegisterSaveNoticeTypes();
 }

@@ -1,19 +1,61 @@
 // Whole-file reads and durable writes on POSIX calls, so every failure has an errno to report.
 #include "engine/platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/log.h"
 
 namespace engine::platform {
 namespace {
+
+// The faults tests have set, each with the calls of its step counted so far.
+struct FaultTable {
+  std::mutex mutex;
+  struct Entry {
+    FileFault fault;
+    int calls = 0;
+  };
+  std::vector<Entry> entries;
+};
+
+FaultTable& Faults() {
+  static FaultTable table;
+  return table;
+}
+
+// The errno an injected fault gives this call of `step`, or 0 when it goes ahead.
+int InjectedError(FileStep step) {
+  FaultTable& t = Faults();
+  std::lock_guard lock(t.mutex);
+  int error = 0;
+  for (auto& e : t.entries) {
+    if (e.fault.step != step) continue;
+    ++e.calls;
+    const bool hit = e.fault.persistent ? e.calls >= e.fault.nth : e.calls == e.fault.nth;
+    if (hit && error == 0) error = e.fault.error ? e.fault.error : EIO;
+  }
+  return error;
+}
+
+// Runs a system call unless a fault is injected for `step`; then fails it with that errno.
+template <typename Call>
+auto Step(FileStep step, Call call) -> decltype(call()) {
+  if (const int err = InjectedError(step)) {
+    errno = err;
+    return -1;
+  }
+  return call();
+}
 
 bool Fail(FileError* error, const std::string& path, const std::string& reason) {
   if (error) *error = {path, reason};
@@ -36,7 +78,7 @@ bool WriteAll(int fd, const std::string& content) {
   const char* data = content.data();
   size_t left = content.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
+    const ssize_t n = Step(FileStep::Write, [&] { return ::write(fd, data, left); });
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -48,11 +90,41 @@ bool WriteAll(int fd, const std::string& content) {
 }
 
 bool SyncFolder(const std::string& folder) {
+  if (const int err = InjectedError(FileStep::FolderSync)) {
+    errno = err;
+    return false;
+  }
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
   ::close(fd);
+  errno = err;
   return ok;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Renames without replacing an existing `to`; false with errno EEXIST when it is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (const int err = InjectedError(FileStep::Rename)) {
+    errno = err;
+    return false;
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace flag: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
+  if (errno == EEXIST) return false;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -62,8 +134,17 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+PathState GetPathState(const std::string& path, FileError* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) ? PathState::RegularFile : PathState::NotAFile;
+  if (errno == ENOENT) return PathState::Missing;
+  FailErrno(error, path, errno);
+  return PathState::Error;
+}
+
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = Step(FileStep::Read, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) {
     FailErrno(error, path, errno);
     return std::nullopt;
@@ -105,7 +186,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, FileEr
   std::string temp = JoinPath(folder, "." + name + ".tmp-XXXXXX");
   std::vector<char> temp_buf(temp.begin(), temp.end());
   temp_buf.push_back('\0');
-  const int fd = ::mkostemp(temp_buf.data(), O_CLOEXEC);
+  const int fd = Step(FileStep::Create, [&] { return ::mkostemp(temp_buf.data(), O_CLOEXEC); });
   if (fd < 0) return FailErrno(error, path, errno);
   temp = temp_buf.data();
 
@@ -116,21 +197,61 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, FileEr
   };
   if (::fchmod(fd, 0644) != 0) return abandon(errno);
   if (!WriteAll(fd, content)) return abandon(errno);
-  if (::fsync(fd) != 0) return abandon(errno);
+  if (Step(FileStep::Fsync, [&] { return ::fsync(fd); }) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return FailErrno(error, path, err);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (Step(FileStep::Rename, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return FailErrno(error, path, err);
   }
   // The new name is durable only once the folder's entry is flushed too. The file is already
-  // replaced at this point, so a failure here is only worth a warning.
-  if (!SyncFolder(folder)) LogWarning("Could not flush folder " + folder + ": " + std::strerror(errno));
+  // replaced at this point, but the caller must know it may not survive a power loss.
+  if (!SyncFolder(folder)) {
+    return Fail(error, path,
+                std::string("written, but the folder could not be flushed: ") + std::strerror(errno));
+  }
   return true;
+}
+
+std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix, FileError* error) {
+  // Numbered names are tried in order; a long run of damaged files ends at a clear error.
+  constexpr int kMaxCopies = 1000;
+  for (int i = 0; i < kMaxCopies; ++i) {
+    const std::string aside = path + suffix + (i == 0 ? std::string() : "." + std::to_string(i));
+    if (RenameNoReplace(path, aside)) {
+      if (!SyncFolder(ParentFolder(path)))
+        LogWarning("Could not flush folder " + ParentFolder(path) + ": " + std::strerror(errno));
+      return aside;
+    }
+    if (errno != EEXIST) {
+      FailErrno(error, path, errno);
+      return std::nullopt;
+    }
+  }
+  Fail(error, path, std::to_string(kMaxCopies) + " earlier copies are already kept beside it");
+  return std::nullopt;
+}
+
+std::vector<std::string> RemoveStrayTemporaryFiles(const std::string& path) {
+  std::vector<std::string> removed;
+  const std::string prefix = "." + BaseName(path) + ".tmp-";
+  const std::string folder = ParentFolder(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string full = JoinPath(folder, name);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(full.c_str()) == 0) removed.push_back(name);
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 bool DeleteFile(const std::string& path, FileError* error) {
@@ -150,6 +271,18 @@ bool MakeDirectories(const std::string& path, FileError* error) {
   if (ec) return Fail(error, path, ec.message());
   if (!std::filesystem::is_directory(path, ec)) return Fail(error, path, std::strerror(ENOTDIR));
   return true;
+}
+
+void InjectFileFault(const FileFault& fault) {
+  FaultTable& t = Faults();
+  std::lock_guard lock(t.mutex);
+  t.entries.push_back({fault, 0});
+}
+
+void ClearFileFaults() {
+  FaultTable& t = Faults();
+  std::lock_guard lock(t.mutex);
+  t.entries.clear();
 }
 
 std::string JoinPath(const std::string& a, const std::string& b) {

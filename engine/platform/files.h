@@ -1,10 +1,12 @@
 // Whole-file reads and durable writes. A write goes to a temporary file in the same
 // folder, is flushed to disk, renamed over the target, and the folder is flushed, so a
 // crash or power loss leaves either the old or the new file, never a torn one.
+// Tests can make any step of a write (or a read) fail through the fault seam at the end.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine::platform {
 
@@ -14,10 +16,25 @@ struct FileError {
 };
 
 bool FileExists(const std::string& path);
+
+// What is at a path, without reading it. `Error` means the path could not be examined (the
+// reason is in `error`); a broken folder on the way is an error too, not "missing".
+enum class PathState { Missing, RegularFile, NotAFile, Error };
+PathState GetPathState(const std::string& path, FileError* error = nullptr);
 // The whole file, or nullopt with `error` filled (when given) when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error = nullptr);
-// Durable replace as described above. On failure the previous file is untouched.
+// Durable replace as described above. On a failure before the rename the previous file is
+// untouched; when only the final folder flush fails the new file is in place but may not
+// survive a power loss, and that is reported as a failure too.
 bool WriteFileAtomic(const std::string& path, const std::string& content, FileError* error = nullptr);
+// Moves `path` aside by renaming it (no space needed) to `path + suffix`, or, when that name is
+// taken, `path + suffix + ".1"`, ".2", ...: an earlier copy is never overwritten. Returns the
+// new name, or nullopt with `error` filled when the file could not be moved (it stays as it was).
+std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix,
+                                     FileError* error = nullptr);
+// Removes the temporary files an interrupted WriteFileAtomic(path, ...) may have left beside
+// `path` (".<name>.tmp-*"). Returns the names removed; never touches `path` itself.
+std::vector<std::string> RemoveStrayTemporaryFiles(const std::string& path);
 // A file that does not exist counts as deleted.
 bool DeleteFile(const std::string& path, FileError* error = nullptr);
 // Copies `from` to `to`, replacing it (used to keep a damaged file beside for inspection).
@@ -26,5 +43,28 @@ bool CopyFile(const std::string& from, const std::string& to, FileError* error =
 bool MakeDirectories(const std::string& path, FileError* error = nullptr);
 // Joins with one '/' between.
 std::string JoinPath(const std::string& a, const std::string& b);
+
+// Fault seam for tests. A fault makes the `nth` call (counted from 1 after it is set) of one
+// step fail with `error` (an errno value such as ENOSPC, EIO or EROFS): once, or from then on
+// when `persistent`. Steps of one durable write in order: Create (the temporary file), Write,
+// Fsync, Rename, FolderSync; Read is the opening of a file by ReadTextFile. MoveAside's rename
+// counts as Rename.
+enum class FileStep { Create, Write, Fsync, Rename, FolderSync, Read };
+struct FileFault {
+  FileStep step = FileStep::Write;
+  int nth = 1;
+  int error = 0;
+  bool persistent = false;
+};
+void InjectFileFault(const FileFault& fault);
+void ClearFileFaults();
+// Sets a fault for the lifetime of the object.
+class ScopedFileFault {
+ public:
+  explicit ScopedFileFault(const FileFault& fault) { InjectFileFault(fault); }
+  ~ScopedFileFault() { ClearFileFaults(); }
+  ScopedFileFault(const ScopedFileFault&) = delete;
+  ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
 
 }  // namespace engine::platform

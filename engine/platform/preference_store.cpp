@@ -3,7 +3,6 @@
 #include "engine/platform/preference_store.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -14,14 +13,6 @@ namespace engine::platform {
 namespace {
 
 std::string DefaultPath() { return JoinPath(PersistentDataPath(), "prefs.json"); }
-
-// Moves a damaged file aside so it can be inspected and is not read again.
-void KeepCorruptFile(const std::string& path) {
-  const std::string aside = path + ".corrupt";
-  if (std::rename(path.c_str(), aside.c_str()) == 0) return;
-  FileError error;
-  if (!CopyFile(path, aside, &error)) LogError("Could not keep " + aside + ": " + error.reason);
-}
 
 }  // namespace
 
@@ -34,20 +25,39 @@ void PreferenceStore::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     path_ = path;
     values_.clear();
+    blocked_.clear();
   }
-  if (!FileExists(path)) return;
+  // Leftovers of a save that was cut off; the file itself is always the last complete one.
+  RemoveStrayTemporaryFiles(path);
   FileError error;
+  const PathState state = GetPathState(path, &error);
+  if (state == PathState::Missing) return;
+  if (state == PathState::Error) {
+    // Nothing is known to be there (a broken folder on the way); a save reports its own error.
+    LogError("Cannot read preference file " + path + ": " + error.reason +
+             "; starting with empty preferences");
+    return;
+  }
   const std::optional<std::string> text = ReadTextFile(path, &error);
   if (!text) {
-    LogError("Cannot read preference file " + path + ": " + error.reason);
+    LogError("Cannot read preference file " + path + ": " + error.reason +
+             "; starting with empty preferences, which will not be saved over it");
+    std::lock_guard lock(mutex_);
+    blocked_ = "it could not be read (" + error.reason + ")";
     return;
   }
   std::string reason;
-  if (!FromJson(*text, &reason)) {
-    LogError("Preference file " + path + " is malformed (" + reason + "); kept as " + path +
-             ".corrupt, starting with empty preferences");
-    KeepCorruptFile(path);
+  if (FromJson(*text, &reason)) return;
+  // The damaged file is moved aside, never deleted, so nothing of it is lost.
+  if (const std::optional<std::string> kept = MoveAside(path, ".corrupt", &error)) {
+    LogError("Preference file " + path + " is malformed (" + reason + "); it is kept as " + *kept +
+             ", starting with empty preferences");
+    return;
   }
+  LogError("Preference file " + path + " is malformed (" + reason + ") and could not be moved aside (" +
+           error.reason + "); starting with empty preferences, which will not be saved over it");
+  std::lock_guard lock(mutex_);
+  blocked_ = "it is damaged and could not be moved aside";
 }
 
 std::string PreferenceStore::path() const {
@@ -164,6 +174,15 @@ bool PreferenceStore::Save(FileError* error) {
   const std::string text = ToJson();
   const std::string target = path();
   FileError local;
+  {
+    std::lock_guard lock(mutex_);
+    if (!blocked_.empty()) local = {target, "the file is left as it was, " + blocked_};
+  }
+  if (!local.reason.empty()) {
+    LogError("Preferences are not saved to " + target + ": " + local.reason);
+    if (error) *error = local;
+    return false;
+  }
   if (WriteFileAtomic(target, text, &local)) return true;
   LogError("Cannot save preferences to " + local.path + ": " + local.reason);
   if (error) *error = local;

@@ -22,7 +22,10 @@ class PreferenceStore {
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
   // Drops what is in memory and loads `path`, which Save() then writes. A missing file gives an
-  // empty store; a malformed one is logged, kept beside as "<path>.corrupt", and gives an empty store.
+  // empty store; a malformed one is logged, moved aside as "<path>.corrupt" (".corrupt.1", ...
+  // when earlier copies exist), and gives an empty store. Temporary files of an interrupted save
+  // are removed. A file that cannot be read, or a malformed one that cannot be moved aside, is
+  // left alone: the store starts empty and Save() refuses to write over it.
   void Open(const std::string& path);
   std::string path() const;
 
@@ -38,7 +41,8 @@ class PreferenceStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Writes every key to the file atomically. On failure logs an error and returns false.
+  // Writes every key to the file atomically. On failure (or when Open() left the file alone)
+  // logs one error and returns false; the file keeps its previous content.
   bool Save(FileError* error = nullptr);
 
   // The JSON text Save() writes, and its inverse (false with `reason` for malformed text).
@@ -50,6 +54,7 @@ class PreferenceStore {
   mutable std::mutex mutex_;
   std::string path_;
   std::map<std::string, Value> values_;
+  std::string blocked_;  // why Save() must not write over the file, empty when it may
 };
 
 // The process-wide store, loaded on first use from the data folder.

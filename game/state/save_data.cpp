@@ -197,13 +197,15 @@ bool SaveData::OverwriteFromJson(std::string_view text, std::string* problem) {
     if (problem) *problem = std::move(what);
     return false;
   };
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return fail(text.empty() ? "the file is empty" : "the file holds only white space");
+  }
   Json j;
   try {
-    j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    j = Json::parse(text.begin(), text.end());
   } catch (const std::exception& e) {
-    return fail(std::string("not readable JSON: ") + e.what());
+    return fail(std::string("not JSON: ") + e.what());
   }
-  if (j.is_discarded()) return fail("not valid JSON");
   if (!j.is_object()) return fail("not a JSON object");
 
   SaveData s = *this;

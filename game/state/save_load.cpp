@@ -3,6 +3,10 @@
 
 #include <openssl/evp.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
@@ -14,10 +18,33 @@ namespace {
 constexpr const char* kSaveFileName = "SavedGame.json";
 constexpr const char* kCorruptSuffix = ".corrupt";
 
+// What this run knows about the save file: which one it has loaded (only that one may be
+// written) and which one it must leave alone because it could not be read.
+struct SaveFileStatus {
+  std::string loaded_path;
+  std::string blocked_path;
+  std::string blocked_reason;
+};
+
+SaveFileStatus& Status() {
+  static SaveFileStatus status;
+  return status;
+}
+
 // The record the operations work on; a missing one is created so no call can crash.
 SaveData& CurrentRecord() {
   if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
   return *SaveData::Instance;
+}
+
+// The file stays as it is for the rest of the run; the game goes on from memory.
+void LeaveAlone(const std::string& path, const std::string& reason) {
+  SaveFileStatus& status = Status();
+  status.loaded_path.clear();
+  status.blocked_path = path;
+  status.blocked_reason = reason;
+  engine::LogError("Could not read the save file " + path + ": " + reason +
+                   "; this run goes on without saving, so the file is left as it was");
 }
 
 // Progress is set back to a new game: defaults in memory and on disk.
@@ -54,8 +81,19 @@ std::string SaveLoad::HashGenerator(const std::string& saveContent) {
 }
 
 void SaveLoad::SaveProgress() {
-  const std::string text = CurrentRecord().StampHash(&HashGenerator);
   const std::string path = GetSavePath();
+  const SaveFileStatus& status = Status();
+  if (status.blocked_path == path) {
+    engine::LogWarning("Progress is not saved: the save file " + path + " is left as it was (" +
+                       status.blocked_reason + ")");
+    return;
+  }
+  if (!SaveData::Instance || status.loaded_path != path) {
+    engine::LogWarning("Progress is not saved to " + path +
+                       ": the save file has not been loaded in this run");
+    return;
+  }
+  const std::string text = SaveData::Instance->StampHash(&HashGenerator);
   fs::FileError error;
   if (!fs::WriteFileAtomic(path, text, &error)) {
     engine::LogError("Could not save progress to " + path + ": " + error.reason);
@@ -65,33 +103,60 @@ void SaveLoad::SaveProgress() {
 void SaveLoad::LoadProgress() {
   SaveData& record = CurrentRecord();
   const std::string path = GetSavePath();
-  if (!fs::FileExists(path)) {
+  SaveFileStatus& status = Status();
+  status = SaveFileStatus{};
+
+  // Leftovers of saves that were cut off; the save file itself is always the last complete one.
+  const std::vector<std::string> stray = fs::RemoveStrayTemporaryFiles(path);
+  if (!stray.empty()) {
+    engine::Log("Removed " + std::to_string(stray.size()) +
+                " temporary file(s) of an interrupted save beside " + path);
+  }
+
+  fs::FileError error;
+  const fs::PathState state = fs::GetPathState(path, &error);
+  if (state == fs::PathState::Missing) {
     engine::Log("New Game Creation Successful --> " + path);
+    status.loaded_path = path;
     SaveProgress();
     engine::Log("Game Load Successful --> " + path);
     return;
   }
-
-  fs::FileError error;
-  const std::optional<std::string> text = fs::ReadTextFile(path, &error);
+  if (state == fs::PathState::NotAFile) {
+    LeaveAlone(path, "it is not a regular file");
+    return;
+  }
+  std::optional<std::string> text;
+  if (state == fs::PathState::RegularFile) text = fs::ReadTextFile(path, &error);
   if (!text) {
-    // An I/O failure says nothing about the content: the file is left for a later start.
-    engine::LogError("Could not read the save file " + path + ": " + error.reason);
+    // An I/O failure says nothing about the content: the file is kept for a later start.
+    LeaveAlone(path, error.reason);
     return;
   }
 
   std::string problem;
   if (!record.OverwriteFromJson(*text, &problem)) {
-    const std::string kept = path + kCorruptSuffix;
-    engine::LogWarning("Save file " + path + " cannot be used (" + problem + "); it is kept as " + kept);
-    if (!fs::CopyFile(path, kept, &error)) {
-      engine::LogError("Could not keep the damaged save file as " + kept + ": " + error.reason);
+    // The damaged file is renamed aside before anything replaces it, so nothing is lost.
+    const std::optional<std::string> kept = fs::MoveAside(path, kCorruptSuffix, &error);
+    if (!kept) {
+      LeaveAlone(path,
+                 "it cannot be used (" + problem + ") and could not be moved aside (" + error.reason + ")");
+      return;
     }
-    ResetProgress();
-  } else if (HashGenerator(record.HashCopy().ToJson()) != record.hashOfSaveData) {
-    ResetProgress();
+    engine::LogWarning("Save file " + path + " cannot be used (" + problem + "); it is kept as " + *kept +
+                       " and a new game starts");
+    SaveData::Instance = std::make_unique<SaveData>();
+    status.loaded_path = path;
+    SaveProgress();
+  } else {
+    status.loaded_path = path;
+    if (HashGenerator(record.HashCopy().ToJson()) != record.hashOfSaveData) ResetProgress();
   }
   engine::Log("Game Load Successful --> " + path);
+}
+
+bool SaveLoad::SavingBlocked() {
+  return !Status().blocked_path.empty() && Status().blocked_path == GetSavePath();
 }
 
 void SaveLoad::DeleteProgress() {

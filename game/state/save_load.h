@@ -20,12 +20,20 @@ class SaveLoad {
   static std::string HashGenerator(const std::string& saveContent);
   // Stamps the record's hash and durably replaces the save file with it. A failed write is
   // logged as an error naming the path and the reason; the previous file stays as it was.
+  // Writes only the file this run has loaded with LoadProgress(): before that, or when the load
+  // found the file unreadable, it logs one warning and leaves the file alone.
   static void SaveProgress();
   // Reads the save file into SaveData::Instance; writes the current record when there is no
-  // file. A file that was edited (hash mismatch) or cannot be understood resets progress to
-  // the defaults; a file that cannot be understood is first kept beside as
-  // "SavedGame.json.corrupt".
+  // file. Removes temporary files of interrupted saves first (they never replace the save).
+  // A file that was edited (hash mismatch) resets progress to the defaults. A file that cannot
+  // be understood is renamed aside as "SavedGame.json.corrupt" (".corrupt.1", ... when earlier
+  // copies exist) before a new game starts. A file that cannot be read (an I/O error, a folder
+  // in its place), or a damaged one that cannot be moved aside, is left alone: the record stays
+  // as it was and SaveProgress() writes nothing for the rest of the run (see SavingBlocked()).
   static void LoadProgress();
+  // True when this run found the save file but could not read it: progress lives in memory
+  // only and the player should be told. Screens poll this to show their notice.
+  static bool SavingBlocked();
   // Deletes the save file when it exists.
   static void DeleteProgress();
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -139,6 +141,123 @@ TEST(FilesTest, MakeDirectoriesCreatesParentsAndRefusesAFile) {
   EXPECT_EQ(error.path, dir / "file");
   EXPECT_FALSE(error.reason.empty());
   EXPECT_FALSE(MakeDirectories(dir / "file/sub", &error));
+}
+
+// Every step of a durable write failed through the seam: the target keeps its old content (or,
+// when only the folder flush fails, the new one), the error names the cause, no temporary file
+// is left, and a fault set once lets the next write through while a persistent one does not.
+TEST(FilesTest, InjectedFaultsFailTheNamedStepAndLeaveTheTargetWhole) {
+  struct Case {
+    FileStep step;
+    int error;
+    bool persistent;
+    bool replaced;  // the new content is in place despite the failure
+  } cases[] = {
+      {FileStep::Create, ENOSPC, false, false},   {FileStep::Write, ENOSPC, false, false},
+      {FileStep::Write, EIO, true, false},        {FileStep::Fsync, EIO, false, false},
+      {FileStep::Fsync, EROFS, true, false},      {FileStep::Rename, EROFS, false, false},
+      {FileStep::Rename, EIO, true, false},       {FileStep::FolderSync, EIO, false, true},
+      {FileStep::FolderSync, ENOSPC, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(std::strerror(c.error)) + " at step " +
+                 std::to_string(static_cast<int>(c.step)) + (c.persistent ? " from then on" : " once"));
+    TempFolder dir;
+    const std::string path = dir / "save.json";
+    ASSERT_TRUE(WriteFileAtomic(path, "old"));
+    ScopedFileFault fault({c.step, 1, c.error, c.persistent});
+    FileError error;
+    EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+    EXPECT_EQ(error.path, path);
+    EXPECT_NE(error.reason.find(std::strerror(c.error)), std::string::npos) << error.reason;
+    EXPECT_EQ(ReadTextFile(path), c.replaced ? "new" : "old");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"save.json"});
+    EXPECT_EQ(WriteFileAtomic(path, "next"), !c.persistent);
+    EXPECT_EQ(ReadTextFile(path), c.persistent ? (c.replaced ? "next" : "old") : "next");
+  }
+}
+
+TEST(FilesTest, FaultHitsOnlyTheNthCallOfItsStep) {
+  TempFolder dir;
+  const std::string path = dir / "f";
+  ScopedFileFault fault({FileStep::Rename, 3, EIO, false});
+  EXPECT_TRUE(WriteFileAtomic(path, "1"));
+  EXPECT_TRUE(WriteFileAtomic(path, "2"));
+  EXPECT_FALSE(WriteFileAtomic(path, "3"));
+  EXPECT_TRUE(WriteFileAtomic(path, "4"));
+  EXPECT_EQ(ReadTextFile(path), "4");
+
+  ScopedFileFault read_fault({FileStep::Read, 1, EACCES, false});
+  FileError error;
+  EXPECT_EQ(ReadTextFile(path, &error), std::nullopt);
+  EXPECT_EQ(error.reason, std::strerror(EACCES));
+  EXPECT_EQ(ReadTextFile(path), "4");
+}
+
+TEST(FilesTest, PathStateTellsMissingFromUnexaminable) {
+  TempFolder dir;
+  WriteRaw(dir / "file", "x");
+  struct Case {
+    std::string path;
+    PathState state;
+  } cases[] = {
+      {dir / "file", PathState::RegularFile},      {dir / "absent", PathState::Missing},
+      {dir / "absent/deeper", PathState::Missing}, {dir.path(), PathState::NotAFile},
+      {dir / "file/inside", PathState::Error},  // a file where a folder should be
+  };
+  for (const Case& c : cases) {
+    FileError error;
+    EXPECT_EQ(GetPathState(c.path, &error), c.state) << c.path;
+    if (c.state == PathState::Error) {
+      EXPECT_EQ(error.reason, "Not a directory");
+    }
+  }
+}
+
+TEST(FilesTest, MoveAsideNumbersCopiesAndNeverOverwritesOne) {
+  TempFolder dir;
+  const std::string path = dir / "save.json";
+  const std::vector<std::string> expected = {path + ".bad", path + ".bad.1", path + ".bad.2"};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    WriteRaw(path, "damage " + std::to_string(i));
+    FileError error;
+    EXPECT_EQ(MoveAside(path, ".bad", &error), expected[i]) << error.reason;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(ReadTextFile(expected[i]), "damage " + std::to_string(i));
+
+  // A failed rename leaves the file where it was.
+  WriteRaw(path, "stays");
+  ScopedFileFault fault({FileStep::Rename, 1, EROFS, true});
+  FileError error;
+  EXPECT_EQ(MoveAside(path, ".bad", &error), std::nullopt);
+  EXPECT_EQ(error.reason, std::strerror(EROFS));
+  EXPECT_EQ(ReadTextFile(path), "stays");
+  EXPECT_FALSE(std::filesystem::exists(path + ".bad.3"));
+}
+
+TEST(FilesTest, StrayTemporaryFilesAreRemovedAndNothingElse) {
+  TempFolder dir;
+  const std::string path = dir / "prefs.json";
+  WriteRaw(path, "real");
+  const std::vector<std::string> stray = {".prefs.json.tmp-AAAAAA", ".prefs.json.tmp-x1"};
+  const std::vector<std::string> kept = {"prefs.json", "prefs.json.tmp", ".prefs.json.tmp-",
+                                         ".other.json.tmp-AAAAAA", "prefs.json.corrupt"};
+  for (const std::string& name : stray) WriteRaw(dir / name, "torn");
+  for (const std::string& name : kept)
+    if (name != "prefs.json") WriteRaw(dir / name, "keep");
+  std::filesystem::create_directory(dir / ".prefs.json.tmp-folder");
+
+  std::vector<std::string> removed = RemoveStrayTemporaryFiles(path);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, stray);
+  std::vector<std::string> left = kept;
+  left.push_back(".prefs.json.tmp-folder");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Names(dir.path()), left);
+  EXPECT_EQ(ReadTextFile(path), "real");
+  EXPECT_TRUE(RemoveStrayTemporaryFiles(dir / "missing/x").empty());
 }
 
 TEST(FilesTest, JoinPathPutsExactlyOneSlashBetween) {

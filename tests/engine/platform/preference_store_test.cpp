@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -102,20 +106,24 @@ TEST_F(PreferenceStoreTest, MalformedFileIsLoggedKeptAsideAndGivesAnEmptyStore) 
       std::string("\x00\xff\xfe", 3),  // binary noise
       "",                              // empty file
   };
-  for (const std::string& text : cases) {
+  // Each damaged file is kept under the next free number; earlier copies are never overwritten.
+  auto kept_as = [&](size_t i) { return path() + ".corrupt" + (i == 0 ? "" : "." + std::to_string(i)); };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& text = cases[i];
     SCOPED_TRACE(text);
     WriteRaw(path(), text);
     LogCapture log;
     PreferenceStore prefs(path());
-    EXPECT_TRUE(log.Contains(path(), LogLevel::Error));
     EXPECT_TRUE(log.Contains("malformed", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("it is kept as " + kept_as(i), LogLevel::Error));
     EXPECT_FALSE(prefs.HasKey("Controls"));
-    EXPECT_EQ(ReadTextFile(path() + ".corrupt"), text);
-    // The store works normally afterwards and Save() replaces the bad file.
+    EXPECT_EQ(ReadTextFile(kept_as(i)), text);
+    // The store works normally afterwards and Save() writes a new file.
     prefs.SetInt("Controls", 3);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(PreferenceStore(path()).GetInt("Controls"), 3);
   }
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReadTextFile(kept_as(i)), cases[i]) << i;
 }
 
 TEST_F(PreferenceStoreTest, ParseErrorNamesTheReason) {
@@ -180,6 +188,89 @@ TEST_F(PreferenceStoreTest, ProcessWideStoreLivesInTheDataFolder) {
   EXPECT_EQ(Preferences().GetInt("IsFirsttime"), 1);
   ResetPreferences();
   SetPersistentDataPath("");
+}
+
+}  // namespace
+}  // namespace engine::platform
+
+namespace engine::platform {
+namespace {
+
+// A save that fails at any step of the durable write: one error, the previous file whole, and
+// the store goes on (a later save succeeds once the fault is gone).
+TEST_F(PreferenceStoreTest, InjectedWriteFaultsKeepThePreviousFile) {
+  struct Case {
+    FileStep step;
+    int error;
+    bool persistent;
+  } cases[] = {
+      {FileStep::Create, ENOSPC, false}, {FileStep::Write, ENOSPC, true},  {FileStep::Write, EIO, false},
+      {FileStep::Fsync, EIO, true},      {FileStep::Rename, EROFS, false}, {FileStep::FolderSync, EIO, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(std::strerror(c.error)) + " at step " +
+                 std::to_string(static_cast<int>(c.step)));
+    PreferenceStore prefs(path());
+    prefs.SetInt("volume", 1);
+    ASSERT_TRUE(prefs.Save());
+    prefs.SetInt("volume", 2);
+    LogCapture log;
+    {
+      ScopedFileFault fault({c.step, 1, c.error, c.persistent});
+      EXPECT_FALSE(prefs.Save());
+      if (c.persistent) {
+        EXPECT_FALSE(prefs.Save());
+      }
+    }
+    const int saves_failed = c.persistent ? 2 : 1;
+    EXPECT_EQ(log.Count("Cannot save preferences to " + path() + ": "), saves_failed);
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), saves_failed);
+    // Only a failed folder flush can leave the new content in place; either way the file is whole.
+    EXPECT_EQ(PreferenceStore(path()).GetInt("volume"), c.step == FileStep::FolderSync ? 2 : 1);
+    EXPECT_EQ(prefs.GetInt("volume"), 2);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(PreferenceStore(path()).GetInt("volume"), 2);
+  }
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileIsNeverSavedOver) {
+  WriteRaw(path(), "{\"volume\": 7}");
+  LogCapture log;
+  std::optional<PreferenceStore> prefs;
+  {
+    ScopedFileFault fault({FileStep::Read, 1, EIO, false});
+    prefs.emplace(path());
+  }
+  EXPECT_EQ(log.Count("Cannot read preference file " + path()), 1);
+  EXPECT_FALSE(prefs->HasKey("volume"));
+  prefs->SetInt("volume", 1);
+  FileError error;
+  EXPECT_FALSE(prefs->Save(&error));
+  EXPECT_EQ(log.Count("Preferences are not saved to " + path()), 1);
+  EXPECT_EQ(ReadTextFile(path()), "{\"volume\": 7}");
+  // The next start reads it again.
+  EXPECT_EQ(PreferenceStore(path()).GetInt("volume"), 7);
+}
+
+TEST_F(PreferenceStoreTest, MalformedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+  WriteRaw(path(), "{\"volume\": ");
+  LogCapture log;
+  ScopedFileFault fault({FileStep::Rename, 1, EROFS, false});
+  PreferenceStore prefs(path());
+  EXPECT_TRUE(log.Contains("could not be moved aside", LogLevel::Error));
+  EXPECT_FALSE(log.Contains("kept as"));
+  prefs.SetInt("volume", 1);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(ReadTextFile(path()), "{\"volume\": ");
+  EXPECT_FALSE(std::filesystem::exists(path() + ".corrupt"));
+}
+
+TEST_F(PreferenceStoreTest, OpeningRemovesTemporaryFilesOfAnInterruptedSave) {
+  WriteRaw(path(), "{\"volume\": 3}");
+  WriteRaw(dir_ / ".prefs.json.tmp-Q1w2E3", "{\"volume\": 9");
+  PreferenceStore prefs(path());
+  EXPECT_EQ(prefs.GetInt("volume"), 3);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".prefs.json.tmp-Q1w2E3"));
 }
 
 }  // namespace

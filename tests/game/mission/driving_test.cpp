@@ -300,6 +300,7 @@ TEST_F(DrivingTest, QuietShoesOwnedAtSceneStartSilenceTheFootsteps) {
     SCOPED_TRACE(c.name);
     NewProcess();
     SaveData::Instance = std::make_unique<SaveData>();
+    SaveLoad::LoadProgress();
     SaveData::Instance->FootSoundMute = c.quiet_shoes;
     SaveLoad::SaveProgress();
     SaveData::Instance.reset();

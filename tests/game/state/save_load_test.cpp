@@ -2,8 +2,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
+#include "engine/platform/files.h"
 #include "tests/game/state/save_test_fixture.h"
 
 namespace {
@@ -178,6 +181,7 @@ TEST_F(SaveLoadTest, MissingDailyRewardsMemberKeepsTheDefaultAndTheHashDecides) 
 struct DamageCase {
   const char* name;
   std::function<std::string()> content;
+  const char* problem;  // part of the logged reason
 };
 
 std::string EditedSave(const std::function<void(nlohmann::ordered_json&)>& edit) {
@@ -196,8 +200,18 @@ TEST_P(DamagedFileTest, ResetsAndKeepsTheFileBeside) {
 
   StartProcess();
 
-  ExpectResetToDefaults();
+  SaveData expected;
+  expected.hashOfSaveData = SaveData::Instance->hashOfSaveData;
+  EXPECT_EQ(*SaveData::Instance, expected);
+  EXPECT_EQ(ReadFile(SavePath()), SaveData::Instance->ToJson());
   EXPECT_EQ(ReadFile(SavePath() + ".corrupt"), content);
+  // What is wrong is said; it is not reported as an edited file.
+  const int kept = log_.Find("it is kept as " + SavePath() + ".corrupt");
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(log_.Lines()[kept].level, engine::LogLevel::Warning);
+  EXPECT_NE(log_.Lines()[kept].text.find(GetParam().problem), std::string::npos) << log_.Lines()[kept].text;
+  EXPECT_EQ(log_.Count(kTamperWarning), 0);
+  EXPECT_GT(log_.Find("Game Load Successful --> " + SavePath(), kept), kept);
 }
 
 SaveData WithShortArrays(int steal, int tasks) {
@@ -211,33 +225,45 @@ SaveData WithShortArrays(int steal, int tasks) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFileTest,
     ::testing::Values(
-        DamageCase{"Empty", [] { return std::string(); }},
-        DamageCase{"NotJson", [] { return std::string("{ \"Coins\": 5, oops"); }},
-        DamageCase{"Truncated", [] { return SaveData().ToJson().substr(0, 200); }},
-        DamageCase{"Array", [] { return std::string("[1, 2, 3]"); }},
-        DamageCase{"Null", [] { return std::string("null"); }},
-        DamageCase{"InvalidUtf8", [] { return std::string("{\"NoPlateTxt\": \"\xff\xfe\"}"); }},
-        DamageCase{"ShortStolenGoods", [] { return SaveFolderTest::SignedText(WithShortArrays(20, 11)); }},
-        DamageCase{"ShortTasks", [] { return SaveFolderTest::SignedText(WithShortArrays(21, 10)); }},
-        DamageCase{"CoinsAsText", [] { return EditedSave([](auto& j) { j["Coins"] = "300"; }); }},
-        DamageCase{"LevelFraction", [] { return EditedSave([](auto& j) { j["Level"] = 1.5; }); }},
-        DamageCase{"CoinsTooBig", [] { return EditedSave([](auto& j) { j["Coins"] = 4294967296LL; }); }},
-        DamageCase{"CoinsTooSmall", [] { return EditedSave([](auto& j) { j["Coins"] = -2147483649LL; }); }},
-        DamageCase{"PlayersObject",
-                   [] { return EditedSave([](auto& j) { j["Players"] = Json::object(); }); }},
+        DamageCase{"Empty", [] { return std::string(); }, "the file is empty"},
+        DamageCase{"NotJson", [] { return std::string("{ \"Coins\": 5, oops"); }, "not JSON"},
+        DamageCase{"Truncated", [] { return SaveData().ToJson().substr(0, 200); }, "not JSON"},
+        DamageCase{"Array", [] { return std::string("[1, 2, 3]"); }, "not a JSON object"},
+        DamageCase{"Null", [] { return std::string("null"); }, "not a JSON object"},
+        DamageCase{"InvalidUtf8", [] { return std::string("{\"NoPlateTxt\": \"\xff\xfe\"}"); }, "not JSON"},
+        DamageCase{"ShortStolenGoods", [] { return SaveFolderTest::SignedText(WithShortArrays(20, 11)); },
+                   "\"StealItemsAmount\" has 20 entries"},
+        DamageCase{"ShortTasks", [] { return SaveFolderTest::SignedText(WithShortArrays(21, 10)); },
+                   "\"Tasks_Unlock\" has 10 entries"},
+        DamageCase{"CoinsAsText", [] { return EditedSave([](auto& j) { j["Coins"] = "300"; }); },
+                   "wrong type"},
+        DamageCase{"LevelFraction", [] { return EditedSave([](auto& j) { j["Level"] = 1.5; }); },
+                   "wrong type"},
+        DamageCase{"CoinsTooBig", [] { return EditedSave([](auto& j) { j["Coins"] = 4294967296LL; }); },
+                   "wrong type"},
+        DamageCase{"CoinsTooSmall", [] { return EditedSave([](auto& j) { j["Coins"] = -2147483649LL; }); },
+                   "wrong type"},
+        DamageCase{"PlayersObject", [] { return EditedSave([](auto& j) { j["Players"] = Json::object(); }); },
+                   "wrong type"},
         DamageCase{"PlayerNumber",
-                   [] { return EditedSave([](auto& j) { j["Players"] = Json::array({7}); }); }},
+                   [] { return EditedSave([](auto& j) { j["Players"] = Json::array({7}); }); }, "wrong type"},
         DamageCase{
             "PlayerLockText",
-            [] { return EditedSave([](auto& j) { j["Players"] = Json::parse(R"([{"Lock": "no"}])"); }); }},
-        DamageCase{"TaskNumber", [] { return EditedSave([](auto& j) { j["Tasks_Unlock"][3] = 1; }); }},
-        DamageCase{"StolenText", [] { return EditedSave([](auto& j) { j["StealItemsAmount"][0] = "1"; }); }},
+            [] { return EditedSave([](auto& j) { j["Players"] = Json::parse(R"([{"Lock": "no"}])"); }); },
+            "wrong type"},
+        DamageCase{"TaskNumber", [] { return EditedSave([](auto& j) { j["Tasks_Unlock"][3] = 1; }); },
+                   "wrong type"},
+        DamageCase{"StolenText", [] { return EditedSave([](auto& j) { j["StealItemsAmount"][0] = "1"; }); },
+                   "wrong type"},
         DamageCase{"RewardsText",
-                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"]["rewards"] = "x"; }); }},
+                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"]["rewards"] = "x"; }); },
+                   "wrong type"},
         DamageCase{"SubRecordNull",
-                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"] = nullptr; }); }},
-        DamageCase{"PlateNull", [] { return EditedSave([](auto& j) { j["NoPlateTxt"] = nullptr; }); }},
-        DamageCase{"GotCarNumber", [] { return EditedSave([](auto& j) { j["GotCar"] = 1; }); }}),
+                   [] { return EditedSave([](auto& j) { j["dailyRewardsData"] = nullptr; }); }, "wrong type"},
+        DamageCase{"PlateNull", [] { return EditedSave([](auto& j) { j["NoPlateTxt"] = nullptr; }); },
+                   "wrong type"},
+        DamageCase{"GotCarNumber", [] { return EditedSave([](auto& j) { j["GotCar"] = 1; }); },
+                   "wrong type"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveLoadTest, FailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
@@ -272,68 +298,154 @@ TEST_F(SaveLoadTest, FailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
   EXPECT_EQ(SaveData::Instance->Coins, 200);
 }
 
-TEST_F(SaveLoadTest, UnusableDataFolderLogsErrorsAndNeverThrows) {
-  // The data folder is a plain file, so nothing can be written under it.
-  const std::string blocker = dir_ + "/not_a_folder";
-  WriteFile(blocker, "x");
-  engine::platform::SetPersistentDataPath(blocker);
-
-  EXPECT_NO_THROW(SaveLoad::LoadProgress());
-  EXPECT_TRUE(log_.Contains("Could not save progress to " + SavePath(), engine::LogLevel::Error));
-  EXPECT_TRUE(log_.Contains("Game Load Successful --> " + SavePath()));
-  EXPECT_EQ(SaveData::Instance->Coins, 0);
-}
-
-TEST_F(SaveLoadTest, FolderInPlaceOfTheSaveFileIsLeftAloneAndLogged) {
-  std::filesystem::create_directory(SavePath());
-
-  EXPECT_NO_THROW(SaveLoad::LoadProgress());
-  EXPECT_TRUE(log_.Contains("Could not save progress to " + SavePath(), engine::LogLevel::Error));
-  EXPECT_TRUE(std::filesystem::is_directory(SavePath()));
-  EXPECT_EQ(SaveData::Instance->Coins, 0);
-}
-
+// Save files this run cannot read are never written over: the load says why, every later
+// save is refused with one warning, the record stays as it was, and the next run tries again.
 TEST_F(SaveLoadTest, UnreadableSaveIsLeftAloneAndLogged) {
-  *SaveData::Instance = Played();
-  SaveLoad::SaveProgress();
-  const std::string before = ReadFile(SavePath());
-  std::filesystem::permissions(SavePath(), std::filesystem::perms::none);
-  if (std::ifstream(SavePath()).is_open()) {
-    std::filesystem::permissions(SavePath(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    GTEST_SKIP() << "this user can read any file";
+  const std::string played = SignedText(Played());
+  const struct {
+    const char* name;
+    std::function<void(const std::string& dir)> prepare;
+    std::function<void(const std::string& dir)> undo;
+    engine::platform::FileFault fault;
+    const char* reason;
+  } cases[] = {
+      {"read fault EACCES",
+       [&](const std::string&) { WriteFile(SavePath(), played); },
+       nullptr,
+       {engine::platform::FileStep::Read, 1, EACCES, false},
+       "Permission denied"},
+      {"read fault EIO",
+       [&](const std::string&) { WriteFile(SavePath(), played); },
+       nullptr,
+       {engine::platform::FileStep::Read, 1, EIO, false},
+       "Input/output error"},
+      {"folder in its place",
+       [](const std::string&) { std::filesystem::create_directory(SavePath()); },
+       [](const std::string&) { std::filesystem::remove(SavePath()); },
+       {},
+       "it is not a regular file"},
+      {"data folder is a file",
+       [](const std::string& dir) {
+         WriteFile(dir + "/not_a_folder", "x");
+         engine::platform::SetPersistentDataPath(dir + "/not_a_folder");
+       },
+       [](const std::string& dir) { engine::platform::SetPersistentDataPath(dir); },
+       {},
+       "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    std::filesystem::remove_all(SavePath());
+    c.prepare(dir_);
+    const std::string before = std::filesystem::is_regular_file(SavePath()) ? ReadFile(SavePath()) : "";
+    {
+      std::optional<engine::platform::ScopedFileFault> fault;
+      if (c.fault.error) fault.emplace(c.fault);
+      EXPECT_NO_THROW(StartProcess());
+    }
+    const int error = log_.Find("Could not read the save file " + SavePath() + ": " + c.reason);
+    ASSERT_GE(error, 0);
+    EXPECT_EQ(log_.Lines()[error].level, engine::LogLevel::Error);
+    EXPECT_EQ(log_.Count("Could not"), 1);
+    EXPECT_TRUE(SaveLoad::SavingBlocked());
+    EXPECT_EQ(*SaveData::Instance, SaveData());
+
+    // What the game does next on a record that looks new: the first-time bonus, then a save.
+    SaveData::Instance->Coins += 5000;
+    SaveData::Instance->IsFirstTime = false;
+    SaveLoad::SaveProgress();
+    SaveLoad::SaveProgress();
+    EXPECT_EQ(log_.Count("Progress is not saved: the save file " + SavePath() + " is left as it was"), 2);
+    EXPECT_EQ(std::filesystem::is_regular_file(SavePath()) ? ReadFile(SavePath()) : "", before);
+    EXPECT_EQ(log_.Count(kTamperWarning), 0);
+    EXPECT_FALSE(std::filesystem::exists(SavePath() + ".corrupt"));
+    if (c.undo) c.undo(dir_);
   }
-
+  // Readable again at the next start: the player's progress is all there.
+  WriteFile(SavePath(), played);
   StartProcess();
-  std::filesystem::permissions(SavePath(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(SaveLoad::SavingBlocked());
+  EXPECT_EQ(SaveData::Instance->Coins, Played().Coins);
+  EXPECT_EQ(SaveData::Instance->NoPlateTxt, Played().NoPlateTxt);
+}
 
-  EXPECT_TRUE(log_.Contains("Could not read the save file " + SavePath(), engine::LogLevel::Error));
-  EXPECT_EQ(*SaveData::Instance, SaveData());
-  EXPECT_EQ(ReadFile(SavePath()), before);
+TEST_F(SaveLoadTest, DamagedFileThatCannotBeMovedAsideIsLeftAlone) {
+  WriteFile(SavePath(), "{ \"Coins\": 4500, ");
+  {
+    engine::platform::ScopedFileFault fault({engine::platform::FileStep::Rename, 1, EROFS, true});
+    StartProcess();
+    SaveLoad::SaveProgress();
+  }
+  EXPECT_TRUE(log_.Contains("could not be moved aside (Read-only file system)", engine::LogLevel::Error));
+  EXPECT_FALSE(log_.Contains("kept as"));
+  EXPECT_TRUE(SaveLoad::SavingBlocked());
+  EXPECT_EQ(ReadFile(SavePath()), "{ \"Coins\": 4500, ");
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".corrupt"));
+}
+
+TEST_F(SaveLoadTest, EarlierDamagedCopiesAreKeptUnderNewNumbers) {
+  const std::vector<std::string> damaged = {"", "{oops", "[1]"};
+  for (const std::string& text : damaged) {
+    WriteFile(SavePath(), text);
+    StartProcess();
+  }
+  EXPECT_EQ(ReadFile(SavePath() + ".corrupt"), damaged[0]);
+  EXPECT_EQ(ReadFile(SavePath() + ".corrupt.1"), damaged[1]);
+  EXPECT_EQ(ReadFile(SavePath() + ".corrupt.2"), damaged[2]);
+  EXPECT_TRUE(log_.Contains("it is kept as " + SavePath() + ".corrupt.2"));
   EXPECT_EQ(log_.Count(kTamperWarning), 0);
 }
 
-TEST_F(SaveLoadTest, StrayTempFileOfAnInterruptedSaveIsHarmless) {
+TEST_F(SaveLoadTest, NothingIsSavedBeforeTheRunHasLoadedTheFile) {
+  *SaveData::Instance = Played();
+  SaveLoad::SaveProgress();
+  const std::string saved = ReadFile(SavePath());
+
+  // Another data folder, not loaded yet in this run; then no record at all.
+  const std::string other = dir_ + "/other";
+  std::filesystem::create_directory(other);
+  engine::platform::SetPersistentDataPath(other);
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveLoad::SaveProgress();
+  EXPECT_FALSE(std::filesystem::exists(SavePath()));
+  EXPECT_EQ(log_.Count("Progress is not saved to " + SavePath() + ": the save file has not been loaded"), 1);
+
+  engine::platform::SetPersistentDataPath(dir_);
+  SaveData::Instance.reset();
+  SaveLoad::SaveProgress();
+  EXPECT_EQ(SaveData::Instance, nullptr);
+  EXPECT_EQ(ReadFile(SavePath()), saved);
+  EXPECT_EQ(log_.Count("Progress is not saved to "), 2);
+}
+
+TEST_F(SaveLoadTest, StrayTempFilesOfInterruptedSavesAreRemovedAtTheNextStart) {
   *SaveData::Instance = Played();
   SaveLoad::SaveProgress();
   const SaveData saved = *SaveData::Instance;
-  // What a crash after writing the temporary file and before the rename leaves behind.
+  // What a crash after writing the temporary file and before the rename leaves behind, some of it
+  // a complete newer record: none of it may replace the save.
+  SaveData newer = Played();
+  newer.Coins = 1;
   const std::string partial = SaveData().ToJson().substr(0, 120);
-  for (const char* name : {".SavedGame.json.tmp-Ab12Cd", ".SavedGame.json.tmp-XXXXXX", "SavedGame.json.tmp",
-                           "SavedGame.json~"}) {
-    WriteFile(dir_ + "/" + name, partial);
-  }
+  const std::vector<std::string> stray = {".SavedGame.json.tmp-Ab12Cd", ".SavedGame.json.tmp-XXXXXX"};
+  const std::vector<std::string> other = {"SavedGame.json.tmp", "SavedGame.json~"};
+  WriteFile(dir_ + "/" + stray[0], partial);
+  WriteFile(dir_ + "/" + stray[1], SignedText(newer));
+  for (const std::string& name : other) WriteFile(dir_ + "/" + name, partial);
 
   StartProcess();
   EXPECT_EQ(*SaveData::Instance, saved);
+  for (const std::string& name : stray) EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + name)) << name;
+  for (const std::string& name : other) EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + name)) << name;
+  EXPECT_TRUE(log_.Contains("Removed 2 temporary file(s) of an interrupted save beside " + SavePath()));
 
   SaveData::Instance->Coins += 1;
   SaveLoad::SaveProgress();
   StartProcess();
   EXPECT_EQ(SaveData::Instance->Coins, saved.Coins + 1);
   EXPECT_EQ(log_.Count(kTamperWarning), 0);
-  EXPECT_FALSE(log_.Contains("Could not save", engine::LogLevel::Error));
+  EXPECT_FALSE(log_.Contains("Could not", engine::LogLevel::Error));
 }
 
 TEST_F(SaveLoadTest, DeleteProgressRemovesTheFileAndANewGameFollows) {
@@ -347,15 +459,6 @@ TEST_F(SaveLoadTest, DeleteProgressRemovesTheFileAndANewGameFollows) {
   StartProcess();
   EXPECT_TRUE(log_.Contains("New Game Creation Successful --> " + SavePath()));
   EXPECT_EQ(SaveData::Instance->Coins, 0);
-}
-
-TEST_F(SaveLoadTest, SavingWithoutARecordWritesTheDefaults) {
-  SaveData::Instance.reset();
-  SaveLoad::SaveProgress();
-  ASSERT_NE(SaveData::Instance, nullptr);
-  StartProcess();
-  EXPECT_EQ(SaveData::Instance->Level, 1);
-  EXPECT_EQ(log_.Count(kTamperWarning), 0);
 }
 
 TEST(SaveHashTest, KnownDigests) {

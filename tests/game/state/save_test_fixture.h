@@ -26,7 +26,12 @@ class SaveFolderTest : public ::testing::Test {
     dir_ = pattern;
     engine::SetLogEcho(false);
     engine::platform::SetPersistentDataPath(dir_);
+    // This run has loaded the (empty) folder, so a test may save at once; the file the load
+    // created is removed so each test starts from an empty folder.
+    SaveLoad::LoadProgress();
+    std::filesystem::remove(SaveLoad::GetSavePath());
     SaveData::Instance = std::make_unique<SaveData>();
+    log_.Clear();
   }
 
   void TearDown() override {
