@@ -1,4 +1,4 @@
-// Registers every component type the scene files may name.
+// Registers every component type the scene files may name, and the game's generated sounds.
 #include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/fx_types.h"
@@ -7,6 +7,7 @@
 #include "engine/tween/register_tween.h"
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
+#include "game/sounds/sound_catalogue.h"
 #include "ui/button_shortcut.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
   engine::fx::RegisterFxTypes();
   RegisterToolkitTypes();
   RegisterGameTypes();
+  RegisterGameSounds();
 }
 
 }  // namespace app
