@@ -193,6 +193,8 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
         }
         ++calls_;
         EXPECT_LE(problems, 1) << what << " logged" << shown;
+        if (problems > 0 && std::getenv("SW_SWEEP_VERBOSE"))
+          std::printf("%s:%s\n", what.c_str(), shown.c_str());
         if (scene_loads_ != loads_seen_) return;  // the call replaced the scene: its host is gone
       }
     }
@@ -240,6 +242,44 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
     Seconds(5);
   }
 
+  // Every component in the loaded scene whose type has operations, in scene order.
+  std::vector<engine::Ref<engine::Component>> SceneInstances() {
+    std::vector<engine::Ref<engine::Component>> found;
+    auto visit = [&](auto& self, engine::SceneObject& o) -> void {
+      for (auto& c : o.components()) {
+        const engine::TypeInfo* t = engine::Registry::Get().Find(c->TypeName());
+        if (t && !AllOperations(*t).empty()) found.emplace_back(c.get());
+      }
+      for (auto& child : o.children()) self(self, *child);
+    };
+    for (auto& root : engine.active_scene().roots()) visit(visit, *root);
+    return found;
+  }
+
+  // Every instance, so each button's and trigger's real wiring runs with every argument.
+  void SweepInstances(Moment m) {
+    moment_ = m;
+    const bool stepping = m != Moment::BeforeStart;
+    if (stepping) Frames(2);
+    std::vector<engine::Ref<engine::Component>> list = SceneInstances();
+    for (size_t i = 0; i < list.size(); ++i) {
+      loads_seen_ = scene_loads_;
+      engine::Component* c = list[i].get();
+      if (!c) continue;
+      ++hosted_;
+      CallAll(*engine::Registry::Get().Find(c->TypeName()), c, "instance " + std::to_string(i));
+      if (!stepping) continue;
+      Frames(1);
+      if (scene_loads_ != loads_seen_) {  // the same file again, so the same instance order
+        Load("Sablewick");
+        Frames(2);
+        list = SceneInstances();
+      }
+    }
+    watchdog_.Now(std::string(MomentName(m)) + " frames after the sweep");
+    Seconds(5);
+  }
+
   Watchdog watchdog_;
   Moment moment_ = Moment::BeforeStart;
   std::vector<const engine::TypeInfo*> types_;
@@ -261,6 +301,16 @@ TEST_P(OperationSweep, EveryOperationIsSafeWithEveryArgument) {
   EXPECT_GT(hosted_, 10);
   EXPECT_GT(calls_, 500);
 }
+
+using EveryInstanceSweep = OperationSweep;
+
+TEST_P(EveryInstanceSweep, EveryWiredInstanceIsSafeWithEveryArgument) {
+  SweepInstances(GetParam());
+  EXPECT_GT(hosted_, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, EveryInstanceSweep, ::testing::Values(Moment::BeforeStart, Moment::Started),
+                         [](const ::testing::TestParamInfo<Moment>& i) { return MomentName(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Moments, OperationSweep,
                          ::testing::Values(Moment::BeforeStart, Moment::Started, Moment::Inactive,

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_module.h"
 #include "engine/audio/synth.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace engine::audio {
 namespace {
@@ -177,6 +180,25 @@ TEST_F(WavFiles, BadFilesLogAnErrorNamingTheFileAndGiveAnEmptyClip) {
     EXPECT_TRUE(clip.Empty());
     EXPECT_TRUE(log.Contains(path, LogLevel::Error));
   }
+}
+
+// Clip names come from scenes and scripts: they name files in content/sounds/ only.
+TEST_F(WavFiles, ClipNamesFindSoundsInTheContentFolderOnly) {
+  std::filesystem::create_directories(folder_ + "/content/sounds");
+  Write("content/sounds/door.wav", Wav16(44100, 1, std::vector<int16_t>(441, 1000)));
+  Write("content/secret.wav", Wav16(44100, 1, std::vector<int16_t>(441, 1000)));
+  platform::SetContentPath(folder_ + "/content");
+  Engine engine;
+  AudioModule& audio = engine.Module<AudioModule>();
+  EXPECT_FALSE(audio.Clip("door").Empty());
+  for (const std::string& bad :
+       std::vector<std::string>{"../secret", "sounds/../../secret", "", ".hidden", std::string(65, 'a')}) {
+    LogCapture log;
+    EXPECT_TRUE(audio.Clip(bad).Empty()) << bad;
+    EXPECT_EQ(log.Count("is not a clip name"), 1) << bad;
+    for (const LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 200u);
+  }
+  platform::SetContentPath("");
 }
 
 }  // namespace
