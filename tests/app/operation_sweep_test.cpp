@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/script.h"
 #include "engine/core/registry.h"
 #include "tests/support/game_fixture.h"
 
@@ -311,6 +312,52 @@ TEST_P(EveryInstanceSweep, EveryWiredInstanceIsSafeWithEveryArgument) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, EveryInstanceSweep, ::testing::Values(Moment::BeforeStart, Moment::Started),
                          [](const ::testing::TestParamInfo<Moment>& i) { return MomentName(i.param); });
+
+// The same operations through real script lines, so the texts a script passes are read by the
+// runner's own argument parsing: each line either calls or stops the script with one error.
+TEST_F(EveryInstanceSweep, ScriptLinesWithBoundaryTextsCallOrStopWithAnError) {
+  using engine::ArgKind;
+  const std::map<ArgKind, std::vector<std::string>> texts = {
+      {ArgKind::None, {"", "7"}},
+      {ArgKind::Int, {"-2147483648", "2147483647", "2147483648", "-2147483649", "1e30", "0x10", "abc", ""}},
+      {ArgKind::Float, {"-1", "0", "nan", "inf", "-inf", "1e308", "1e-320", "abc", ""}},
+      {ArgKind::Bool, {"true", "false", "2", ""}},
+      {ArgKind::String, {"", "../x", "%s%n", "\xff\xfe", std::string(10000, 'y')}},
+      {ArgKind::Object, {"", "/Nowhere", "#NoSuchTag", "/GameController"}},
+  };
+  Frames(2);
+  int lines = 0;
+  for (const engine::TypeInfo* type : types_) {
+    if (!BareHost(*type, true)) continue;
+    Frames(1);
+    for (const engine::Operation* op : AllOperations(*type)) {
+      for (const std::string& text : texts.at(op->arg)) {
+        loads_seen_ = scene_loads_;
+        const std::string line = "call /Bare" + type->name + " " + type->name + "." + op->name + " " + text;
+        watchdog_.Now(line.substr(0, 120));
+        app::ScriptRunner runner(engine);
+        std::string error;
+        ASSERT_TRUE(runner.LoadText(line + "\n", "sweep", &error)) << error;
+        runner.Tick();
+        ++lines;
+        if (runner.failed()) {
+          EXPECT_EQ(runner.error().find('\n'), std::string::npos) << runner.error();
+        }
+        if (scene_loads_ != loads_seen_) break;
+        if (!engine.Find("/Bare" + type->name)) break;
+      }
+      if (scene_loads_ != loads_seen_ || !engine.Find("/Bare" + type->name)) {
+        Load("Sablewick");
+        Frames(2);
+        if (!BareHost(*type, true)) break;
+        Frames(1);
+      }
+    }
+    Frames(1);
+  }
+  Seconds(5);
+  EXPECT_GT(lines, 300);
+}
 
 INSTANTIATE_TEST_SUITE_P(Moments, OperationSweep,
                          ::testing::Values(Moment::BeforeStart, Moment::Started, Moment::Inactive,
