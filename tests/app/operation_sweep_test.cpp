@@ -5,6 +5,7 @@
 // Each call must return, trip no sanitizer, and either do its job or log at most one clear line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -258,9 +260,10 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
   }
 
   // Every instance, so each button's and trigger's real wiring runs with every argument.
-  void SweepInstances(Moment m) {
+  void SweepInstances(Moment m, const std::string& scene) {
     moment_ = m;
     const bool stepping = m != Moment::BeforeStart;
+    Load(scene);
     if (stepping) Frames(2);
     std::vector<engine::Ref<engine::Component>> list = SceneInstances();
     for (size_t i = 0; i < list.size(); ++i) {
@@ -268,17 +271,26 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
       engine::Component* c = list[i].get();
       if (!c) continue;
       ++hosted_;
-      CallAll(*engine::Registry::Get().Find(c->TypeName()), c, "instance " + std::to_string(i));
+      CallAll(*engine::Registry::Get().Find(c->TypeName()), c, scene + " instance " + std::to_string(i));
       if (!stepping) continue;
       Frames(1);
       if (scene_loads_ != loads_seen_) {  // the same file again, so the same instance order
-        Load("Sablewick");
+        Load(scene);
         Frames(2);
         list = SceneInstances();
       }
     }
-    watchdog_.Now(std::string(MomentName(m)) + " frames after the sweep");
+    watchdog_.Now(std::string(MomentName(m)) + " frames after the sweep of " + scene);
     Seconds(5);
+  }
+
+  // Every scene the game ships (a new scene is swept without being listed here).
+  static std::vector<std::string> ShippedScenes() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SW_SOURCE_DIR "/content/scenes"))
+      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   Watchdog watchdog_;
@@ -306,7 +318,12 @@ TEST_P(OperationSweep, EveryOperationIsSafeWithEveryArgument) {
 using EveryInstanceSweep = OperationSweep;
 
 TEST_P(EveryInstanceSweep, EveryWiredInstanceIsSafeWithEveryArgument) {
-  SweepInstances(GetParam());
+  const std::vector<std::string> scenes = ShippedScenes();
+  ASSERT_NE(std::find(scenes.begin(), scenes.end(), "Sablewick"), scenes.end());
+  for (const std::string& scene : scenes) {
+    SCOPED_TRACE(scene);
+    SweepInstances(GetParam(), scene);
+  }
   EXPECT_GT(hosted_, 200);
 }
 
