@@ -23,6 +23,7 @@
 
 #include "app/script.h"
 #include "engine/core/registry.h"
+#include "game/state/progress.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -184,6 +185,9 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
         const std::string what = std::string(MomentName(moment_)) + " " + where + " " + type.name + "." +
                                  op->name + "(" + arg.label + ")";
         watchdog_.Now(what);
+        // Before any start step each call is the first thing of its run: no call before it
+        // has loaded the save for it.
+        if (moment_ == Moment::BeforeStart) Progress::ForgetRun();
         const int before = static_cast<int>(log.Lines().size());
         engine::CallOperation(*c, op->name, arg.value);
         const std::vector<engine::LogLine> lines = log.Lines();
