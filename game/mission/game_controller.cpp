@@ -148,7 +148,10 @@ void GameController::StartCountdown() {
 void GameController::TaskComplete() {
   engine::Log("task complete called");
   GameManager_Utility& session = GameManager_Utility::Instance();
-  if (session.GameState == GamePhase::OnMission) session.TaskComplete();
+  if (session.GameState != GamePhase::OnMission) return;
+  // The session keeps the count; the check is this controller's own.
+  session.CountObjectiveDone();
+  OnLevelCheck(0);
 }
 
 void GameController::OnLevelCheck(int reasonIndex) {

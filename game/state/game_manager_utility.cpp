@@ -8,7 +8,7 @@ GameManager_Utility& GameManager_Utility::Instance() {
 }
 
 void GameManager_Utility::TaskComplete() {
-  if (Objectives > 0) Objectives -= 1;
+  CountObjectiveDone();
   if (mission_) mission_->OnLevelCheck(0);
 }
 

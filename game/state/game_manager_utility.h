@@ -45,6 +45,10 @@ class GameManager_Utility {
 
   // One objective done (never below 0), then the mission controller checks the level.
   void TaskComplete();
+  // Only the count: one objective done, never below 0.
+  void CountObjectiveDone() {
+    if (Objectives > 0) Objectives -= 1;
+  }
   // The running level is lost for `reasonIndex` (0 alarm, 1 time out or caught); a second
   // call only warns.
   void GameLoose(int reasonIndex);
