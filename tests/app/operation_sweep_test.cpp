@@ -197,6 +197,9 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
           if (lines[i].level == engine::LogLevel::Log) continue;
           ++problems;
           shown += "\n  " + lines[i].text.substr(0, 200);
+          // One clear line: not a wall of echoed argument text.
+          EXPECT_LE(lines[i].text.size(), 400u)
+              << what << " logged a line of " << lines[i].text.size() << " characters";
         }
         ++calls_;
         EXPECT_LE(problems, 1) << what << " logged" << shown;
