@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,29 @@ TEST_F(GameSounds, LoopsWrapWithoutAClick) {
   EXPECT_GE(loops, 6);
   EXPECT_TRUE(IsLoopingClipName("alarm"));
   EXPECT_FALSE(IsLoopingClipName("click"));
+}
+
+// Every sound the shipped content names is one the game makes (or a WAV it ships).
+TEST_F(GameSounds, EverySoundTheContentNamesExists) {
+  namespace fs = std::filesystem;
+  const std::regex named(R"re("(clip|[A-Za-z_]*SFX)"\s*:\s*"([^"]+)")re");
+  const std::vector<std::string>& made = GeneratedClipNames();
+  int found = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(SW_SOURCE_DIR "/content")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (std::sregex_iterator m(s.begin(), s.end(), named), end; m != end; ++m) {
+      const std::string name = (*m)[2];
+      ++found;
+      const bool wav = fs::exists(fs::path(SW_SOURCE_DIR "/content/sounds") / (name + ".wav"));
+      EXPECT_TRUE(wav || std::find(made.begin(), made.end(), name) != made.end())
+          << entry.path().filename() << " names the sound \"" << name << "\"";
+    }
+  }
+  EXPECT_GE(found, 5);
 }
 
 }  // namespace
