@@ -129,6 +129,8 @@ TEST_F(SessionTest, PickedItemsOutliveALossAndASceneReload) {
   EXPECT_EQ(session().GameStatus, "");  // the new scene clears the loss
   EXPECT_EQ(session().GameState, GamePhase::OnMission);
   ASSERT_NE(GameController::Instance.get(), nullptr);
+  // The new scene's controller is the one the session reports to.
+  EXPECT_EQ(session().mission(), static_cast<MissionEvents*>(GameController::Instance.get()));
 }
 
 }  // namespace
