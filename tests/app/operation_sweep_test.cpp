@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frontend.h"
 #include "app/script.h"
 #include "engine/core/registry.h"
 #include "game/state/progress.h"
@@ -205,6 +206,7 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
         EXPECT_LE(problems, 1) << what << " logged" << shown;
         if (problems > 0 && std::getenv("SW_SWEEP_VERBOSE"))
           std::printf("%s:%s\n", what.c_str(), shown.c_str());
+        if (frame_per_call_) Frames(1);           // every value drawn, not only each operation's last
         if (scene_loads_ != loads_seen_) return;  // the call replaced the scene: its host is gone
       }
     }
@@ -310,6 +312,7 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
   int loads_seen_ = 0;
   int calls_ = 0;
   int hosted_ = 0;
+  bool frame_per_call_ = false;
 };
 
 TEST_P(OperationSweep, EveryOperationIsSafeWithEveryArgument) {
@@ -381,6 +384,33 @@ TEST_F(EveryInstanceSweep, ScriptLinesWithBoundaryTextsCallOrStopWithAnError) {
   }
   Seconds(5);
   EXPECT_GT(lines, 300);
+}
+
+// The same sweep with the real window drawing every frame, so what the calls leave behind
+// (sizes, places, fonts, colours at any value) is also drawn. Skipped without a display.
+class WindowedSweep : public OperationSweep {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+    frontend_ = app::MakeWindowFrontend();
+    ASSERT_NE(frontend_, nullptr);
+    app::Options options;
+    std::string error;
+    ASSERT_TRUE(frontend_->Open(engine, options, &error)) << error;
+    OperationSweep::SetUp();
+  }
+  std::unique_ptr<app::Frontend> frontend_;  // goes before the engine it hooks into
+};
+
+TEST_F(WindowedSweep, EveryOperationIsSafeWhileTheSceneIsDrawn) {
+  for (const engine::TypeInfo* type : types_)
+    if (SceneHost(*type)) pristine_.insert(type->name);
+  frame_per_call_ = true;
+  Sweep(Moment::Started);
+  frame_per_call_ = false;
+  SweepInstances(Moment::Started, "Sablewick");
+  EXPECT_GT(hosted_, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, OperationSweep,
