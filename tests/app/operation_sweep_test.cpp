@@ -189,12 +189,12 @@ class OperationSweep : public GameFixture, public ::testing::WithParamInterface<
         // Before any start step each call is the first thing of its run: no call before it
         // has loaded the save for it.
         if (moment_ == Moment::BeforeStart) Progress::ForgetRun();
-        const int before = static_cast<int>(log.Lines().size());
+        log.Clear();
         engine::CallOperation(*c, op->name, arg.value);
         const std::vector<engine::LogLine> lines = log.Lines();
         int problems = 0;
         std::string shown;
-        for (size_t i = before; i < lines.size(); ++i) {
+        for (size_t i = 0; i < lines.size(); ++i) {
           if (lines[i].level == engine::LogLevel::Log) continue;
           ++problems;
           shown += "\n  " + lines[i].text.substr(0, 200);
