@@ -334,6 +334,7 @@ TEST_P(EveryInstanceSweep, EveryWiredInstanceIsSafeWithEveryArgument) {
     SCOPED_TRACE(scene);
     SweepInstances(GetParam(), scene);
   }
+  RecordProperty("calls", calls_);
   EXPECT_GT(hosted_, 200);
 }
 
@@ -383,6 +384,7 @@ TEST_F(EveryInstanceSweep, ScriptLinesWithBoundaryTextsCallOrStopWithAnError) {
     Frames(1);
   }
   Seconds(5);
+  RecordProperty("lines", lines);
   EXPECT_GT(lines, 300);
 }
 
@@ -410,6 +412,7 @@ TEST_F(WindowedSweep, EveryOperationIsSafeWhileTheSceneIsDrawn) {
   Sweep(Moment::Started);
   frame_per_call_ = false;
   SweepInstances(Moment::Started, "Sablewick");
+  RecordProperty("calls", calls_);
   EXPECT_GT(hosted_, 200);
 }
 
