@@ -25,7 +25,16 @@ std::string FirstScene(const Options& o) {
 
 }  // namespace
 
+void SetProgramFacts() {
+  engine::platform::ApplicationInfo info;
+  info.product_name = "Sablewick";
+  info.identifier = "com.sablewick.game";
+  info.data_folder = "sablewick";
+  engine::platform::SetApplication(info);
+}
+
 int RunGame(const Options& options) {
+  SetProgramFacts();
   if (!options.log_file.empty() && !engine::SetLogFile(options.log_file)) {
     std::fprintf(stderr, "sablewick: cannot write the log file %s\n", options.log_file.c_str());
     return kUsageError;

@@ -9,6 +9,9 @@ namespace app {
 enum ExitCode { kOk = 0, kRuntimeError = 1, kUsageError = 2, kScriptFailed = 3, kNoDisplay = 4 };
 
 int RunGame(const Options& options);
+// Tells the engine what this program is: its name (window title, web user agent), version,
+// identifier and data folder name.
+void SetProgramFacts();
 // Registers every component type of the engine and the game (idempotent).
 void RegisterAllTypes();
 

@@ -1,4 +1,4 @@
-// Registers every component type the scene files may name.
+// Registers every component type the scene files may name, and the game's generated sounds.
 #include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/fx_types.h"
@@ -7,6 +7,7 @@
 #include "engine/tween/register_tween.h"
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
+#include "game/sounds/sound_catalogue.h"
 #include "ui/button_shortcut.h"
 #include "ui/list_utility.h"
 #include "ui/ui_utility.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes() {
   RegisterSingletonTypes();
   RegisterUiAnimationTypes();
   RegisterGameTypes();
+  RegisterGameSounds();
 }
 
 }  // namespace app

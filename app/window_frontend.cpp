@@ -54,6 +54,7 @@ class WindowFrontend final : public Frontend {
       return false;
     }
     engine::render::WindowOptions wo;
+    wo.title = engine::platform::Application().product_name;
     wo.width = options.width;
     wo.height = options.height;
     fullscreen_setting_ = GameSettings::Fullscreen();

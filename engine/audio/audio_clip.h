@@ -34,16 +34,20 @@ class AudioClip {
   int sample_rate_ = kDefaultSampleRate;
 };
 
-// Names GenerateClip knows, in a fixed order.
+// A recipe makes a sound's mono samples at `rate` (see engine/audio/synth.h for the toolkit).
+using ClipRecipe = std::vector<float> (*)(int rate);
+// Makes `name` known to GenerateClip; `loops` says the sound is meant to loop. The program
+// registers its sounds at start; registering a name again replaces its recipe.
+void RegisterGeneratedClip(std::string_view name, ClipRecipe make, bool loops);
+
+// Names GenerateClip knows, in the order they were registered.
 const std::vector<std::string>& GeneratedClipNames();
 
-// A synthesised clip by name ("footsteps", "alarm", "countdown", "level_complete", "level_failed",
-// "click", "engine", "music_1", "music_2", "door", "gate", "crowbar", "gas", "pick", "lock_click",
-// "pick_break", "squeak"). The same name and rate always give the same samples. An unknown name
-// logs an error and gives an empty clip.
+// A synthesised clip by a registered name. The same name and rate always give the same
+// samples. An unknown name logs an error and gives an empty clip.
 AudioClip GenerateClip(std::string_view name, int sample_rate = kDefaultSampleRate);
 
-// Whether the clip of this name is meant to loop (footsteps, alarm, countdown, engine, music, squeak).
+// Whether the clip of this name is registered as looping.
 bool IsLoopingClipName(std::string_view name);
 
 // Loads a WAV file and converts it to mono float at `sample_rate`. The clip is named after the

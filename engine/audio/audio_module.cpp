@@ -1,5 +1,8 @@
 #include "engine/audio/audio_module.h"
 
+#include <cctype>
+
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 
@@ -15,9 +18,28 @@ AudioModule::~AudioModule() {
   system_.Close();
 }
 
+namespace {
+
+// A clip name names a file in content/sounds/ or a generated sound: a short plain name, so
+// a name from a scene or a script can never point at a file elsewhere.
+bool IsClipName(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+  return true;
+}
+
+}  // namespace
+
 const AudioClip& AudioModule::Clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
+  if (!IsClipName(name)) {
+    static const AudioClip kNone;
+    const std::string shown = name.size() > 64 ? name.substr(0, 64) + "..." : name;
+    LogError("Audio: \"" + shown + "\" is not a clip name (up to 64 letters, digits, '_', '-', '.')");
+    return kNone;
+  }
   const std::string wav = platform::ContentPath() + "/sounds/" + name + ".wav";
   AudioClip clip = platform::FileExists(wav) ? LoadWav(wav, system_.SampleRate())
                                              : GenerateClip(name, system_.SampleRate());

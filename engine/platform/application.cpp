@@ -15,6 +15,7 @@ struct Folders {
   std::string data_override;
   std::string data;  // resolved and created; empty until first use after a change
   std::string content = SW_CONTENT_DIR;
+  ApplicationInfo application;
 };
 
 Folders& State() {
@@ -27,12 +28,12 @@ std::string EnvOrEmpty(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-std::string DefaultDataPath() {
+std::string DefaultDataPath(const std::string& folder) {
   const std::string xdg = EnvOrEmpty("XDG_DATA_HOME");
-  if (!xdg.empty()) return JoinPath(xdg, "sablewick");
+  if (!xdg.empty()) return JoinPath(xdg, folder);
   const std::string home = EnvOrEmpty("HOME");
-  if (!home.empty()) return JoinPath(home, ".local/share/sablewick");
-  return "./sablewick-data";
+  if (!home.empty()) return JoinPath(JoinPath(home, ".local/share"), folder);
+  return "./" + folder + "-data";
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ const std::string& PersistentDataPath() {
   Folders& s = State();
   std::lock_guard lock(s.mutex);
   if (s.data.empty()) {
-    s.data = s.data_override.empty() ? DefaultDataPath() : s.data_override;
+    s.data = s.data_override.empty() ? DefaultDataPath(s.application.data_folder) : s.data_override;
     FileError error;
     if (!MakeDirectories(s.data, &error)) {
       LogError("Cannot create the data folder " + error.path + ": " + error.reason);
@@ -69,9 +70,16 @@ void SetContentPath(const std::string& path) {
   s.content = path.empty() ? std::string(SW_CONTENT_DIR) : path;
 }
 
-const ApplicationInfo& Application() {
-  static const ApplicationInfo info;
-  return info;
+const ApplicationInfo& Application() { return State().application; }
+
+void SetApplication(const ApplicationInfo& info) {
+  Folders& s = State();
+  std::lock_guard lock(s.mutex);
+  s.application = info;
+  if (s.application.data_folder.empty() || s.application.data_folder.find('/') != std::string::npos ||
+      s.application.data_folder == "." || s.application.data_folder == "..")
+    s.application.data_folder = ApplicationInfo().data_folder;
+  s.data.clear();
 }
 
 }  // namespace engine::platform

@@ -27,11 +27,26 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 ImU32 ToImColor(Color c) {
-  auto channel = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  auto channel = [](float v) {
+    if (!(v > 0)) return ImU32{0};  // NaN too
+    return static_cast<ImU32>(std::min(v, 1.0f) * 255.0f + 0.5f);
+  };
   return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
 }
 
-ImVec2 ToIm(Vec2 v) { return {v.x, v.y}; }
+// Sizes and places come from scene data and scripts and may be anything. The drawing library
+// turns radii into segment counts and positions into vertices, so what reaches it is held in a
+// range it computes with safely: no shape reaches past kFar pixels, and NaN draws nothing.
+constexpr float kFar = 1e6f;
+constexpr float kLongest = 1e4f;  // roundings, radii, line widths and text sizes
+
+bool Drawable(Vec2 v) { return !std::isnan(v.x) && !std::isnan(v.y); }
+bool Drawable(float v) { return !std::isnan(v); }
+float Held(float v) { return std::clamp(v, -kFar, kFar); }
+float HeldLength(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, kLongest); }
+float HeldAngle(float degrees) { return std::isfinite(degrees) ? std::fmod(degrees, 360.0f) : 0.0f; }
+
+ImVec2 ToIm(Vec2 v) { return {Held(v.x), Held(v.y)}; }
 
 ImFont* AddCanvasFont(ImFontAtlas* atlas, float base_px) {
   ImFontConfig config;
@@ -254,36 +269,40 @@ Vec2 GlCanvas2D::Size() const {
 }
 
 void GlCanvas2D::FillRect(Vec2 min, Vec2 max, Color color, float rounding) {
+  if (!Drawable(min) || !Drawable(max)) return;
   if (ImDrawList* list = state_->List())
-    list->AddRectFilled(ToIm(min), ToIm(max), ToImColor(color), rounding);
+    list->AddRectFilled(ToIm(min), ToIm(max), ToImColor(color), HeldLength(rounding));
 }
 
 void GlCanvas2D::StrokeRect(Vec2 min, Vec2 max, Color color, float thickness, float rounding) {
+  if (!Drawable(min) || !Drawable(max)) return;
   if (ImDrawList* list = state_->List()) {
-    list->AddRect(ToIm(min), ToIm(max), ToImColor(color), rounding, 0, thickness);
+    list->AddRect(ToIm(min), ToIm(max), ToImColor(color), HeldLength(rounding), 0, HeldLength(thickness));
   }
 }
 
 void GlCanvas2D::FillRectRotated(Vec2 centre, Vec2 size, float rotation_degrees, Color color) {
   ImDrawList* list = state_->List();
-  if (!list) return;
-  Rotator turn(centre, rotation_degrees);
+  if (!list || !Drawable(centre) || !Drawable(size)) return;
+  Rotator turn(centre, HeldAngle(rotation_degrees));
   Vec2 h = size * 0.5f;
   list->AddQuadFilled(turn(centre + Vec2{-h.x, -h.y}), turn(centre + Vec2{h.x, -h.y}), turn(centre + h),
                       turn(centre + Vec2{-h.x, h.y}), ToImColor(color));
 }
 
 void GlCanvas2D::Line(Vec2 from, Vec2 to, Color color, float thickness) {
-  if (ImDrawList* list = state_->List()) list->AddLine(ToIm(from), ToIm(to), ToImColor(color), thickness);
+  if (!Drawable(from) || !Drawable(to)) return;
+  if (ImDrawList* list = state_->List())
+    list->AddLine(ToIm(from), ToIm(to), ToImColor(color), HeldLength(thickness));
 }
 
 void GlCanvas2D::Circle(Vec2 centre, float radius, Color color, bool filled, float thickness) {
   ImDrawList* list = state_->List();
-  if (!list) return;
+  if (!list || !Drawable(centre) || !Drawable(radius)) return;
   if (filled) {
-    list->AddCircleFilled(ToIm(centre), radius, ToImColor(color));
+    list->AddCircleFilled(ToIm(centre), HeldLength(radius), ToImColor(color));
   } else {
-    list->AddCircle(ToIm(centre), radius, ToImColor(color), 0, thickness);
+    list->AddCircle(ToIm(centre), HeldLength(radius), ToImColor(color), 0, HeldLength(thickness));
   }
 }
 
@@ -291,7 +310,10 @@ void GlCanvas2D::Text(Vec2 min, Vec2 max, std::string_view text, float size_px, 
                       bool wrap) {
   State& s = *state_;
   ImDrawList* list = s.List();
-  if (!list) return;
+  if (!list || !Drawable(min) || !Drawable(max) || !(size_px > 0)) return;
+  size_px = HeldLength(size_px);
+  min = {Held(min.x), Held(min.y)};
+  max = {Held(max.x), Held(max.y)};
   LayoutLines(s.font, size_px, text, wrap ? max.x - min.x : 0.0f, &s.lines);
   if (s.lines.empty()) return;
   float height = size_px * static_cast<float>(s.lines.size());
@@ -321,11 +343,14 @@ void GlCanvas2D::Image(std::string_view name, Vec2 min, Vec2 max, Color tint, Im
                        float rotation_degrees) {
   State& s = *state_;
   ImDrawList* list = s.List();
-  if (!list) return;
+  if (!list || !Drawable(min) || !Drawable(max)) return;
+  min = {Held(min.x), Held(min.y)};
+  max = {Held(max.x), Held(max.y)};
+  rotation_degrees = HeldAngle(rotation_degrees);
   const State::Picture& picture = s.Find(name);
   auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.texture));
-  float amount = std::clamp(fill.amount, 0.0f, 1.0f);
-  if (amount <= 0) return;
+  if (!(fill.amount > 0)) return;  // NaN too
+  float amount = std::min(fill.amount, 1.0f);
   Vec2 size = max - min;
   Vec2 centre = (min + max) * 0.5f;
   Rotator turn(centre, rotation_degrees);
@@ -378,6 +403,7 @@ bool GlCanvas2D::ImageSize(std::string_view name, Vec2* size) {
 void GlCanvas2D::PushClip(Vec2 min, Vec2 max) {
   ImDrawList* list = state_->List();
   if (!list) return;
+  if (!Drawable(min) || !Drawable(max)) min = max = {0, 0};  // clips everything away
   list->PushClipRect(ToIm(min), ToIm(max), true);
   ++state_->clip_depth;
 }

@@ -13,7 +13,7 @@ union SDL_Event;
 namespace engine::render {
 
 struct WindowOptions {
-  std::string title = "Sablewick";
+  std::string title;  // the program names its window
   int width = 1280;  // pixels
   int height = 720;
   bool resizable = true;

@@ -1,14 +1,14 @@
 #include "game/mission/change_no_plate.h"
 
-#include "engine/ui/input_field.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "game/mission/game_controller.h"
 #include "game/state/helper.h"
-#include "game/state/save_data.h"
+#include "game/state/progress.h"
 #include "game/state/save_load.h"
 
 void ChangeNoPlate::GetNameInputFieldHandler() {
-  SaveData& save = *SaveData::Instance;
+  SaveData& save = Progress::EnsureLoaded();
   if (save.Coins >= namePrice) {
     save.Coins -= namePrice;
     const std::string typed = _NameField ? _NameField->text() : std::string();
@@ -25,5 +25,5 @@ void ChangeNoPlate::GetNameInputFieldHandler() {
 }
 
 void ChangeNoPlate::SetCarNumber() {
-  if (NoPlateTxt) NoPlateTxt->SetText(SaveData::Instance->NoPlateTxt);
+  if (NoPlateTxt) NoPlateTxt->SetText(Progress::EnsureLoaded().NoPlateTxt);
 }

@@ -40,13 +40,19 @@ const Level_Data* GameController::CurrentLevelData() const {
   return &Levels[currentLevel - 1];
 }
 
+GameController::~GameController() { GameManager_Utility::Instance().LeaveMission(this); }
+
 void GameController::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+  GameManager_Utility::Instance().LeaveMission(this);
 }
 
 void GameController::Start() {
-  if (!Instance) Instance = Ref<GameController>(this);
-  GameManager_Utility& session = GameManager_Utility::Instance();
+  GameManager_Utility& session = Progress::Session();
+  if (!Instance) {
+    Instance = Ref<GameController>(this);
+    session.SetMission(this);
+  }
   session.GameStatus.clear();
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
@@ -97,7 +103,7 @@ void GameController::InIt() {
   // level starts with its countdown running and nothing lost.
   TimerPaused = false;
   session.GameStatus.clear();
-  if (SaveData::Instance->Level == 1) {
+  if (Progress::EnsureLoaded().Level == 1) {
     if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
   }
   engine::SetTimeScale(1);
@@ -119,8 +125,8 @@ void GameController::InIt() {
   }
   for (size_t i = 0; i < Levels.size(); ++i)
     if (static_cast<int>(i) + 1 == currentLevel) SetActive(Levels[i].LevelObject, true);
-  session.Objectives = static_cast<int>(R.Objectives.size()) + (R.HaveAdditional ? R.AdditionalObjectives : 0);
-  ObjectivesLeft = session.Objectives;
+  session.Objectives =
+      static_cast<int>(R.Objectives.size()) + (R.HaveAdditional ? R.AdditionalObjectives : 0);
 
   if (!R.Objectives.empty()) {
     engine::Log("from init");
@@ -154,13 +160,20 @@ void GameController::StartCountdown() {
 void GameController::TaskComplete() {
   engine::Log("task complete called");
   GameManager_Utility& session = GameManager_Utility::Instance();
-  if (session.GameState == GamePhase::OnMission) session.TaskComplete();
+  if (session.GameState != GamePhase::OnMission) return;
+  // The session keeps the count; the check is this controller's own.
+  session.CountObjectiveDone();
+  OnLevelCheck(0);
 }
 
 void GameController::OnLevelCheck(int reasonIndex) {
   GameManager_Utility& session = GameManager_Utility::Instance();
-  ObjectivesLeft = session.Objectives;
   const Level_Data* R = CurrentLevelData();
+  if (!R) {
+    // No level was started (or its record is missing): there is nothing to progress or end.
+    engine::LogWarning("OnLevelCheck: no level is running; nothing to check");
+    return;
+  }
   const bool has_records = R && !R->Objectives.empty();
   if (session.Objectives > 0 && !session.IsLost()) {
     if (has_records)
@@ -260,7 +273,7 @@ void GameController::SetGameOverReason(int reasonIndex) {
 engine::Task GameController::EndSequence() {
   CancelInvoke();
   GameManager_Utility& session = GameManager_Utility::Instance();
-  session.PauseTimer();
+  TimerPaused = true;
   SetActive(SFX_Elements.CountDown, false);
   const bool lost = session.IsLost();
   co_await engine::WaitForSeconds{lost ? GameLooseDelay : GameWinDelay};
@@ -269,7 +282,7 @@ engine::Task GameController::EndSequence() {
     co_return;
   }
   session.CanSteal = false;
-  if (SaveData::Instance->Level == 1) {
+  if (Progress::EnsureLoaded().Level == 1) {
     SetActive(Game_Elements.LevelComplete, true);
   } else if (session.ItemList.empty()) {
     SetActive(Game_Elements.LootNotComplete, true);
@@ -290,20 +303,21 @@ engine::Task GameController::EndSequence() {
 }
 
 void GameController::UpdateLevel() {
-  if (currentLevel == SaveData::Instance->Level) {
-    SaveData::Instance->Level += 1;
+  SaveData& save = Progress::EnsureLoaded();
+  if (currentLevel == save.Level) {
+    save.Level += 1;
     SaveLoad::SaveProgress();
   }
 }
 
 void GameController::UpdateCurrency() {
-  const std::string text = std::to_string(SaveData::Instance->Coins) + "$";
+  const std::string text = std::to_string(Progress::EnsureLoaded().Coins) + "$";
   for (auto& label : currencyTxt)
     if (auto* l = label.get()) l->SetText(text);
 }
 
 void GameController::EnableWelcome() {
-  SaveData::Instance->IsFirstTime = false;
+  Progress::EnsureLoaded().IsFirstTime = false;
   SetActive(Game_Elements.welcomePanel, true);
   SaveLoad::SaveProgress();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "game/state/game_manager_utility.h"
 #include "game/state/level_records.h"
 
 namespace engine::tween {
@@ -23,8 +24,10 @@ class MinimapRoute;
 }
 class LootSelection;
 
-class GameController : public engine::Behaviour {
+class GameController : public engine::Behaviour, public MissionEvents {
   SW_COMPONENT(GameController)
+
+  ~GameController() override;
 
   // The running controller; taken on start when empty or destroyed.
   static engine::Ref<GameController> Instance;
@@ -69,7 +72,8 @@ class GameController : public engine::Behaviour {
 
   // ---- run-time state also visible to other screens
   bool TimerPaused = false;
-  int ObjectivesLeft = 0;
+  // Objectives left in the running level; the session keeps the one count.
+  int ObjectivesLeft() const { return GameManager_Utility::Instance().Objectives; }
   float LevelTime = 0;
   bool CarDoorOpen = false;
   engine::Ref<engine::SceneObject> StealObject;
@@ -79,7 +83,8 @@ class GameController : public engine::Behaviour {
   void OnDestroy() override;
   void InIt();
   void TaskComplete();
-  void OnLevelCheck(int reasonIndex);
+  void OnLevelCheck(int reasonIndex) override;
+  void SetTimerPaused(bool paused) override { TimerPaused = paused; }
   void GameTimer();
   void SetGameOverReason(int reasonIndex);
   void UpdateLevel();
@@ -106,7 +111,7 @@ class GameController : public engine::Behaviour {
   void EnableNumberPlatePanel();
   void DisableNumberPlatePanel();
   void NumberPlateSet();
-  void SwitchPlayer(int PlayerIndex, bool isActive);
+  void SwitchPlayer(int PlayerIndex, bool isActive) override;
   // Designer-callable form of SwitchPlayer(index, true).
   void SwitchPlayerTo(int PlayerIndex) { SwitchPlayer(PlayerIndex, true); }
 

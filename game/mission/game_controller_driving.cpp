@@ -11,7 +11,7 @@
 #include "game/mission/change_no_plate.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
-#include "game/state/save_data.h"
+#include "game/state/progress.h"
 #include "game/state/save_load.h"
 
 using engine::Ref;
@@ -109,7 +109,7 @@ void GameController::SetCarOnHousePosition() {
     if (SceneObject* park = CarPosHouse.get()) car->Teleport(park->transform.position(), park->transform.rotation());
     car->scene_object()->SetActive(true);
   }
-  if (SaveData::Instance->GotCar) SetActive(PlayerCar.BackTrigger, true);
+  if (Progress::EnsureLoaded().GotCar) SetActive(PlayerCar.BackTrigger, true);
 }
 
 void GameController::SetCarNumber() {
@@ -131,8 +131,9 @@ void GameController::NumberPlateSet() {
   SetActive(NumberPlateCam, false);
   SetActive(FPS_Canvas, true);
   SetActive(FPS_Player, true);
-  const bool first_car = !SaveData::Instance->GotCar;
-  SaveData::Instance->GotCar = true;
+  SaveData& save = Progress::EnsureLoaded();
+  const bool first_car = !save.GotCar;
+  save.GotCar = true;
   SaveLoad::SaveProgress();
   // The first plate hands over the car, parked at the hideout and ready to board.
   if (first_car) SetCarOnHousePosition();

@@ -1,8 +1,6 @@
 #include "game/state/game_manager_utility.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/mission/game_controller.h"
 
 GameManager_Utility& GameManager_Utility::Instance() {
   static GameManager_Utility instance;
@@ -10,8 +8,8 @@ GameManager_Utility& GameManager_Utility::Instance() {
 }
 
 void GameManager_Utility::TaskComplete() {
-  if (Objectives > 0) Objectives -= 1;
-  if (GameController* gc = GameController::Instance.get()) gc->OnLevelCheck(0);
+  CountObjectiveDone();
+  if (mission_) mission_->OnLevelCheck(0);
 }
 
 void GameManager_Utility::GameLoose(int reasonIndex) {
@@ -20,24 +18,26 @@ void GameManager_Utility::GameLoose(int reasonIndex) {
     return;
   }
   GameStatus = kLoose;
-  if (GameController* gc = GameController::Instance.get()) gc->OnLevelCheck(reasonIndex);
+  if (mission_) mission_->OnLevelCheck(reasonIndex);
 }
 
 namespace {
-GameController* TaggedController() {
-  engine::SceneObject* o = engine::FindWithTag("GameController");
-  return o ? o->GetComponent<GameController>() : nullptr;
+void NoMission(const char* what) {
+  engine::LogWarning(std::string(what) + ": no mission controller is running; nothing changed");
 }
 }  // namespace
 
 void GameManager_Utility::SwitchPlayer(int index, bool active) {
-  if (GameController* gc = TaggedController()) gc->SwitchPlayer(index, active);
+  if (!mission_) return NoMission("SwitchPlayer");
+  mission_->SwitchPlayer(index, active);
 }
 
 void GameManager_Utility::PauseTimer() {
-  if (GameController* gc = TaggedController()) gc->TimerPaused = true;
+  if (!mission_) return NoMission("PauseTimer");
+  mission_->SetTimerPaused(true);
 }
 
 void GameManager_Utility::ResumeTimer() {
-  if (GameController* gc = TaggedController()) gc->TimerPaused = false;
+  if (!mission_) return NoMission("ResumeTimer");
+  mission_->SetTimerPaused(false);
 }

@@ -13,6 +13,19 @@ struct PickedItem {
   int ID = 0;
 };
 
+// What the session reports to the running mission controller. The gameplay scene's controller
+// registers itself when it starts and leaves when it is destroyed; the session never looks a
+// controller up, so the state layer knows nothing of the mission code.
+class MissionEvents {
+ public:
+  virtual void OnLevelCheck(int reasonIndex) = 0;
+  virtual void SetTimerPaused(bool paused) = 0;
+  virtual void SwitchPlayer(int index, bool active) = 0;
+
+ protected:
+  ~MissionEvents() = default;
+};
+
 class GameManager_Utility {
  public:
   static GameManager_Utility& Instance();
@@ -24,7 +37,7 @@ class GameManager_Utility {
   int CurrentLevel = 0;
   int CurrentPlayer = 0;
   std::string GameStatus;
-  int Objectives = 0;
+  int Objectives = 0;  // objectives left in the running level: the one count of them
   int SessionStatus = 0;
   std::vector<PickedItem> ItemList;
   std::vector<PickedItem> TempItemList;
@@ -32,13 +45,25 @@ class GameManager_Utility {
 
   // One objective done (never below 0), then the mission controller checks the level.
   void TaskComplete();
+  // Only the count: one objective done, never below 0.
+  void CountObjectiveDone() {
+    if (Objectives > 0) Objectives -= 1;
+  }
   // The running level is lost for `reasonIndex` (0 alarm, 1 time out or caught); a second
   // call only warns.
   void GameLoose(int reasonIndex);
+  // These reach the registered controller; without one they warn and change nothing.
   void SwitchPlayer(int index, bool active);
   void PauseTimer();
   void ResumeTimer();
   void UpdateInventory() {}
+
+  // The controller the session reports to; a controller leaving clears only itself.
+  void SetMission(MissionEvents* mission) { mission_ = mission; }
+  void LeaveMission(MissionEvents* mission) {
+    if (mission_ == mission) mission_ = nullptr;
+  }
+  MissionEvents* mission() const { return mission_; }
 
   bool IsLost() const { return GameStatus == kLoose; }
   // Back to a fresh session, as a new process starts (tests run many sessions in one).
@@ -47,4 +72,5 @@ class GameManager_Utility {
 
  private:
   GameManager_Utility() = default;
+  MissionEvents* mission_ = nullptr;
 };

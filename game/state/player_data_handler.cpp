@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/state/save_data.h"
+#include "game/state/progress.h"
 #include "game/state/save_load.h"
 
 namespace {
@@ -20,8 +20,8 @@ std::vector<PlayerStats> MadeFrom(const std::vector<GearValues>& catalogue) {
 }  // namespace
 
 std::vector<GearValues>& PlayerDataHandler::CheckSaveDataPlayers(std::vector<GearValues>& Players) {
-  if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
-  std::vector<PlayerStats> saved = SaveData::Instance->Players;
+  SaveData& record = Progress::EnsureLoaded();
+  std::vector<PlayerStats> saved = record.Players;
 
   if (saved.empty()) {
     saved = MadeFrom(Players);
@@ -38,10 +38,10 @@ std::vector<GearValues>& PlayerDataHandler::CheckSaveDataPlayers(std::vector<Gea
     saved.shrink_to_fit();
   }
 
-  SaveData::Instance->Players = std::move(saved);
+  record.Players = std::move(saved);
   SaveLoad::SaveProgress();
 
-  const std::vector<PlayerStats>& list = SaveData::Instance->Players;
+  const std::vector<PlayerStats>& list = record.Players;
   const std::size_t common = std::min(list.size(), Players.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (Players[i].Name == list[i].Name) Players[i].Locked = list[i].Lock;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "game/state/game_manager_utility.h"
 #include "game/state/save_load.h"
 
 namespace Progress {
@@ -19,6 +18,22 @@ SaveData& EnsureLoaded() {
 
 SaveData* IfLoaded() {
   return GameManager_Utility::Instance().Initialized ? SaveData::Instance.get() : nullptr;
+}
+
+GameManager_Utility& Session() { return GameManager_Utility::Instance(); }
+
+SaveData& ResetToNewGame() {
+  SaveData::Instance.reset();
+  SaveLoad::DeleteProgress();
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveLoad::LoadProgress();
+  GameManager_Utility::Instance().Initialized = true;
+  return *SaveData::Instance;
+}
+
+void ForgetRun() {
+  GameManager_Utility::Instance().Reset();
+  SaveData::Instance.reset();
 }
 
 }  // namespace Progress

@@ -157,6 +157,44 @@ TEST(Program, FirstStartWritesTheBonusAndAnEditedFileResetsProgress) {
   EXPECT_EQ(after.hashOfSaveData, SaveLoad::HashGenerator(after.HashCopy().ToJson()));
 }
 
+// Operations a script calls before the controller's first frame: each runs the shared load of
+// the save first, so the program neither crashes on a fresh folder nor writes defaults over
+// a played save.
+TEST(Program, OperationsCalledBeforeTheFirstFrameKeepTheSavedProgress) {
+  for (const char* op : {"UpdateCurrency", "UpdateLevel", "NumberPlateSet"}) {
+    SCOPED_TRACE(op);
+    TempDir dir;
+    const std::string data = dir / "data";
+    WriteFile(dir / "early.txt", std::string("call #GameController GameController.") + op + "\nquit\n");
+    const std::vector<std::string> early = {"--headless", "--scene",  "Sablewick",      "--data-dir",
+                                            data,         "--script", dir / "early.txt"};
+    RunResult fresh = RunProgram(early, dir);
+    ASSERT_TRUE(fresh.exited) << "killed by a signal: " << fresh.err;
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    // The run quit before the controller's start: the bonus is still to come.
+    const SaveData first = LoadSaveFile(data + "/SavedGame.json");
+    EXPECT_EQ(first.Coins, 0);
+    EXPECT_TRUE(first.IsFirstTime);
+
+    // A played save: more coins, a bought plate, a later level.
+    SaveData played;
+    played.IsFirstTime = false;
+    played.Coins = 4500;
+    played.Level = 3;
+    played.NoPlateTxt = "SWK-0042";
+    played.hashOfSaveData = SaveLoad::HashGenerator(played.HashCopy().ToJson());
+    WriteFile(data + "/SavedGame.json", played.ToJson());
+    RunResult again = RunProgram(early, dir);
+    ASSERT_TRUE(again.exited) << "killed by a signal: " << again.err;
+    EXPECT_EQ(again.code, 0) << again.err;
+    const SaveData kept = LoadSaveFile(data + "/SavedGame.json");
+    EXPECT_EQ(kept.Coins, 4500);
+    EXPECT_EQ(kept.Level, 3);
+    EXPECT_EQ(kept.NoPlateTxt, "SWK-0042");
+    EXPECT_FALSE(kept.IsFirstTime);
+  }
+}
+
 // ---- bad input
 
 struct BadInputCase {

@@ -1,4 +1,4 @@
-// Generated clips (every name, determinism, levels, seamless loops) and WAV loading, good and bad.
+// Generated clips from registered recipes (names, determinism, rates, loops) and WAV loading.
 #include "engine/audio/audio_clip.h"
 
 #include <gtest/gtest.h>
@@ -12,83 +12,80 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_module.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace engine::audio {
 namespace {
 
-TEST(GeneratedClips, EveryNameMakesAnAudibleBoundedClip) {
-  const std::vector<std::string> expected = {"footsteps",    "alarm", "countdown",  "level_complete",
-                                             "level_failed", "click", "engine",     "music_1",
-                                             "music_2",      "door",  "gate",       "crowbar",
-                                             "gas",          "pick",  "lock_click", "pick_break"};
-  for (const std::string& name : expected) {
-    EXPECT_NE(std::find(GeneratedClipNames().begin(), GeneratedClipNames().end(), name),
-              GeneratedClipNames().end())
-        << name;
-  }
-  for (const std::string& name : GeneratedClipNames()) {
-    SCOPED_TRACE(name);
-    AudioClip clip = GenerateClip(name);
-    ASSERT_FALSE(clip.Empty());
-    EXPECT_EQ(clip.Name(), name);
-    EXPECT_EQ(clip.SampleRate(), kDefaultSampleRate);
-    EXPECT_GT(clip.Length(), 0.02f);
-    EXPECT_LT(clip.Length(), 12.0f);
-    float peak = 0;
-    double energy = 0;
-    for (int i = 0; i < clip.Frames(); ++i) {
-      float s = clip.Data()[i];
-      ASSERT_TRUE(std::isfinite(s)) << "sample " << i;
-      peak = std::max(peak, std::fabs(s));
-      energy += static_cast<double>(s) * s;
-    }
-    EXPECT_GT(peak, 0.2f);
-    EXPECT_LE(peak, 0.8f);  // headroom so a few sounds together do not clip
-    EXPECT_GT(energy / clip.Frames(), 1e-5);
-  }
+// Two recipes of this test's own, built from the synthesiser's toolkit.
+std::vector<float> TestBeep(int rate) {
+  synth::Track t(rate, 0.25f, false, synth::Seed("beep"));
+  t.Tone(0, 0.25f, synth::Note(3), 0.8f, synth::Wave::Organ, {0.005f, 0.1f, 0.02f});
+  t.Hiss(0, 0.02f, 0.3f, 6000, 1000, {0.001f, 0.005f, 0.005f});
+  t.Normalise(0.5f);
+  return t.Take();
+}
+std::vector<float> TestHum(int rate) {
+  synth::Track t(rate, 1.0f, true, 0);
+  t.Tone(0, 1.0f, 110, 0.8f, synth::Wave::Sine, {0, 0, 0});
+  t.Normalise(0.4f);
+  return t.Take();
 }
 
-TEST(GeneratedClips, SameNameAndRateGiveTheSameSamples) {
-  for (const std::string& name : GeneratedClipNames()) {
-    AudioClip a = GenerateClip(name), b = GenerateClip(name);
-    ASSERT_EQ(a.Frames(), b.Frames()) << name;
-    EXPECT_TRUE(std::equal(a.Data(), a.Data() + a.Frames(), b.Data())) << name;
+class GeneratedClips : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGeneratedClip("test_beep", TestBeep, false);
+    RegisterGeneratedClip("test_hum", TestHum, true);
   }
+};
+
+TEST_F(GeneratedClips, RegisteredRecipesMakeNamedDeterministicClips) {
+  const auto& names = GeneratedClipNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "test_beep"), names.end());
+  AudioClip a = GenerateClip("test_beep"), b = GenerateClip("test_beep");
+  ASSERT_FALSE(a.Empty());
+  EXPECT_EQ(a.Name(), "test_beep");
+  EXPECT_EQ(a.SampleRate(), kDefaultSampleRate);
+  EXPECT_NEAR(a.Length(), 0.25f, 0.001f);
+  ASSERT_EQ(a.Frames(), b.Frames());
+  EXPECT_TRUE(std::equal(a.Data(), a.Data() + a.Frames(), b.Data()));
+  float peak = 0;
+  for (int i = 0; i < a.Frames(); ++i) peak = std::max(peak, std::fabs(a.Data()[i]));
+  EXPECT_NEAR(peak, 0.5f, 1e-4f);
+
+  AudioClip half = GenerateClip("test_beep", 22050);
+  EXPECT_EQ(half.SampleRate(), 22050);
+  EXPECT_NEAR(half.Length(), a.Length(), 0.001f);
+  LogCapture log;
+  AudioClip odd = GenerateClip("test_beep", 5);
+  EXPECT_EQ(odd.SampleRate(), kDefaultSampleRate);
+  EXPECT_TRUE(log.Contains("out of range", LogLevel::Warning));
 }
 
-TEST(GeneratedClips, OtherRatesKeepTheLength) {
-  for (const char* name : {"click", "alarm", "music_2"}) {
-    AudioClip base = GenerateClip(name), half = GenerateClip(name, 22050);
-    EXPECT_EQ(half.SampleRate(), 22050);
-    EXPECT_NEAR(half.Length(), base.Length(), 0.001f) << name;
-  }
+TEST_F(GeneratedClips, LoopFlagAndReRegistrationFollowTheLastRegistration) {
+  EXPECT_TRUE(IsLoopingClipName("test_hum"));
+  EXPECT_FALSE(IsLoopingClipName("test_beep"));
+  EXPECT_FALSE(IsLoopingClipName("kazoo"));
+  const size_t count = GeneratedClipNames().size();
+  RegisterGeneratedClip("test_hum", TestBeep, false);
+  EXPECT_EQ(GeneratedClipNames().size(), count);
+  EXPECT_FALSE(IsLoopingClipName("test_hum"));
+  EXPECT_NEAR(GenerateClip("test_hum").Length(), 0.25f, 0.001f);
 }
 
-// A looping sound must not click where it wraps: the jump from its last sample to its first is
-// no bigger than the jumps inside it.
-TEST(GeneratedClips, LoopsWrapWithoutAClick) {
-  int loops = 0;
-  for (const std::string& name : GeneratedClipNames()) {
-    if (!IsLoopingClipName(name)) continue;
-    ++loops;
-    AudioClip clip = GenerateClip(name);
-    const float* s = clip.Data();
-    float largest_step = 0;
-    for (int i = 1; i < clip.Frames(); ++i) largest_step = std::max(largest_step, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(std::fabs(s[0] - s[clip.Frames() - 1]), largest_step * 1.01f) << name;
-  }
-  EXPECT_GE(loops, 6);
-  EXPECT_TRUE(IsLoopingClipName("alarm"));
-  EXPECT_FALSE(IsLoopingClipName("click"));
-}
-
-TEST(GeneratedClips, UnknownNameLogsAnErrorAndGivesAnEmptyClip) {
+TEST_F(GeneratedClips, UnknownNameLogsAnErrorAndGivesAnEmptyClip) {
   LogCapture log;
   AudioClip clip = GenerateClip("kazoo");
   EXPECT_TRUE(clip.Empty());
   EXPECT_EQ(clip.Length(), 0.0f);
   EXPECT_TRUE(log.Contains("kazoo", LogLevel::Error));
+  RegisterGeneratedClip("", TestBeep, false);
+  EXPECT_TRUE(log.Contains("needs a name", LogLevel::Error));
 }
 
 // ---- WAV files -----------------------------------------------------------------------------
@@ -183,6 +180,25 @@ TEST_F(WavFiles, BadFilesLogAnErrorNamingTheFileAndGiveAnEmptyClip) {
     EXPECT_TRUE(clip.Empty());
     EXPECT_TRUE(log.Contains(path, LogLevel::Error));
   }
+}
+
+// Clip names come from scenes and scripts: they name files in content/sounds/ only.
+TEST_F(WavFiles, ClipNamesFindSoundsInTheContentFolderOnly) {
+  std::filesystem::create_directories(folder_ + "/content/sounds");
+  Write("content/sounds/door.wav", Wav16(44100, 1, std::vector<int16_t>(441, 1000)));
+  Write("content/secret.wav", Wav16(44100, 1, std::vector<int16_t>(441, 1000)));
+  platform::SetContentPath(folder_ + "/content");
+  Engine engine;
+  AudioModule& audio = engine.Module<AudioModule>();
+  EXPECT_FALSE(audio.Clip("door").Empty());
+  for (const std::string& bad :
+       std::vector<std::string>{"../secret", "sounds/../../secret", "", ".hidden", std::string(65, 'a')}) {
+    LogCapture log;
+    EXPECT_TRUE(audio.Clip(bad).Empty()) << bad;
+    EXPECT_EQ(log.Count("is not a clip name"), 1) << bad;
+    for (const LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 200u);
+  }
+  platform::SetContentPath("");
 }
 
 }  // namespace

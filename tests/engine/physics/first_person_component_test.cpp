@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
@@ -15,6 +16,10 @@
 
 namespace engine::physics {
 namespace {
+
+// A steady looping tone standing in for the program's sound.
+std::vector<float> TestLoop(int rate) { return std::vector<float>(static_cast<size_t>(rate), 0.25f); }
+const bool kTestLoopRegistered = (audio::RegisterGeneratedClip("test_loop", TestLoop, true), true);
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kEyeHeight = 1.6f;
@@ -34,7 +39,7 @@ class FirstPersonComponent : public ::testing::Test {
     pivot->transform.local_position = {0, kEyeHeight, 0};
     SceneObject* feet = root->CreateChild("Feet");
     auto source = std::make_unique<audio::AudioSource>();
-    source->clip = "footsteps";
+    source->clip = "test_loop";
     source->loop = true;
     steps = static_cast<audio::AudioSource*>(feet->AddComponent(std::move(source)));
     auto c = std::make_unique<FirstPersonController>();

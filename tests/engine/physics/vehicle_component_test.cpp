@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
@@ -13,6 +15,10 @@
 
 namespace engine::physics {
 namespace {
+
+// A steady looping tone standing in for the program's sound.
+std::vector<float> TestLoop(int rate) { return std::vector<float>(static_cast<size_t>(rate), 0.25f); }
+const bool kTestLoopRegistered = (audio::RegisterGeneratedClip("test_loop", TestLoop, true), true);
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -179,7 +185,7 @@ TEST_F(VehicleComponent, SwitchedOffCarLeavesTheWorldAndKeepsItsState) {
 TEST_F(VehicleComponent, EngineSoundPlaysWhileTheEngineRuns) {
   SceneObject* speaker = engine.active_scene().CreateRoot("Speaker");
   auto* sound = speaker->AddComponent<audio::AudioSource>();
-  sound->clip = "engine";
+  sound->clip = "test_loop";
   sound->loop = true;
   controller->engineSound = Ref<audio::AudioSource>(sound);
   Frames(2);

@@ -30,7 +30,15 @@ class ScopedEnv {
 
 class DataPathTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetPersistentDataPath(""); }
+  void SetUp() override {
+    ApplicationInfo info;
+    info.data_folder = "somegame";
+    SetApplication(info);
+  }
+  void TearDown() override {
+    SetApplication(ApplicationInfo());
+    SetPersistentDataPath("");
+  }
   TempFolder dir_;
 };
 
@@ -41,10 +49,10 @@ TEST_F(DataPathTest, ResolvesFromTheEnvironmentInOrder) {
     const char* home;
     std::string expected;
   } cases[] = {
-      {xdg.c_str(), home.c_str(), xdg + "/sablewick"},
-      {"", home.c_str(), home + "/.local/share/sablewick"},
-      {nullptr, home.c_str(), home + "/.local/share/sablewick"},
-      {nullptr, nullptr, "./sablewick-data"},
+      {xdg.c_str(), home.c_str(), xdg + "/somegame"},
+      {"", home.c_str(), home + "/.local/share/somegame"},
+      {nullptr, home.c_str(), home + "/.local/share/somegame"},
+      {nullptr, nullptr, "./somegame-data"},
   };
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());  // the last case creates its folder here
@@ -65,7 +73,7 @@ TEST_F(DataPathTest, OverrideWinsAndIsCreatedOnFirstUse) {
   EXPECT_EQ(PersistentDataPath(), chosen);
   EXPECT_TRUE(std::filesystem::is_directory(chosen));
   SetPersistentDataPath("");
-  EXPECT_EQ(PersistentDataPath(), dir_ / "xdg/sablewick");
+  EXPECT_EQ(PersistentDataPath(), dir_ / "xdg/somegame");
 }
 
 TEST(ContentPathTest, DefaultsToTheSourceContentFolderAndCanBeSet) {
@@ -76,10 +84,22 @@ TEST(ContentPathTest, DefaultsToTheSourceContentFolderAndCanBeSet) {
   EXPECT_EQ(ContentPath(), SW_CONTENT_DIR);
 }
 
-TEST(ApplicationTest, DescribesTheProduct) {
-  EXPECT_EQ(Application().product_name, "Sablewick");
+TEST_F(DataPathTest, TheProgramNamesTheProductAndItsDataFolder) {
   EXPECT_EQ(Application().version, SW_VERSION);
   EXPECT_EQ(Application().platform, "Linux");
+  ScopedEnv x("XDG_DATA_HOME", (dir_ / "xdg").c_str());
+  ApplicationInfo info;
+  info.product_name = "Some Game";
+  info.data_folder = "somegame";
+  SetApplication(info);
+  EXPECT_EQ(Application().product_name, "Some Game");
+  EXPECT_EQ(PersistentDataPath(), dir_ / "xdg/somegame");
+  // A folder name that would leave the data root falls back to the engine's own.
+  for (const char* bad : {"", "..", "a/b"}) {
+    info.data_folder = bad;
+    SetApplication(info);
+    EXPECT_EQ(PersistentDataPath(), dir_ / "xdg/untitled") << bad;
+  }
 }
 
 }  // namespace

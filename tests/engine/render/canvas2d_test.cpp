@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -87,6 +89,32 @@ TEST_F(CanvasTest, ShapesLandInPixelCoordinatesFromTheTopLeft) {
   EXPECT_TRUE(Near(RgbAt(pixels, 275, 175), green));
   EXPECT_TRUE(Near(RgbAt(pixels, 245, 175), kBlack));
   EXPECT_TRUE(Near(RgbAt(pixels, 275, 205), kBlack));
+}
+
+// Sizes and places from scene data and scripts can be anything: every kind of shape drawn with
+// NaN, infinite and huge values draws what it safely can, and the next frame is drawn as usual.
+TEST_F(CanvasTest, AnyNumberDrawsSafelyAndTheNextFrameIsUnharmed) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (float v : {nan, inf, -inf, FLT_MAX, -FLT_MAX, 1e30f}) {
+    SCOPED_TRACE(v);
+    Frame([&](Canvas2D& c) {
+      c.FillRect({0, 0}, {v, v}, Color::Red(), v);
+      c.FillRect({10, 10}, {60, 60}, Color{v, 1, 0, v}, 8);
+      c.StrokeRect({v, 0}, {50, v}, Color::Red(), v, v);
+      c.FillRectRotated({v, 10}, {v, v}, v, Color::Blue());
+      c.Line({0, 0}, {v, v}, Color::Green(), v);
+      c.Circle({40, 40}, v, Color::Green(), true);
+      c.Circle({v, 40}, 10, Color::Green(), false, v);
+      c.Text({0, 0}, {v, v}, "text at any size", v, Color::Green(), {}, true);
+      c.Image("tile", {0, 0}, {v, v}, Color::Green(), {FillMethod::Radial360, v}, v);
+      c.PushClip({v, v}, {v, v});
+      c.FillRect({0, 0}, {10, 10}, Color::Red());
+      c.PopClip();
+    });
+  }
+  PixelBuffer pixels = Frame([](Canvas2D& c) { c.FillRect({10, 20}, {60, 50}, Color::Red()); });
+  EXPECT_TRUE(Near(RgbAt(pixels, 35, 35), Rgb{255, 0, 0}));
+  EXPECT_TRUE(Near(RgbAt(pixels, 100, 100), kBlack));
 }
 
 struct AlignCase {

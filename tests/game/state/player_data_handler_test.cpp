@@ -1,6 +1,7 @@
 // Reconciliation of the saved gear list with the gear catalogue.
 #include "game/state/player_data_handler.h"
 
+#include "game/state/progress.h"
 #include "tests/game/state/save_test_fixture.h"
 
 namespace {
@@ -26,7 +27,8 @@ class CheckSaveDataPlayersTest : public SaveFolderTest,
 
 TEST_P(CheckSaveDataPlayersTest, ReconcilesSavesAndCopiesLocksBack) {
   const ReconcileCase& c = GetParam();
-  SaveData::Instance->Players = c.saved;
+  Progress::ForgetRun();
+  Progress::EnsureLoaded().Players = c.saved;
   std::vector<GearValues> catalogue = c.catalogue;
 
   std::vector<GearValues>& result = PlayerDataHandler().CheckSaveDataPlayers(catalogue);
@@ -95,6 +97,27 @@ TEST(PlayerDataHandlerTest, GiveUniqueCopiesUnknownNamesWithNoAmount) {
   const std::vector<PlayerStats> big = {{"B", false, 5}, {"A", true, 1}, {"C", true, 3}, {"B", true, 2}};
   const std::vector<PlayerStats> expected = {{"B", false, 0}, {"C", true, 0}, {"B", true, 0}};
   EXPECT_EQ(PlayerDataHandler().giveUnique(small, big), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The gear shop may reconcile before any scene loaded the save: it must reconcile the
+// player's saved list, not a default one written over the file.
+TEST_F(SaveFolderTest, ReconcilingBeforeTheLoadWorksOnTheSavedProgress) {
+  WriteFile(SavePath(), SignedText(Played()));
+  Progress::ForgetRun();
+  std::vector<GearValues> catalogue = {Gear("Flashlight", true), Gear("Crowbar", true), Gear("Gas", true),
+                                       Gear("Shoes", true)};
+  PlayerDataHandler().CheckSaveDataPlayers(catalogue);
+  ASSERT_NE(Progress::IfLoaded(), nullptr);
+  EXPECT_EQ(catalogue[0].Locked, false);  // owned in the save
+  StartProcess();
+  SaveData expected = Played();
+  expected.Players.push_back({"Shoes", true, 0});
+  expected.hashOfSaveData = SaveData::Instance->hashOfSaveData;
+  EXPECT_EQ(*SaveData::Instance, expected);
 }
 
 }  // namespace

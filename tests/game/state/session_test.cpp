@@ -1,5 +1,5 @@
 // The session state against a running mission controller: objective counting, the loss guard,
-// the timer switches found through the controller's tag, and what outlives a scene load.
+// the timer switches reaching the registered controller, and what outlives a scene load.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -54,10 +54,12 @@ TEST_F(SessionTest, TaskCompleteNeverGoesBelowZeroAndAlwaysHasTheControllerCheck
   for (Case c : {Case{3, 2}, Case{1, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.before);
     session().Objectives = c.before;
-    gc->ObjectivesLeft = -1;  // the controller's check copies the counter
+    log.Clear();
     session().TaskComplete();
     EXPECT_EQ(session().Objectives, c.after);
-    EXPECT_EQ(gc->ObjectivesLeft, c.after);
+    EXPECT_EQ(gc->ObjectivesLeft(), c.after);
+    // The check ran: with no level started it has nothing to end.
+    EXPECT_TRUE(log.Contains("OnLevelCheck: no level is running"));
   }
 }
 
@@ -86,12 +88,11 @@ TEST_F(SessionTest, UpdateInventoryChangesNothing) {
   EXPECT_EQ(*SaveData::Instance, saved);
 }
 
-TEST_F(SessionTest, TimerSwitchesReachTheControllerThroughItsTag) {
+TEST_F(SessionTest, TimerSwitchesReachTheRunningControllerOnly) {
   StartLevel(2);
   ASSERT_EQ(Text("/Canvas/Hud/Timer/Text"), "01:19");
-  // Through the tag, not the static instance.
-  auto keep = GameController::Instance;
-  GameController::Instance.reset();
+  // The controller registered itself on start; no tag lookup is involved.
+  Obj("/GameController")->tag = "";
   session().PauseTimer();
   EXPECT_TRUE(gc->TimerPaused);
   Seconds(3.5f);
@@ -100,15 +101,18 @@ TEST_F(SessionTest, TimerSwitchesReachTheControllerThroughItsTag) {
   EXPECT_FALSE(gc->TimerPaused);
   Seconds(3);
   EXPECT_EQ(Text("/Canvas/Hud/Timer/Text"), "01:16");
-  GameController::Instance = keep;
 
-  // Without the tag nobody is found and nothing changes.
-  Obj("/GameController")->tag = "";
+  // Once the controller is gone the switches warn and reach nothing.
+  engine::Destroy(Obj("/GameController"));
+  Frames(1);
+  log.Clear();
   session().PauseTimer();
-  EXPECT_FALSE(gc->TimerPaused);
-  gc->TimerPaused = true;
   session().ResumeTimer();
-  EXPECT_TRUE(gc->TimerPaused);
+  session().SwitchPlayer(0, true);
+  EXPECT_EQ(log.Count("no mission controller is running"), 3);
+  session().TaskComplete();
+  session().GameLoose(1);
+  EXPECT_EQ(session().GameStatus, "Loose");
 }
 
 TEST_F(SessionTest, PickedItemsOutliveALossAndASceneReload) {
@@ -125,6 +129,8 @@ TEST_F(SessionTest, PickedItemsOutliveALossAndASceneReload) {
   EXPECT_EQ(session().GameStatus, "");  // the new scene clears the loss
   EXPECT_EQ(session().GameState, GamePhase::OnMission);
   ASSERT_NE(GameController::Instance.get(), nullptr);
+  // The new scene's controller is the one the session reports to.
+  EXPECT_EQ(session().mission(), static_cast<MissionEvents*>(GameController::Instance.get()));
 }
 
 }  // namespace
