@@ -180,9 +180,14 @@ inline Result Run(const Options& o) {
     // Kill moments: mostly while the plates are being bought, some during the start-up and load.
     std::uniform_real_distribution<double> during(0.0, o.saving_window_s);
     std::uniform_real_distribution<double> early(0.0, 1.0);
-    const double delay = (run % 8 == 7) ? early(rng) * first_save_s : first_save_s + during(rng);
+    // An early kill comes at a moment within the usual start-up; the others come a random
+    // moment after the run's first write is seen, so they land while saves happen however long
+    // a busy machine takes to start the program (with a cap, should no write ever come).
+    const bool early_kill = run % 8 == 7;
     const auto launched = Clock::now();
-    const auto kill_at = launched + std::chrono::duration<double>(delay);
+    auto kill_at = launched + std::chrono::duration<double>(early_kill ? early(rng) * first_save_s
+                                                                        : 20.0 + 10.0 * first_save_s);
+    const double after_first_write = during(rng);
     long long newest_seen = 0;
     bool saw_write = false;
     std::string last_text;
@@ -208,6 +213,7 @@ inline Result Run(const Options& o) {
         saw_write = true;
         const double t = std::chrono::duration<double>(Clock::now() - launched).count();
         first_save_s = 0.8 * first_save_s + 0.2 * t;
+        if (!early_kill) kill_at = Clock::now() + std::chrono::duration<double>(after_first_write);
       }
       if (seen.plate > newest_seen) {
         result.plates_seen += seen.plate - newest_seen;

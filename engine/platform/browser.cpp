@@ -62,9 +62,17 @@ bool IsWebUrl(const std::string& url) {
   return host < lower.size() && lower[host] != '/' && lower[host] != '?' && lower[host] != '#';
 }
 
+namespace {
+// An address as the log shows it: long ones cut, so one bad call cannot flood the log.
+std::string Shown(const std::string& url) {
+  constexpr std::size_t kMax = 120;
+  return url.size() <= kMax ? url : url.substr(0, kMax) + "... (" + std::to_string(url.size()) + " characters)";
+}
+}  // namespace
+
 bool OpenURL(const std::string& url) {
   if (!IsWebUrl(url)) {
-    LogWarning("Refused to open \"" + url + "\": only http and https addresses are opened");
+    LogWarning("Refused to open \"" + Shown(url) + "\": only http and https addresses are opened");
     return false;
   }
   UrlLauncher launcher;
@@ -83,7 +91,7 @@ void SetUrlLauncher(UrlLauncher launcher) {
 bool LaunchWithXdgOpen(const std::string& url) {
   const std::string program = FindInPath("xdg-open");
   if (program.empty()) {
-    Log("xdg-open is not installed; cannot open " + url);
+    Log("xdg-open is not installed; cannot open " + Shown(url));
     return false;
   }
   // Everything the child needs is made before fork: after it only async-signal-safe calls run.

@@ -46,9 +46,9 @@ void GearSelection::InIt() {
 }
 
 void GearSelection::CheckSaveDataGears() {
-  Progress::EnsureLoaded();
+  SaveData& save = Progress::EnsureLoaded();
   PlayerDataHandler().CheckSaveDataPlayers(GearDetails);
-  const size_t saved = SaveData::Instance->Players.size();
+  const size_t saved = save.Players.size();
   if ((GearDetails.size() != Gears.size() || GearDetails.size() != saved) && !warned_lengths_) {
     warned_lengths_ = true;
     engine::LogWarning("Gear shop: " + std::to_string(GearDetails.size()) + " catalogue entries, " +

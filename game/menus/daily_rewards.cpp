@@ -114,6 +114,8 @@ UsDateTime::Seconds DailyRewards::LastClaim() {
   SaveData* save = Progress::IfLoaded();
   const std::string text = save && save->dailyRewardsData ? save->dailyRewardsData->lastRewardClaimTime : "";
   if (auto t = UsDateTime::Parse(text)) return *t;
+  // No text yet (a record written before any claim): the earliest date, nothing to report.
+  if (text.empty()) return UsDateTime::Earliest();
   engine::LogWarning("lastRewardClaimTime \"" + text.substr(0, 64) +
                      "\" is no date; counted as the earliest date, so a reward is due");
   return UsDateTime::Earliest();
@@ -154,7 +156,9 @@ void DailyRewards::UpdateUi() {
     const auto now = ToSeconds(RealNow());
     const seconds century(100 * 365 * kSecondsPerDay);
     auto start = std::clamp(LastClaim(), now - century, now + century);
-    Helper::StartRealtimeCountdown(this, engine::LocalTime(start), kDayMinutes,
+    // A calendar that is not shown starts its countdown when it is enabled again.
+    if (IsActiveAndEnabled())
+      Helper::StartRealtimeCountdown(this, engine::LocalTime(start), kDayMinutes,
                                    "COME BACK IN {0} FOR YOUR NEXT REWARD", timeDueText.get(), nullptr);
   }
   for (size_t i = 0; i < rewards.size(); ++i) {

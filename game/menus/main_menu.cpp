@@ -55,11 +55,7 @@ void MainMenu::Exit() { engine::Engine::Current()->RequestQuit(); }
 void MainMenu::ResetSaveData() {
   // Only a record this run has loaded may be replaced: the reset is the player's choice, and
   // it must not run before the save exists.
-  Progress::EnsureLoaded();
-  SaveData::Instance.reset();
-  SaveLoad::DeleteProgress();
-  SaveData::Instance = std::make_unique<SaveData>();
-  SaveLoad::LoadProgress();
+  Progress::ResetToNewGame();
 }
 
 // ---- MenuHandler

@@ -114,11 +114,7 @@ void GameController::AddCoinsAfterAd() {
 }
 
 void GameController::ResetData() {
-  SaveData::Instance.reset();
-  SaveLoad::DeleteProgress();
-  SaveData::Instance = std::make_unique<SaveData>();
-  SaveLoad::LoadProgress();
-  GameManager_Utility::Instance().Initialized = true;
+  Progress::ResetToNewGame();
   UpdateCurrency();
 }
 

@@ -213,7 +213,9 @@ void GameController::GetCaughtByPerson() {
   const Level_Data* R = CurrentLevelData();
   SceneObject* person = R && !R->PersonObject.empty() ? R->PersonObject.front().get() : nullptr;
   if (!person) {
-    engine::LogWarning("GetCaughtByPerson: the level has no resident to play the catch");
+    // Once the level is lost the loss below says so; one line per call is enough.
+    if (R && !GameManager_Utility::Instance().IsLost())
+      engine::LogWarning("GetCaughtByPerson: the level has no resident to play the catch");
   } else if (DesignerTween* tween = person->GetComponent<DesignerTween>()) {
     tween->Play();
   }

@@ -23,6 +23,9 @@ SaveData* IfLoaded() {
 GameManager_Utility& Session() { return GameManager_Utility::Instance(); }
 
 SaveData& ResetToNewGame() {
+  // The file is replaced only once this run has seen it: a reset before the load must not
+  // delete progress the run never read.
+  EnsureLoaded();
   SaveData::Instance.reset();
   SaveLoad::DeleteProgress();
   SaveData::Instance = std::make_unique<SaveData>();
