@@ -11,6 +11,8 @@ namespace engine::audio {
 
 // The mixer's rate; clips are made at this rate unless asked otherwise.
 constexpr int kDefaultSampleRate = 44100;
+// The rate of clips made for no device (headless runs): only their length matters there.
+constexpr int kSilentSampleRate = 1000;
 
 // A cheap-to-copy handle to immutable samples. A default-constructed clip is empty: it has no
 // samples, plays as silence and stops at once.

@@ -32,7 +32,8 @@ bool IsClipName(const std::string& name) {
 }  // namespace
 
 const AudioClip& AudioModule::Clip(const std::string& name) {
-  auto it = clips_.find(name);
+  const int rate = system_.Mode() == AudioMode::Null ? kSilentSampleRate : system_.SampleRate();
+  auto it = clips_.find({name, rate});
   if (it != clips_.end()) return it->second;
   if (!IsClipName(name)) {
     static const AudioClip kNone;
@@ -41,9 +42,8 @@ const AudioClip& AudioModule::Clip(const std::string& name) {
     return kNone;
   }
   const std::string wav = platform::ContentPath() + "/sounds/" + name + ".wav";
-  AudioClip clip = platform::FileExists(wav) ? LoadWav(wav, system_.SampleRate())
-                                             : GenerateClip(name, system_.SampleRate());
-  return clips_.emplace(name, std::move(clip)).first->second;
+  AudioClip clip = platform::FileExists(wav) ? LoadWav(wav, rate) : GenerateClip(name, rate);
+  return clips_.emplace(std::make_pair(name, rate), std::move(clip)).first->second;
 }
 
 AudioModule& GetAudio() { return Engine::Current()->Module<AudioModule>(); }

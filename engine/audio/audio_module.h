@@ -20,13 +20,15 @@ class AudioModule : public EngineModule {
   AudioSystem& system() { return system_; }
   // Opens the output (the front end calls it; without a call the module runs on Null).
   AudioMode Open(AudioMode mode) { return system_.Open(mode); }
-  // A clip by name: content/sounds/<name>.wav when present, else the synthesiser's; cached.
+  // A clip by name: content/sounds/<name>.wav when present, else the synthesiser's; cached
+  // per name and rate. Without a device nobody hears the samples, only their length counts:
+  // clips are then made at kSilentSampleRate, a fraction of a real rate's synthesis.
   const AudioClip& Clip(const std::string& name);
 
  private:
   Engine& engine_;
   AudioSystem system_;
-  std::map<std::string, AudioClip> clips_;
+  std::map<std::pair<std::string, int>, AudioClip> clips_;
   int hook_ = 0;
 };
 

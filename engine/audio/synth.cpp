@@ -61,7 +61,8 @@ AudioClip GenerateClip(std::string_view name, int sample_rate) {
     LogError("Audio: no generated sound named \"" + std::string(name) + "\"");
     return {};
   }
-  if (sample_rate < 8000 || sample_rate > 192000) {
+  // Rates below hearing quality are allowed: a clip made for no device only needs its length.
+  if (sample_rate < kSilentSampleRate || sample_rate > 192000) {
     LogWarning("Audio: sample rate " + std::to_string(sample_rate) + " out of range, using " +
                std::to_string(kDefaultSampleRate));
     sample_rate = kDefaultSampleRate;
