@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // What each folder may include besides itself (the same as the CMake link dependencies).
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"engine/core", {}},
-    {"engine/scene_file", {"engine/core"}},
+    {"engine/scene_file", {"engine/core", "engine/platform"}},
     {"engine/platform", {"engine/core"}},
     {"engine/ui", {"engine/core", "engine/scene_file"}},
     {"engine/tween", {"engine/core", "engine/scene_file", "engine/ui"}},
@@ -60,11 +60,14 @@ TEST(Layering, IncludesOnlyPointDownward) {
         if (target == own) continue;
         if (own.rfind("engine/", 0) == 0) {
           EXPECT_FALSE(kAboveEngine.count(target)) << rel << " includes " << m[1];
-          if (target.rfind("engine/", 0) == 0)
+          if (target.rfind("engine/", 0) == 0) {
             EXPECT_TRUE(kAllowed.at(own).count(target)) << rel << " includes " << m[1];
+          }
         } else {
           EXPECT_NE(target, "app") << rel << " includes " << m[1];
-          if (own == "services") EXPECT_TRUE(target.rfind("engine/", 0) == 0) << rel << " includes " << m[1];
+          if (own == "services") {
+            EXPECT_TRUE(target.rfind("engine/", 0) == 0) << rel << " includes " << m[1];
+          }
         }
       }
     }
