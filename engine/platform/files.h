@@ -3,6 +3,7 @@
 // crash or power loss leaves either the old or the new file, never a torn one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,17 @@ struct FileError {
   std::string reason;  // human-readable, e.g. from strerror
 };
 
+// Largest file ReadTextFile reads. Every loader of outside data (scenes, templates, scripts,
+// the save file, preferences) reads through it, so a hostile file cannot take all memory.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
 bool FileExists(const std::string& path);
-// The whole file, or nullopt with `error` filled (when given) when it cannot be read.
+// The whole file (a regular file of at most kMaxReadBytes), or nullopt with `error` filled
+// (when given) when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error = nullptr);
+// The whole file when it is a regular file of at most `max_bytes`. A folder, FIFO, socket or
+// device is refused at once (never waited on or read without end), and so is a larger file.
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t max_bytes, FileError* error = nullptr);
 // Durable replace as described above. On failure the previous file is untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& content, FileError* error = nullptr);
 // A file that does not exist counts as deleted.

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/platform/json_text.h"
+
 std::unique_ptr<SaveData> SaveData::Instance;
 
 namespace {
@@ -197,6 +199,7 @@ bool SaveData::OverwriteFromJson(std::string_view text, std::string* problem) {
     if (problem) *problem = std::move(what);
     return false;
   };
+  if (!engine::platform::JsonDepthWithin(text)) return fail("not readable JSON: nested too deep");
   Json j;
   try {
     j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
