@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs
-# every test (windowed ones under a virtual X display).
+# Installs what is missing, checks the format, builds everything with AddressSanitizer and UBSan
+# (warnings are errors), runs every test (windowed ones under a virtual X display), then builds
+# the fuzz preset and runs each fuzz target for a minute.
+# SW_FUZZ_SECONDS=0 leaves the fuzzing out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +12,7 @@ cmake --build --preset ci -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset ci -j "$jobs"
+fuzz_seconds=${SW_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  ASAN_OPTIONS= scripts/fuzz.sh "$fuzz_seconds"
+fi
