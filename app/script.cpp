@@ -111,9 +111,11 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
       if (n != 1) return bad(line.action + " takes one number");
       long frames = 0;
       double seconds = 0;
-      const bool ok = line.action == "frames" ? ParseFrames(line.args[0], &frames) : ParseSeconds(line.args[0], &seconds);
+      const bool ok =
+          line.action == "frames" ? ParseFrames(line.args[0], &frames) : ParseSeconds(line.args[0], &seconds);
       if (!ok)
-        return bad(line.action + " takes one number: " + NumberRule(line.action) + ", not \"" + line.args[0] + "\"");
+        return bad(line.action + " takes one number: " + NumberRule(line.action) + ", not \"" + line.args[0] +
+                   "\"");
     } else if (line.action == "press" && n != 1) {
       return bad("press takes a target");
     } else if (line.action == "type" && n < 1) {

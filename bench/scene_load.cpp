@@ -28,11 +28,7 @@ void BM_ParseFloor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text).size());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ParseFloor)
-    ->RangeMultiplier(2)
-    ->Range(25'000, 100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_ParseFloor)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_LoadScene(benchmark::State& state) {
   engine::SetLogEcho(false);
@@ -45,11 +41,7 @@ void BM_LoadScene(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadScene)
-    ->RangeMultiplier(2)
-    ->Range(25'000, 100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_LoadScene)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

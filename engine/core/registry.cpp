@@ -157,7 +157,8 @@ bool CallOperation(Component& component, std::string_view op, const OpArg& arg) 
       std::snprintf(text, sizeof text, ", not %g", static_cast<double>(*f));
       given = text;
     }
-    LogError(std::string(component.TypeName()) + "." + std::string(op) + " takes " + ArgKindName(o->arg) + given);
+    LogError(std::string(component.TypeName()) + "." + std::string(op) + " takes " + ArgKindName(o->arg) +
+             given);
     return false;
   }
   o->call(component, a);

@@ -24,7 +24,8 @@ bool FileExists(const std::string& path);
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error = nullptr);
 // The whole file when it is a regular file of at most `max_bytes`. A folder, FIFO, socket or
 // device is refused at once (never waited on or read without end), and so is a larger file.
-std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t max_bytes, FileError* error = nullptr);
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t max_bytes,
+                                        FileError* error = nullptr);
 // Durable replace as described above. On failure the previous file is untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& content, FileError* error = nullptr);
 // A file that does not exist counts as deleted.

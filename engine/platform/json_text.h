@@ -18,6 +18,7 @@ bool JsonDepthWithin(std::string_view text, int max_depth = kMaxJsonDepth);
 
 // The parsed value, or a discarded one (is_discarded()) with `error` filled when the text is
 // not valid JSON (invalid UTF-8 included) or nests deeper than `max_depth`.
-nlohmann::json ParseJsonText(std::string_view text, std::string* error = nullptr, int max_depth = kMaxJsonDepth);
+nlohmann::json ParseJsonText(std::string_view text, std::string* error = nullptr,
+                             int max_depth = kMaxJsonDepth);
 
 }  // namespace engine::platform

@@ -105,9 +105,12 @@ void ReadEventSlot(const Json& j, EventSlot& out, LoadContext& ctx) {
     b.target_path = target->get<std::string>();
     if (auto arg = e.find("arg"); arg != e.end()) {
       if (arg->is_boolean()) b.arg = arg->get<bool>();
-      else if (arg->is_number_integer() && IntegerFits<int>(*arg)) b.arg = arg->get<int>();
-      else if (arg->is_number_integer()) FailRange<int>(ctx);
-      else if (arg->is_number()) b.arg = ToFloat(*arg, ctx);
+      else if (arg->is_number_integer() && IntegerFits<int>(*arg))
+        b.arg = arg->get<int>();
+      else if (arg->is_number_integer())
+        FailRange<int>(ctx);
+      else if (arg->is_number())
+        b.arg = ToFloat(*arg, ctx);
       else if (arg->is_string()) b.arg = arg->get<std::string>();
       else if (!arg->is_null()) ctx.Fail("\"arg\" must be a number, true/false or a string");
     }

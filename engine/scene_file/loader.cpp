@@ -58,7 +58,9 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
   platform::FileError read_error;
   const std::optional<std::string> text = platform::ReadTextFile(path, &read_error);
   if (!text && !Exists(path)) throw LoadError(from + ": template \"" + name + "\" not found at " + path);
-  if (!text) throw LoadError(from + ": template \"" + name + "\" cannot be read at " + path + ": " + read_error.reason);
+  if (!text)
+    throw LoadError(from + ": template \"" + name + "\" cannot be read at " + path + ": " +
+                    read_error.reason);
   auto doc = std::make_shared<const Json>(Parse(*text, path));
   if (!doc->is_object()) throw LoadError(path + ": a template holds one object");
   std::lock_guard lock(store.mutex);
@@ -389,7 +391,9 @@ bool LoadSceneFile(const std::string& path, Scene& scene, std::string* error) {
   platform::FileError read_error;
   const std::optional<std::string> text = platform::ReadTextFile(path, &read_error);
   if (!text) {
-    if (error) *error = path + (Exists(path) ? ": cannot read the scene file: " + read_error.reason : ": scene file not found");
+    if (error)
+      *error = path + (Exists(path) ? ": cannot read the scene file: " + read_error.reason
+                                    : ": scene file not found");
     return false;
   }
   return BuildScene(*text, path, scene, error);

@@ -118,7 +118,8 @@ std::vector<std::string> Violations(const fs::path& root, const Layers& layers, 
         const std::string target = angle ? "" : FolderOf(inc);
         const std::string why = rel + " includes " + inc;
         if (!target.empty()) {
-          if (target != own && !allowed.count(target)) found.push_back(why + ": " + own + " does not link " + target);
+          if (target != own && !allowed.count(target))
+            found.push_back(why + ": " + own + " does not link " + target);
           if (inc.find("/internal/") != std::string::npos && target != own)
             found.push_back(why + ": internal to " + target);
           continue;
@@ -127,8 +128,9 @@ std::vector<std::string> Violations(const fs::path& root, const Layers& layers, 
           for (const std::string& prefix : o.prefixes)
             if (inc.rfind(prefix, 0) == 0) {
               // Header-only JSON is part of the core's interface; other libraries must be linked directly.
-              const bool ok = o.target == std::string("nlohmann_json::nlohmann_json") ? allowed.count("engine/core") > 0
-                                                                                         : direct.count(o.target) > 0;
+              const bool ok = o.target == std::string("nlohmann_json::nlohmann_json")
+                                  ? allowed.count("engine/core") > 0
+                                  : direct.count(o.target) > 0;
               if (!ok) found.push_back(why + ": " + own + " does not link " + o.target + " directly");
               break;
             }
@@ -146,7 +148,8 @@ class Layering : public ::testing::Test {
 };
 
 TEST_F(Layering, TheMapComesFromTheBuildAndHasEveryLayer) {
-  for (const char* top : {"engine/core", "engine/physics", "services", "ui", "game", "ads", "analytics", "app"})
+  for (const char* top :
+       {"engine/core", "engine/physics", "services", "ui", "game", "ads", "analytics", "app"})
     EXPECT_TRUE(layers.links.count(top)) << top;
   const std::set<std::string> services = layers.Reach("services");
   EXPECT_TRUE(services.count("engine/core"));
@@ -157,7 +160,8 @@ TEST_F(Layering, TheMapComesFromTheBuildAndHasEveryLayer) {
   }
   // The game reaches the ad and analytics layers only through its own seam (game/state/ad_link.h).
   EXPECT_FALSE(layers.Reach("game").count("ads") || layers.Reach("game").count("analytics"));
-  for (const char* all : {"game", "ads", "analytics", "ui", "engine/fx"}) EXPECT_TRUE(layers.Reach("app").count(all));
+  for (const char* all : {"game", "ads", "analytics", "ui", "engine/fx"})
+    EXPECT_TRUE(layers.Reach("app").count(all));
 }
 
 TEST_F(Layering, IncludesOnlyPointDownward) {

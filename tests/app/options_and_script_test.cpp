@@ -65,7 +65,8 @@ TEST_F(ScriptParse, ReportsTheLineOfAMalformedAction) {
       {"expect-active /A maybe\n", "s.txt:1: expect-active takes a target and true or false"},
       {"quit now\n", "s.txt:1: quit takes nothing"},
       // Numbers out of range are errors, not cut to another count or a wait without end.
-      {"frames 1e19\n", "s.txt:1: frames takes one number: a whole number of frames from 0 to 100000000, not \"1e19\""},
+      {"frames 1e19\n",
+       "s.txt:1: frames takes one number: a whole number of frames from 0 to 100000000, not \"1e19\""},
       {"frames inf\n", "s.txt:1: frames takes one number: a whole number"},
       {"frames 99999999999999999999\n", "s.txt:1: frames takes one number: a whole number"},
       {"frames 2.5\n", "s.txt:1: frames takes one number: a whole number"},

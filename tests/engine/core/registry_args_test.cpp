@@ -40,12 +40,15 @@ class RegistryArgs : public ::testing::Test {
 
 TEST_F(RegistryArgs, ScriptTextOutsideTheKindIsRefused) {
   const std::pair<ArgKind, const char*> refused[] = {
-      {ArgKind::Int, "2147483648"}, {ArgKind::Int, "-2147483649"}, {ArgKind::Int, "1e30"},
-      {ArgKind::Int, "18446744073709551616"}, {ArgKind::Int, "3.5"}, {ArgKind::Int, ""},
-      {ArgKind::Float, "inf"}, {ArgKind::Float, "-infinity"}, {ArgKind::Float, "nan"},
-      {ArgKind::Float, "1e40"}, {ArgKind::Float, "1E400"}, {ArgKind::Float, "2x"},
+      {ArgKind::Int, "2147483648"}, {ArgKind::Int, "-2147483649"},
+      {ArgKind::Int, "1e30"},       {ArgKind::Int, "18446744073709551616"},
+      {ArgKind::Int, "3.5"},        {ArgKind::Int, ""},
+      {ArgKind::Float, "inf"},      {ArgKind::Float, "-infinity"},
+      {ArgKind::Float, "nan"},      {ArgKind::Float, "1e40"},
+      {ArgKind::Float, "1E400"},    {ArgKind::Float, "2x"},
   };
-  for (const auto& [kind, text] : refused) EXPECT_FALSE(ParseArg(kind, text)) << ArgKindName(kind) << " " << text;
+  for (const auto& [kind, text] : refused)
+    EXPECT_FALSE(ParseArg(kind, text)) << ArgKindName(kind) << " " << text;
   EXPECT_EQ(std::get<int>(*ParseArg(ArgKind::Int, "-2147483648")), std::numeric_limits<int>::min());
   EXPECT_EQ(std::get<float>(*ParseArg(ArgKind::Float, "1e38")), 1e38f);
 }
@@ -59,18 +62,25 @@ TEST_F(RegistryArgs, AFloatGivenToAnIntOperationArrivesOnlyWhenItIsAWholeInt) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {3.0f, true, 3},         {-2147483648.0f, true, std::numeric_limits<int>::min()},
-      {1e30f, false, 0},       {2147483648.0f, false, 0},
-      {-2147483904.0f, false, 0}, {2.5f, false, 0},
-      {nan, false, 0},         {inf, false, 0},
+      {3.0f, true, 3},
+      {-2147483648.0f, true, std::numeric_limits<int>::min()},
+      {1e30f, false, 0},
+      {2147483648.0f, false, 0},
+      {-2147483904.0f, false, 0},
+      {2.5f, false, 0},
+      {nan, false, 0},
+      {inf, false, 0},
   };
   for (const Case& c : cases) {
     LogCapture log;
     counter->calls = 0;
     EXPECT_EQ(CallOperation(*counter, "Take", OpArg{c.given}), c.arrives) << c.given;
     EXPECT_EQ(counter->calls, c.arrives ? 1 : 0) << c.given;
-    if (c.arrives) EXPECT_EQ(counter->last_int, c.as);
-    else EXPECT_TRUE(log.Contains("Counter.Take takes int, not ", LogLevel::Error)) << c.given;
+    if (c.arrives) {
+      EXPECT_EQ(counter->last_int, c.as);
+    } else {
+      EXPECT_TRUE(log.Contains("Counter.Take takes int, not ", LogLevel::Error)) << c.given;
+    }
   }
   LogCapture log;
   CallOperation(*counter, "Take", OpArg{1e30f});

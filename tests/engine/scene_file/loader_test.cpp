@@ -1,5 +1,7 @@
 // Scene and template files: fields, references, event slots, templates, and errors that
 // name the file, the object path and the field.
+#include "engine/scene_file/loader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/scene_file/loader.h"
 
 namespace engine {
 namespace {
@@ -170,8 +171,8 @@ std::string NestedObjects(int depth) {
 TEST_F(LoaderTest, HostileFilesAreRefusedWithAnErrorNamingTheFile) {
   const std::pair<std::string, const char*> cases[] = {
       // The parse would survive these, but copying or walking the value would overflow the stack.
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": )" + std::string(100'000, '[') +
-           std::string(100'000, ']') + "}]}]}",
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": )" +
+           std::string(100'000, '[') + std::string(100'000, ']') + "}]}]}",
        "t.json: not valid JSON: nested deeper than 512 levels"},
       {NestedObjects(30'000), "t.json: not valid JSON: nested deeper than 512 levels"},
       {NestedObjects(200), "t.json: /N/N/N"},
@@ -183,7 +184,8 @@ TEST_F(LoaderTest, HostileFilesAreRefusedWithAnErrorNamingTheFile) {
   };
   for (const auto& [text, expected] : cases) {
     const std::string err = Fails(text);
-    EXPECT_NE(err.find(expected), std::string::npos) << text.substr(0, 60) << "\n got: " << err.substr(0, 200);
+    EXPECT_NE(err.find(expected), std::string::npos)
+        << text.substr(0, 60) << "\n got: " << err.substr(0, 200);
   }
   Scene scene("T");
   std::string err;
