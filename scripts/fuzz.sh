@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 findings=build/fuzz/findings

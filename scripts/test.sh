@@ -2,13 +2,13 @@
 # Installs what is missing, checks the format, builds everything with AddressSanitizer and UBSan
 # (warnings are errors), runs every test (windowed ones under a virtual X display), then builds
 # the fuzz preset and runs each fuzz target for a minute.
-# SW_FUZZ_SECONDS=0 leaves the fuzzing out.
+# SW_FUZZ_SECONDS=0 leaves the fuzzing out; SW_JOBS sets the build jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # The format check first: it takes a second and fails before a long build.
 scripts/format.sh --check
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
