@@ -6,8 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/preference_store.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace engine::platform {
@@ -115,6 +117,33 @@ TEST(JsonText, HostileScalarsAreErrorsOrKeptExact) {
   const nlohmann::json big = ParseJsonText("18446744073709551616");
   EXPECT_TRUE(big.is_number_float());
   EXPECT_EQ(ParseJsonText("18446744073709551615").get<std::uint64_t>(), UINT64_MAX);
+}
+
+// The preference store reads through the same limits: hostile files give an empty store with one
+// error, a FIFO in the file's place is not waited on, and a 10 MB value comes back whole.
+TEST(ReadLimits, PreferenceStoreGetsAnEmptyStoreFromHostileFiles) {
+  SetLogEcho(false);
+  TempFolder dir;
+  const std::string path = dir / "prefs.json";
+  for (const std::string& text :
+       {Nested(100'000), std::string("{\"Volume\": 1E400}"), std::string("{\"Name\": \"\xc3\x28\"}")}) {
+    WriteRaw(path, text);
+    LogCapture log;
+    PreferenceStore prefs(path);
+    EXPECT_EQ(log.Count("malformed"), 1) << text.substr(0, 40);
+    EXPECT_EQ(prefs.ToJson(), PreferenceStore(dir / "none.json").ToJson());
+  }
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  PreferenceStore from_fifo(path);
+  EXPECT_FALSE(from_fifo.HasKey("Name"));
+
+  std::filesystem::remove(path);
+  const std::string ten_mb(10u << 20, 'n');
+  PreferenceStore big(path);
+  big.SetString("Name", ten_mb);
+  ASSERT_TRUE(big.Save());
+  EXPECT_EQ(PreferenceStore(path).GetString("Name"), ten_mb);
 }
 
 }  // namespace
