@@ -29,9 +29,10 @@ done
 failed=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
-  if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
+  if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=$((failed + 1)); fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$' || echo "?")
   echo "fuzz $t: $status, $runs executions in ${seconds} s"
   if [ "$status" = FAILED ]; then tail -n 60 "$scratch/$t.log"; fi
 done
-exit $failed
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
