@@ -68,17 +68,21 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
   return doc;
 }
 
-size_t TemplateCost(const std::string& name, int template_depth);
+struct CostWalk {
+  std::vector<std::string> chain;  // templates being measured, outermost first
+  bool cut = false;                // a chain too long or a loop: part of the count is missing
+};
+size_t TemplateCost(const std::string& name, CostWalk& walk);
 
 // Objects and components that building `j` creates, templates expanded, saturating just past
 // kMaxLoadItems: a template placing another ten times, eight deep, is measured in microseconds
 // instead of being built until the limit.
-size_t Cost(const Json& j, int template_depth) {
+size_t Cost(const Json& j, CostWalk& walk) {
   if (!j.is_object()) return 0;
   size_t total = 0;
   auto add = [&total](size_t n) { total = std::min(total + n, kMaxLoadItems + 1); };
   if (auto t = j.find("template"); t != j.end() && t->is_string()) {
-    add(TemplateCost(t->get<std::string>(), template_depth));
+    add(TemplateCost(t->get<std::string>(), walk));
   } else {
     add(1);
     if (auto c = j.find("components"); c != j.end() && c->is_array()) add(c->size());
@@ -86,30 +90,47 @@ size_t Cost(const Json& j, int template_depth) {
   if (auto ch = j.find("children"); ch != j.end() && ch->is_array())
     for (const Json& c : *ch) {
       if (total > kMaxLoadItems) break;
-      add(Cost(c, template_depth));
+      add(Cost(c, walk));
     }
   return total;
 }
 
-// Remembered per template. Errors (a missing template, one placing itself) count nothing here:
-// the builder reports them where they are.
-size_t TemplateCost(const std::string& name, int template_depth) {
+// Remembered per template when complete. What cannot be counted (a missing template, one placing
+// itself, a chain too long) counts nothing here: the builder reports it where it is.
+size_t TemplateCost(const std::string& name, CostWalk& walk) {
   TemplateStore& store = Templates();
   {
     std::lock_guard lock(store.mutex);
     if (auto it = store.costs.find(name); it != store.costs.end()) return it->second;
   }
-  if (template_depth >= kMaxTemplateDepth) return 0;
+  if (walk.chain.size() >= static_cast<size_t>(kMaxTemplateDepth) ||
+      std::find(walk.chain.begin(), walk.chain.end(), name) != walk.chain.end()) {
+    walk.cut = true;
+    return 0;
+  }
   std::shared_ptr<const Json> doc;
   try {
     doc = TemplateJson(name, name);
   } catch (const LoadError&) {
     return 0;
   }
-  const size_t cost = Cost(*doc, template_depth + 1);
-  std::lock_guard lock(store.mutex);
-  store.costs[name] = cost;
+  const bool cut_before = walk.cut;
+  walk.cut = false;
+  walk.chain.push_back(name);
+  const size_t cost = Cost(*doc, walk);
+  walk.chain.pop_back();
+  if (!walk.cut) {
+    std::lock_guard lock(store.mutex);
+    store.costs[name] = cost;
+  }
+  walk.cut = walk.cut || cut_before;
   return cost;
+}
+
+// What placing template `name` creates.
+size_t TemplateCost(const std::string& name) {
+  CostWalk walk;
+  return TemplateCost(name, walk);
 }
 
 class RootIndex;
@@ -278,7 +299,7 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
     if (!t->is_string()) ctx_.Fail("expected a template name");
     auto doc = TemplateJson(t->get<std::string>(), ctx_.Where());
     // Refused before anything is built when the placement alone would pass the budget.
-    if (created_ + TemplateCost(t->get<std::string>(), depth) > kMaxLoadItems) Spend(kMaxLoadItems + 1);
+    if (created_ + TemplateCost(t->get<std::string>()) > kMaxLoadItems) Spend(kMaxLoadItems + 1);
     const std::string saved_file = ctx_.file;
     ctx_.file = Templates().folder + "/" + t->get<std::string>() + ".json";
     ctx_.base = nullptr;
@@ -316,7 +337,7 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
 }
 
 // The built roots of a scene file by name, so resolving a reference costs the same however many
-// roots the file has (a scan of every root per reference made large scenes load in square time).
+// roots the file has.
 class RootIndex {
  public:
   explicit RootIndex(const std::vector<std::unique_ptr<SceneObject>>& roots) {
@@ -374,6 +395,8 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
       roots.push_back(b.Object(o, "", 0));
     }
     // References resolve among the built roots; nothing reaches `scene` unless everything resolved.
+    // The roots then move over in order, each in constant time (taking them one by one from the
+    // front of a scratch scene made a 100,000-root file load in square time).
     const RootIndex index(roots);
     b.Resolve(&index);
     for (auto& r : roots) scene.AddRoot(std::move(r));
