@@ -63,9 +63,9 @@ class Component : public Object {
 }  // namespace engine
 
 // Declares a component's registered type name. Put it first in the class body.
-#define SW_COMPONENT(Type)                                         \
- public:                                                           \
-  static constexpr std::string_view kTypeName = #Type;             \
-  std::string_view TypeName() const override { return kTypeName; } \
-                                                                   \
+#define SW_COMPONENT(Type)                                               \
+ public:                                                                 \
+  static constexpr std::string_view kTypeName = #Type;                   \
+  std::string_view TypeName() const override { return kTypeName; }       \
+                                                                         \
  public:

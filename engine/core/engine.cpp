@@ -140,8 +140,8 @@ void Engine::CompactBehaviours() {
 }
 
 int Engine::live_behaviour_count() const {
-  return static_cast<int>(std::count_if(behaviours_.begin(), behaviours_.end(),
-                                        [](Behaviour* b) { return b && b->IsActiveAndEnabled(); }));
+  return static_cast<int>(
+      std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b && b->IsActiveAndEnabled(); }));
 }
 
 void Engine::Destroy(SceneObject* object) {

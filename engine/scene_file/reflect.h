@@ -28,9 +28,7 @@
 
 #include "engine/core/registry.h"
 
-namespace engine::scene_file {
-class FieldReader;
-}
+namespace engine::scene_file { class FieldReader; }
 
 namespace engine::scene_file {
 

@@ -1,7 +1,7 @@
 #include "game/mission/change_no_plate.h"
 
-#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/graphic.h"
 #include "game/mission/game_controller.h"
 #include "game/state/helper.h"
 #include "game/state/save_data.h"

@@ -6,14 +6,14 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/vehicle_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
-#include "game/state/progress.h"
 #include "game/state/save_data.h"
+#include "game/state/progress.h"
 #include "game/state/save_load.h"
 
 using engine::Color;
@@ -108,8 +108,7 @@ void GameController::InIt() {
   }
   for (size_t i = 0; i < Levels.size(); ++i)
     if (static_cast<int>(i) + 1 == currentLevel) SetActive(Levels[i].LevelObject, true);
-  session.Objectives =
-      static_cast<int>(R.Objectives.size()) + (R.HaveAdditional ? R.AdditionalObjectives : 0);
+  session.Objectives = static_cast<int>(R.Objectives.size()) + (R.HaveAdditional ? R.AdditionalObjectives : 0);
   ObjectivesLeft = session.Objectives;
 
   if (!R.Objectives.empty()) {
@@ -204,8 +203,7 @@ void GameController::FinishPointStep() {
 
 void GameController::HideFinishPoint(int k) {
   const Level_Data* R = CurrentLevelData();
-  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size()))
-    SetActive(R->Objectives[k].FinishPoint, false);
+  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) SetActive(R->Objectives[k].FinishPoint, false);
 }
 
 void GameController::ActivateFinishPoint(int k) {
@@ -296,8 +294,7 @@ void GameController::EnableWelcome() {
 void GameController::ShowWelcomePanel() { SetActive(Game_Elements.welcomePanel, true); }
 
 void GameController::ShowMessage(const std::string& text) {
-  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour,
-                                kInstructionStay);
+  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour, kInstructionStay);
 }
 
 void GameController::ShowInstruction() {

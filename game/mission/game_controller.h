@@ -20,7 +20,7 @@ class AudioSource;
 namespace engine::fx {
 class MinimapDisplay;
 class MinimapRoute;
-}  // namespace engine::fx
+}
 
 class GameController : public engine::Behaviour {
   SW_COMPONENT(GameController)

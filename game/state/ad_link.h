@@ -10,13 +10,7 @@
 class AdLink {
  public:
   // Full-screen formats, numbered as the controller numbers them.
-  enum class AdType : int {
-    STATIC = 0,
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,
-    OPEN_AD = 4
-  };
+  enum class AdType : int { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
   enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
 
   virtual ~AdLink() = default;
@@ -42,6 +36,5 @@ class AdLink {
   // ---- analytics, through the manager the controller holds
   virtual void CustomEvent(const std::string& text) = 0;
   // A screen-flow marker (scene name, identifier, value).
-  virtual void FlowEvent(const std::string& scene, const std::string& identifier,
-                         const std::string& value) = 0;
+  virtual void FlowEvent(const std::string& scene, const std::string& identifier, const std::string& value) = 0;
 };
