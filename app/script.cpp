@@ -1,10 +1,12 @@
 #include "app/script.h"
 
-#include <fstream>
+#include <charconv>
+#include <cmath>
 #include <set>
 #include <sstream>
 
 #include "engine/core/registry.h"
+#include "engine/platform/files.h"
 
 namespace app {
 namespace {
@@ -22,14 +24,35 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-bool ParseNumber(const std::string& s, double* out) {
+// Bounds of the waiting actions, so a typo (1e19, inf) is a clear error rather than a count
+// cut to another value or a wait that never ends.
+constexpr long kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
+constexpr double kMaxWaitSeconds = 86'400;
+
+bool ParseFrames(const std::string& s, long* out) {
+  long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v > kMaxFrames) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseSeconds(const std::string& s, double* out) {
   try {
     size_t used = 0;
-    *out = std::stod(s, &used);
-    return used == s.size() && *out >= 0;
+    const double v = std::stod(s, &used);
+    if (used != s.size() || !std::isfinite(v) || v < 0 || v > kMaxWaitSeconds) return false;
+    *out = v;
+    return true;
   } catch (...) {
     return false;
   }
+}
+
+// Why a waiting action's argument is refused, for the line's message.
+std::string NumberRule(const std::string& action) {
+  if (action == "frames") return "a whole number of frames from 0 to " + std::to_string(kMaxFrames);
+  return "seconds from 0 to " + std::to_string(static_cast<long>(kMaxWaitSeconds));
 }
 
 // The text after the first `n` space-separated words of `s`.
@@ -51,14 +74,15 @@ ScriptRunner::ScriptRunner(engine::Engine& engine) : engine_(engine) {}
 void ScriptRunner::SetHandler(const std::string& action, Handler handler) { handlers_[action] = std::move(handler); }
 
 bool ScriptRunner::Load(const std::string& path, std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
-    *error = path + ": cannot read the script";
+  // A regular file only: a folder is an error, not an empty script, and a FIFO or device is
+  // not waited on or read without end.
+  engine::platform::FileError read_error;
+  const std::optional<std::string> text = engine::platform::ReadTextFile(path, &read_error);
+  if (!text) {
+    *error = path + ": cannot read the script: " + read_error.reason;
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return LoadText(ss.str(), path, error);
+  return LoadText(*text, path, error);
 }
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& label, std::string* error) {
@@ -83,9 +107,15 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
     };
     if (!BuiltIn().count(line.action) && !handlers_.count(line.action)) return bad("unknown action \"" + line.action + "\"");
     const size_t n = line.args.size();
-    double num = 0;
     if (line.action == "frames" || line.action == "wait" || line.action == "wait-real") {
-      if (n != 1 || !ParseNumber(line.args[0], &num)) return bad(line.action + " takes one number");
+      if (n != 1) return bad(line.action + " takes one number");
+      long frames = 0;
+      double seconds = 0;
+      const bool ok =
+          line.action == "frames" ? ParseFrames(line.args[0], &frames) : ParseSeconds(line.args[0], &seconds);
+      if (!ok)
+        return bad(line.action + " takes one number: " + NumberRule(line.action) + ", not \"" + line.args[0] +
+                   "\"");
     } else if (line.action == "press" && n != 1) {
       return bad("press takes a target");
     } else if (line.action == "type" && n < 1) {
@@ -159,20 +189,22 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
   const std::string& a = line.action;
   if (auto h = handlers_.find(a); h != handlers_.end()) return h->second(line, error);
 
-  double num = 0;
+  // The numbers were checked when the script was loaded.
+  long frames = 0;
+  double seconds = 0;
   if (a == "frames") {
-    ParseNumber(line.args[0], &num);
-    wait_frames_ = static_cast<long>(num);
+    ParseFrames(line.args[0], &frames);
+    wait_frames_ = frames;
     return true;
   }
   if (a == "wait") {
-    ParseNumber(line.args[0], &num);
-    wait_game_until_ = engine_.time().time + num;
+    ParseSeconds(line.args[0], &seconds);
+    wait_game_until_ = engine_.time().time + seconds;
     return true;
   }
   if (a == "wait-real") {
-    ParseNumber(line.args[0], &num);
-    wait_real_until_ = engine_.RealTime() + num;
+    ParseSeconds(line.args[0], &seconds);
+    wait_real_until_ = engine_.RealTime() + seconds;
     return true;
   }
   if (a == "quit") {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 namespace engine::audio {
 
@@ -48,8 +49,12 @@ AudioClip LoadWav(const std::string& path, int sample_rate) {
   SDL_AudioSpec wav_format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &length)) {
-    LogError("Audio: cannot load WAV file \"" + path + "\": " + SDL_GetError());
+  // Read through the bounded reader: a FIFO or device named as a sound is refused, never waited on.
+  platform::FileError read_error;
+  const std::optional<std::string> bytes = platform::ReadTextFile(path, &read_error);
+  if (!bytes || !SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1,
+                                &wav_format, &buffer, &length)) {
+    LogError("Audio: cannot load WAV file \"" + path + "\": " + (bytes ? SDL_GetError() : read_error.reason));
     return {};
   }
   std::string error;

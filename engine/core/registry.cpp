@@ -1,6 +1,9 @@
 #include "engine/core/registry.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -68,11 +71,13 @@ std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
       return OpArg{v};
     }
     case ArgKind::Float: {
+      // A finite float only: infinity or NaN reach no operation, and a value past the float
+      // range (1e40) is refused rather than turned into infinity.
       try {
         size_t used = 0;
         std::string s(text);
         float v = std::stof(s, &used);
-        if (used != s.size()) return std::nullopt;
+        if (used != s.size() || !std::isfinite(v)) return std::nullopt;
         return OpArg{v};
       } catch (...) {
         return std::nullopt;
@@ -106,10 +111,23 @@ bool ArgFits(ArgKind kind, const OpArg& arg) {
   return false;
 }
 
-// Loosely widens what a scene file wrote (an int where a float is taken, a missing argument).
+// A float that is a whole number within int's range, as that int; anything else (2.5, 1e30,
+// infinity, NaN) has no int value and is left as it is, to be refused.
+std::optional<int> WholeInt(float f) {
+  // 2^31 is exact as a float; every float below it and at or above -2^31 converts exactly.
+  constexpr float kLimit = 2147483648.0f;
+  if (!(f >= -kLimit && f < kLimit) || std::trunc(f) != f) return std::nullopt;
+  return static_cast<int>(f);
+}
+
+// Loosely widens what a scene file wrote (an int where a float is taken, a whole float where
+// an int is taken, a missing argument).
 OpArg Coerce(ArgKind kind, const OpArg& arg) {
   if (kind == ArgKind::Float && std::holds_alternative<int>(arg)) return OpArg{static_cast<float>(std::get<int>(arg))};
-  if (kind == ArgKind::Int && std::holds_alternative<float>(arg)) return OpArg{static_cast<int>(std::get<float>(arg))};
+  if (kind == ArgKind::Int && std::holds_alternative<float>(arg)) {
+    if (auto whole = WholeInt(std::get<float>(arg))) return OpArg{*whole};
+    return arg;
+  }
   if (std::holds_alternative<std::monostate>(arg)) {
     switch (kind) {
       case ArgKind::Int: return OpArg{0};
@@ -133,7 +151,14 @@ bool CallOperation(Component& component, std::string_view op, const OpArg& arg) 
   }
   OpArg a = Coerce(o->arg, arg);
   if (!ArgFits(o->arg, a)) {
-    LogError(std::string(component.TypeName()) + "." + std::string(op) + " takes " + ArgKindName(o->arg));
+    std::string given;
+    if (const float* f = std::get_if<float>(&a)) {
+      char text[32];
+      std::snprintf(text, sizeof text, ", not %g", static_cast<double>(*f));
+      given = text;
+    }
+    LogError(std::string(component.TypeName()) + "." + std::string(op) + " takes " + ArgKindName(o->arg) +
+             given);
     return false;
   }
   o->call(component, a);

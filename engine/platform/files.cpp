@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -144,31 +145,42 @@ PathState GetPathState(const std::string& path, FileError* error) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error) {
-  const int fd = Step(FileStep::Read, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+  return ReadFileUpTo(path, kMaxReadBytes, error);
+}
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t max_bytes, FileError* error) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. It has
+  // no effect on the regular files that are read below.
+  const int fd =
+      Step(FileStep::Read, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
   if (fd < 0) {
     FailErrno(error, path, errno);
     return std::nullopt;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  auto give_up = [&](const std::string& reason) {
     ::close(fd);
-    FailErrno(error, path, err ? err : EINVAL);
+    Fail(error, path, reason);
     return std::nullopt;
-  }
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return give_up(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return give_up(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return give_up("not a regular file");
+  const std::string too_large = "larger than " + std::to_string(max_bytes) + " bytes";
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return give_up(too_large);
   std::string content;
   content.reserve(static_cast<size_t>(st.st_size));
   std::vector<char> buffer(64 * 1024);
+  // The size can change while the file is read (or be wrong, as in /proc): the limit holds
+  // for what is actually read.
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      FailErrno(error, path, err);
-      return std::nullopt;
+      return give_up(std::strerror(errno));
     }
+    if (content.size() + static_cast<size_t>(n) > max_bytes) return give_up(too_large);
     content.append(buffer.data(), static_cast<size_t>(n));
   }
   ::close(fd);

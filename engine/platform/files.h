@@ -4,6 +4,7 @@
 // Tests can make any step of a write (or a read) fail through the fault seam at the end.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,14 +16,23 @@ struct FileError {
   std::string reason;  // human-readable, e.g. from strerror
 };
 
+// Largest file ReadTextFile reads. Every loader of outside data (scenes, templates, scripts,
+// the save file, preferences) reads through it, so a hostile file cannot take all memory.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
 bool FileExists(const std::string& path);
 
 // What is at a path, without reading it. `Error` means the path could not be examined (the
 // reason is in `error`); a broken folder on the way is an error too, not "missing".
 enum class PathState { Missing, RegularFile, NotAFile, Error };
 PathState GetPathState(const std::string& path, FileError* error = nullptr);
-// The whole file, or nullopt with `error` filled (when given) when it cannot be read.
+// The whole file (a regular file of at most kMaxReadBytes), or nullopt with `error` filled
+// (when given) when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path, FileError* error = nullptr);
+// The whole file when it is a regular file of at most `max_bytes`. A folder, FIFO, socket or
+// device is refused at once (never waited on or read without end), and so is a larger file.
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t max_bytes,
+                                        FileError* error = nullptr);
 // Durable replace as described above. On a failure before the rename the previous file is
 // untouched; when only the final folder flush fails the new file is in place but may not
 // survive a power loss, and that is reported as a failure too.

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/json_text.h"
 
 namespace engine::platform {
 namespace {
@@ -137,6 +138,7 @@ bool PreferenceStore::FromJson(const std::string& text, std::string* reason) {
     if (reason) *reason = why;
     return false;
   };
+  if (!JsonDepthWithin(text)) return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);

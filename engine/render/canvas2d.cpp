@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/window.h"
 
 namespace engine::render {
@@ -188,10 +189,19 @@ struct GlCanvas2D::State {
     if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
     std::string path = options.picture_folder.empty() ? file : options.picture_folder + "/" + file;
     int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    // Read through the bounded reader: a FIFO or device named as a picture is refused, never waited on.
+    platform::FileError read_error;
+    const std::optional<std::string> bytes = platform::ReadTextFile(path, &read_error);
+    unsigned char* pixels = nullptr;
+    if (bytes)
+      pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                     static_cast<int>(bytes->size()), &picture.width, &picture.height,
+                                     &channels, 4);
     if (!pixels) {
+      const char* decode_error = stbi_failure_reason();
+      const std::string reason = !bytes ? read_error.reason : decode_error ? decode_error : "unknown";
       LogWarning("Canvas: picture \"" + std::string(name) + "\" is missing or unreadable (" + path + ": " +
-                 (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+                 reason + ")");
       picture = Picture{};
     } else {
       glGenTextures(1, &picture.texture);

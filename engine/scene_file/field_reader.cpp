@@ -1,6 +1,7 @@
 #include "engine/scene_file/field_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/registry.h"
@@ -34,11 +35,23 @@ void FieldReader::CheckUnknown() const {
 
 namespace detail {
 
+double ToDouble(const Json& j, LoadContext& ctx) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d)) ctx.Fail("out of range: not a finite number");
+  return d;
+}
+
+float ToFloat(const Json& j, LoadContext& ctx) {
+  const double d = ToDouble(j, ctx);
+  if (std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("out of range: too large for a float");
+  return static_cast<float>(d);
+}
+
 void ReadVec(const Json& j, float* out, int n, LoadContext& ctx, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.Fail(std::string("expected ") + what);
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) ctx.Fail(std::string("expected numbers in ") + what);
-    out[i] = j[i].get<float>();
+    out[i] = ToFloat(j[i], ctx);
   }
 }
 
@@ -59,7 +72,7 @@ void ReadColor(const Json& j, Color& out, LoadContext& ctx) {
   float v[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) ctx.Fail("expected numbers in a colour");
-    v[i] = j[i].get<float>();
+    v[i] = ToFloat(j[i], ctx);
   }
   out = {v[0], v[1], v[2], v[3]};
 }
@@ -92,8 +105,12 @@ void ReadEventSlot(const Json& j, EventSlot& out, LoadContext& ctx) {
     b.target_path = target->get<std::string>();
     if (auto arg = e.find("arg"); arg != e.end()) {
       if (arg->is_boolean()) b.arg = arg->get<bool>();
-      else if (arg->is_number_integer()) b.arg = arg->get<int>();
-      else if (arg->is_number()) b.arg = arg->get<float>();
+      else if (arg->is_number_integer() && IntegerFits<int>(*arg))
+        b.arg = arg->get<int>();
+      else if (arg->is_number_integer())
+        FailRange<int>(ctx);
+      else if (arg->is_number())
+        b.arg = ToFloat(*arg, ctx);
       else if (arg->is_string()) b.arg = arg->get<std::string>();
       else if (!arg->is_null()) ctx.Fail("\"arg\" must be a number, true/false or a string");
     }

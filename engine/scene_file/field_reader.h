@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -99,6 +101,25 @@ struct HasEnumNames : std::false_type {};
 template <class E>
 struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::kNames)>> : std::true_type {};
 
+// A JSON whole number that fits T exactly (nlohmann's own conversion cuts it silently).
+template <class T>
+bool IntegerFits(const Json& j) {
+  using Limits = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+  const std::int64_t v = j.get<std::int64_t>();
+  if constexpr (std::is_signed_v<T>)
+    return v >= static_cast<std::int64_t>(Limits::min()) && v <= static_cast<std::int64_t>(Limits::max());
+  else
+    return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(Limits::max());
+}
+template <class T>
+[[noreturn]] void FailRange(LoadContext& ctx) {
+  ctx.Fail("out of range: a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+           std::to_string(std::numeric_limits<T>::max()));
+}
+// The number in `j` as a finite float; fails (a number too large for a float, say) otherwise.
+float ToFloat(const Json& j, LoadContext& ctx);
+double ToDouble(const Json& j, LoadContext& ctx);
 void ReadVec(const Json& j, float* out, int n, LoadContext& ctx, const char* what);
 void ReadColor(const Json& j, Color& out, LoadContext& ctx);
 void ReadEventSlot(const Json& j, EventSlot& out, LoadContext& ctx);
@@ -113,6 +134,7 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx) {
     out = j.get<bool>();
   } else if constexpr (std::is_enum_v<T>) {
     if (j.is_number_integer()) {
+      if (!detail::IntegerFits<int>(j)) detail::FailRange<int>(ctx);
       out = static_cast<T>(j.get<int>());
     } else if constexpr (detail::HasEnumNames<T>::value) {
       if (!j.is_string()) ctx.Fail("expected a name or a number");
@@ -127,10 +149,14 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx) {
     }
   } else if constexpr (std::is_integral_v<T>) {
     if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+    if (!detail::IntegerFits<T>(j)) detail::FailRange<T>(ctx);
     out = j.get<T>();
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!j.is_number()) ctx.Fail("expected a number");
-    out = j.get<T>();
+    if constexpr (std::is_same_v<T, float>)
+      out = detail::ToFloat(j, ctx);
+    else
+      out = static_cast<T>(detail::ToDouble(j, ctx));
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_null()) {
       out.clear();

@@ -1,22 +1,30 @@
 #include "engine/scene_file/loader.h"
 
-#include <fstream>
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 
 namespace engine::scene_file {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Bounds that keep a hostile file from overflowing the stack (every walk of the object tree
+// recurses per level) or from multiplying templates into unbounded memory.
+constexpr int kMaxObjectDepth = 128;
+constexpr size_t kMaxLoadItems = 1'000'000;  // objects and components one load may create
 
 struct TemplateStore {
   std::mutex mutex;
   std::string folder;
   std::map<std::string, std::shared_ptr<const Json>> cache;
+  std::map<std::string, size_t> costs;  // see TemplateCost
 };
 
 TemplateStore& Templates() {
@@ -24,21 +32,17 @@ TemplateStore& Templates() {
   return store;
 }
 
-bool ReadWhole(const std::string& path, std::string* out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  *out = ss.str();
-  return true;
+// Anything at the path (a folder or a FIFO too), so "not found" is said only when nothing is there.
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 Json Parse(const std::string& text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file + ": not valid JSON: " + e.what());
-  }
+  std::string error;
+  Json doc = platform::ParseJsonText(text, &error);
+  if (doc.is_discarded()) throw LoadError(file + ": not valid JSON: " + error);
+  return doc;
 }
 
 std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::string& from) {
@@ -51,21 +55,92 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
   }
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
     throw LoadError(from + ": bad template name \"" + name + "\"");
-  std::string text;
-  if (!ReadWhole(path, &text)) throw LoadError(from + ": template \"" + name + "\" not found at " + path);
-  auto doc = std::make_shared<const Json>(Parse(text, path));
+  platform::FileError read_error;
+  const std::optional<std::string> text = platform::ReadTextFile(path, &read_error);
+  if (!text && !Exists(path)) throw LoadError(from + ": template \"" + name + "\" not found at " + path);
+  if (!text)
+    throw LoadError(from + ": template \"" + name + "\" cannot be read at " + path + ": " +
+                    read_error.reason);
+  auto doc = std::make_shared<const Json>(Parse(*text, path));
   if (!doc->is_object()) throw LoadError(path + ": a template holds one object");
   std::lock_guard lock(store.mutex);
   store.cache[name] = doc;
   return doc;
 }
 
+struct CostWalk {
+  std::vector<std::string> chain;  // templates being measured, outermost first
+  bool cut = false;                // a chain too long or a loop: part of the count is missing
+};
+size_t TemplateCost(const std::string& name, CostWalk& walk);
+
+// Objects and components that building `j` creates, templates expanded, saturating just past
+// kMaxLoadItems: a template placing another ten times, eight deep, is measured in microseconds
+// instead of being built until the limit.
+size_t Cost(const Json& j, CostWalk& walk) {
+  if (!j.is_object()) return 0;
+  size_t total = 0;
+  auto add = [&total](size_t n) { total = std::min(total + n, kMaxLoadItems + 1); };
+  if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+    add(TemplateCost(t->get<std::string>(), walk));
+  } else {
+    add(1);
+    if (auto c = j.find("components"); c != j.end() && c->is_array()) add(c->size());
+  }
+  if (auto ch = j.find("children"); ch != j.end() && ch->is_array())
+    for (const Json& c : *ch) {
+      if (total > kMaxLoadItems) break;
+      add(Cost(c, walk));
+    }
+  return total;
+}
+
+// Remembered per template when complete. What cannot be counted (a missing template, one placing
+// itself, a chain too long) counts nothing here: the builder reports it where it is.
+size_t TemplateCost(const std::string& name, CostWalk& walk) {
+  TemplateStore& store = Templates();
+  {
+    std::lock_guard lock(store.mutex);
+    if (auto it = store.costs.find(name); it != store.costs.end()) return it->second;
+  }
+  if (walk.chain.size() >= static_cast<size_t>(kMaxTemplateDepth) ||
+      std::find(walk.chain.begin(), walk.chain.end(), name) != walk.chain.end()) {
+    walk.cut = true;
+    return 0;
+  }
+  std::shared_ptr<const Json> doc;
+  try {
+    doc = TemplateJson(name, name);
+  } catch (const LoadError&) {
+    return 0;
+  }
+  const bool cut_before = walk.cut;
+  walk.cut = false;
+  walk.chain.push_back(name);
+  const size_t cost = Cost(*doc, walk);
+  walk.chain.pop_back();
+  if (!walk.cut) {
+    std::lock_guard lock(store.mutex);
+    store.costs[name] = cost;
+  }
+  walk.cut = walk.cut || cut_before;
+  return cost;
+}
+
+// What placing template `name` creates.
+size_t TemplateCost(const std::string& name) {
+  CostWalk walk;
+  return TemplateCost(name, walk);
+}
+
+class RootIndex;
+
 class Builder {
  public:
   explicit Builder(std::string file) { ctx_.file = std::move(file); }
 
   std::unique_ptr<SceneObject> Object(const Json& j, const std::string& parent_path, int depth);
-  void Resolve(const Scene* scene);
+  void Resolve(const RootIndex* roots);
   LoadContext& ctx() { return ctx_; }
 
  private:
@@ -78,7 +153,17 @@ class Builder {
     if (!ok) ctx_.Fail(what);
   }
 
+  // Counts created objects and components against the load's budget.
+  void Spend(size_t n = 1) {
+    created_ += n;
+    if (created_ > kMaxLoadItems)
+      ctx_.Fail("one load may create at most " + std::to_string(kMaxLoadItems) +
+                " objects and components (templates placing each other too often?)");
+  }
+
   LoadContext ctx_;
+  int object_depth_ = 0;
+  size_t created_ = 0;
 };
 
 void Builder::ReadTransform(const Json& j, Transform& t) {
@@ -111,6 +196,7 @@ void Builder::ReadComponents(const Json& list, SceneObject& o) {
     const TypeInfo* info = Registry::Get().Find(type_name);
     ctx_.field_path = {type_name};
     if (!info || !info->create) ctx_.Fail("unknown component type");
+    Spend();
     std::unique_ptr<Component> comp = info->create();
     if (auto en = c.find("enabled"); en != c.end()) {
       ctx_.field_path = {type_name, "enabled"};
@@ -202,6 +288,9 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
   ctx_.object_path = parent_path + "/?";
   ctx_.field_path.clear();
   Expect(j, j.is_object(), "expected an object");
+  // Counted per call (a placement and its template's root are two), as the stack grows.
+  if (++object_depth_ > kMaxObjectDepth)
+    ctx_.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
   std::unique_ptr<SceneObject> o;
   SceneObject* saved_base = ctx_.base;
   if (auto t = j.find("template"); t != j.end()) {
@@ -209,6 +298,8 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
     ctx_.field_path = {"template"};
     if (!t->is_string()) ctx_.Fail("expected a template name");
     auto doc = TemplateJson(t->get<std::string>(), ctx_.Where());
+    // Refused before anything is built when the placement alone would pass the budget.
+    if (created_ + TemplateCost(t->get<std::string>()) > kMaxLoadItems) Spend(kMaxLoadItems + 1);
     const std::string saved_file = ctx_.file;
     ctx_.file = Templates().folder + "/" + t->get<std::string>() + ".json";
     ctx_.base = nullptr;
@@ -224,6 +315,7 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
       ctx_.Fail("a placement cannot add components; use overrides or a child");
     }
   } else {
+    Spend();
     o = std::make_unique<SceneObject>();
     if (auto n = j.find("name"); n != j.end() && n->is_string()) o->name = n->get<std::string>();
     ctx_.object_path = parent_path + "/" + o->name;
@@ -240,18 +332,45 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
     for (const Json& c : *ch) o->AddChild(Object(c, my_path, depth));
   }
   ctx_.base = saved_base;
+  --object_depth_;
   return o;
 }
 
-void Builder::Resolve(const Scene* scene) {
+// The built roots of a scene file by name, so resolving a reference costs the same however many
+// roots the file has.
+class RootIndex {
+ public:
+  explicit RootIndex(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    for (const auto& r : roots) by_name_[r->name].push_back(r.get());
+  }
+  // Same rules as Scene::Find: "/A/B" or "A/B", the first root named A that has B.
+  SceneObject* Find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    auto it = by_name_.find(std::string(path.substr(0, slash)));
+    if (it == by_name_.end()) return nullptr;
+    for (SceneObject* r : it->second) {
+      if (slash == std::string_view::npos) return r;
+      if (SceneObject* f = r->FindChild(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<SceneObject*>> by_name_;
+};
+
+// `roots` (a scene file's own roots) or, for a template, the current engine's scenes.
+void Builder::Resolve(const RootIndex* roots) {
   for (PendingRef& r : ctx_.refs) {
     SceneObject* target = nullptr;
     if (!r.path.empty() && r.path.front() == '/') {
-      target = scene ? scene->Find(r.path) : nullptr;
-      if (!target && !scene && Engine::Current()) target = Engine::Current()->Find(r.path);
+      target = roots ? roots->Find(r.path) : nullptr;
+      if (!target && !roots && Engine::Current()) target = Engine::Current()->Find(r.path);
     } else {
       if (r.base) target = (r.path == ".") ? r.base : r.base->FindChild(r.path);
-      if (!target && scene) target = scene->Find(r.path);
+      if (!target && roots) target = roots->Find(r.path);
     }
     if (!target) throw LoadError(r.where + ": no object at \"" + r.path + "\"");
     std::string err;
@@ -275,15 +394,12 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
       b.ctx().base = nullptr;
       roots.push_back(b.Object(o, "", 0));
     }
-    // References resolve against a scratch scene holding the built roots; nothing
-    // reaches `scene` unless everything resolved.
-    Scene scratch(scene.name());
-    for (auto& r : roots) scratch.AddRoot(std::move(r));
-    b.Resolve(&scratch);
-    while (!scratch.roots().empty()) {
-      SceneObject* first = scratch.roots().front().get();
-      scene.AddRoot(first->Detach());
-    }
+    // References resolve among the built roots; nothing reaches `scene` unless everything resolved.
+    // The roots then move over in order, each in constant time (taking them one by one from the
+    // front of a scratch scene made a 100,000-root file load in square time).
+    const RootIndex index(roots);
+    b.Resolve(&index);
+    for (auto& r : roots) scene.AddRoot(std::move(r));
     return true;
   } catch (const LoadError& e) {
     if (error) *error = e.what();
@@ -295,12 +411,15 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
 }
 
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string* error) {
-  std::string text;
-  if (!ReadWhole(path, &text)) {
-    if (error) *error = path + ": scene file not found";
+  platform::FileError read_error;
+  const std::optional<std::string> text = platform::ReadTextFile(path, &read_error);
+  if (!text) {
+    if (error)
+      *error = path + (Exists(path) ? ": cannot read the scene file: " + read_error.reason
+                                    : ": scene file not found");
     return false;
   }
-  return BuildScene(text, path, scene, error);
+  return BuildScene(*text, path, scene, error);
 }
 
 std::unique_ptr<SceneObject> BuildTemplate(const std::string& name, std::string* error) {
@@ -318,13 +437,17 @@ std::unique_ptr<SceneObject> BuildTemplate(const std::string& name, std::string*
 
 void SetTemplateFolder(const std::string& folder) {
   std::lock_guard lock(Templates().mutex);
-  if (Templates().folder != folder) Templates().cache.clear();
+  if (Templates().folder != folder) {
+    Templates().cache.clear();
+    Templates().costs.clear();
+  }
   Templates().folder = folder;
 }
 
 void ClearTemplateCache() {
   std::lock_guard lock(Templates().mutex);
   Templates().cache.clear();
+  Templates().costs.clear();
 }
 
 void InstallLoaders(Engine& engine, const std::string& content_dir) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/platform/json_text.h"
+
 std::unique_ptr<SaveData> SaveData::Instance;
 
 namespace {
@@ -200,6 +202,7 @@ bool SaveData::OverwriteFromJson(std::string_view text, std::string* problem) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return fail(text.empty() ? "the file is empty" : "the file holds only white space");
   }
+  if (!engine::platform::JsonDepthWithin(text)) return fail("not JSON: nested too deep");
   Json j;
   try {
     j = Json::parse(text.begin(), text.end());

@@ -1,5 +1,9 @@
 // Command-line parsing and script parsing: what is accepted and the errors for the rest.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -33,6 +37,10 @@ TEST(Options, RejectsBadInputWithAClearMessage) {
       {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--scene", ""}, "--scene needs a value"},
+      {{"--frames", "1e19"}, "--frames takes a whole number of frames, not \"1e19\""},
+      {{"--frames", "99999999999999999999"}, "--frames takes a whole number"},
+      {{"--frames", "inf"}, "--frames takes a whole number"},
+      {{"--size", "99999999999999999999x600"}, "--size takes WIDTHxHEIGHT"},
   };
   for (auto& [args, expected] : cases) {
     std::string err;
@@ -56,6 +64,16 @@ TEST_F(ScriptParse, ReportsTheLineOfAMalformedAction) {
       {"call /A\n", "s.txt:1: call takes a target, an operation"},
       {"expect-active /A maybe\n", "s.txt:1: expect-active takes a target and true or false"},
       {"quit now\n", "s.txt:1: quit takes nothing"},
+      // Numbers out of range are errors, not cut to another count or a wait without end.
+      {"frames 1e19\n",
+       "s.txt:1: frames takes one number: a whole number of frames from 0 to 100000000, not \"1e19\""},
+      {"frames inf\n", "s.txt:1: frames takes one number: a whole number"},
+      {"frames 99999999999999999999\n", "s.txt:1: frames takes one number: a whole number"},
+      {"frames 2.5\n", "s.txt:1: frames takes one number: a whole number"},
+      {"wait inf\n", "s.txt:1: wait takes one number: seconds from 0 to 86400, not \"inf\""},
+      {"wait nan\n", "s.txt:1: wait takes one number: seconds"},
+      {"wait 1e300\n", "s.txt:1: wait takes one number: seconds"},
+      {"frames 1\nwait-real 1E400\n", "s.txt:2: wait-real takes one number: seconds"},
   };
   for (auto& [text, expected] : cases) {
     ScriptRunner runner(engine);
@@ -63,6 +81,25 @@ TEST_F(ScriptParse, ReportsTheLineOfAMalformedAction) {
     EXPECT_FALSE(runner.LoadText(text, "s.txt", &err));
     EXPECT_NE(err.find(expected), std::string::npos) << err;
   }
+}
+
+TEST_F(ScriptParse, AScriptPathThatIsNoRegularFileIsAnError) {
+  const std::string dir = ::testing::TempDir() + "/sw-script-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {dir + "/folder", "/folder: cannot read the script: Is a directory"},
+      {dir + "/fifo", "/fifo: cannot read the script: not a regular file"},  // not waited on
+      {"/dev/zero", "/dev/zero: cannot read the script: not a regular file"},
+      {dir + "/missing", "/missing: cannot read the script: No such file or directory"},
+  };
+  for (const auto& [path, expected] : cases) {
+    ScriptRunner runner(engine);
+    std::string err;
+    EXPECT_FALSE(runner.Load(path, &err));
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptParse, RunsWaitsAndStopsAtAFailedExpectation) {

@@ -1,10 +1,15 @@
 // Scene and template files: fields, references, event slots, templates, and errors that
 // name the file, the object path and the field.
+#include "engine/scene_file/loader.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/scene_file/loader.h"
 
 namespace engine {
 namespace {
@@ -127,10 +132,103 @@ TEST_F(LoaderTest, MalformedFilesNameFileObjectAndField) {
        "Probe.onUse[0]: needs a \"call\""},
       {R"({"objects": [ {"name": )", "t.json: not valid JSON"},
       {R"([1, 2])", "a scene file is {\"objects\": [...]}"},
+      // Numbers out of their field's range are errors, never cut to another value.
+      {R"({"objects": [{"name": "A", "layer": 4294967297}]})",
+       "t.json: /A: layer: out of range: a whole number from -2147483648 to 2147483647"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 9223372036854775807}]}]})",
+       "t.json: /A: Probe.count: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": -2147483649}]}]})",
+       "Probe.count: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 18446744073709551616}]}]})",
+       "Probe.count: expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": {"speed": 1e39}}]}]})",
+       "Probe.record.speed: out of range: too large for a float"},
+      {R"({"objects": [{"name": "A", "transform": {"position": [0, -1e300, 0]}}]})",
+       "/A: transform.position: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tint": [1, 1e40, 1]}]}]})",
+       "Probe.tint: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": {"items": [1, 4294967296]}}]}]})",
+       "Probe.record.items[1]: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onUse": [{"target": "/A", "call": "Add", "arg": 3000000000}]}]}]})",
+       "Probe.onUse[0]: out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": {"speed": 1E400}}]}]})",
+       "t.json: not valid JSON"},
   };
   for (const ErrorCase& c : cases) {
     std::string err = Fails(c.text);
     EXPECT_NE(err.find(c.expected), std::string::npos) << "for " << c.text << "\n got: " << err;
+  }
+}
+
+// Objects nested `depth` deep, each the only child of the one above.
+std::string NestedObjects(int depth) {
+  std::string s = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s + "]}";
+}
+
+TEST_F(LoaderTest, HostileFilesAreRefusedWithAnErrorNamingTheFile) {
+  const std::pair<std::string, const char*> cases[] = {
+      // The parse would survive these, but copying or walking the value would overflow the stack.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "record": )" +
+           std::string(100'000, '[') + std::string(100'000, ']') + "}]}]}",
+       "t.json: not valid JSON: nested deeper than 512 levels"},
+      {NestedObjects(30'000), "t.json: not valid JSON: nested deeper than 512 levels"},
+      {NestedObjects(200), "t.json: /N/N/N"},
+      {NestedObjects(200), "objects nest deeper than 128 levels"},
+      // Eight templates, each placing the next ten times: 10^7 objects from 2 KB of text.
+      {R"({"objects": [{"template": "Bomb1"}]})",
+       "t.json: /?: template: one load may create at most 1000000 objects and components"},
+      {"\xff\xfe{\"objects\": []}", "t.json: not valid JSON"},
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::string err = Fails(text);
+    EXPECT_NE(err.find(expected), std::string::npos)
+        << text.substr(0, 60) << "\n got: " << err.substr(0, 200);
+  }
+  Scene scene("T");
+  std::string err;
+  EXPECT_TRUE(scene_file::BuildScene(NestedObjects(100), "t.json", scene, &err)) << err;
+}
+
+TEST_F(LoaderTest, ASceneThatIsNotARegularFileIsAnErrorAtOnce) {
+  const std::string dir = ::testing::TempDir() + "/sw-loader-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/Folder.json");
+  ASSERT_EQ(::mkfifo((dir + "/Fifo.json").c_str(), 0644), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {dir + "/Folder.json", "Folder.json: cannot read the scene file: Is a directory"},
+      {dir + "/Fifo.json", "Fifo.json: cannot read the scene file: not a regular file"},
+      {"/dev/zero", "/dev/zero: cannot read the scene file: not a regular file"},
+      {dir + "/Missing.json", "Missing.json: scene file not found"},
+  };
+  for (const auto& [path, expected] : cases) {
+    Scene scene("T");
+    std::string err;
+    EXPECT_FALSE(scene_file::LoadSceneFile(path, scene, &err));
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(LoaderTest, ManyRootsAndReferencesBetweenThemResolve) {
+  // Every root refers to the one before it and to the first, by absolute path.
+  std::string text = R"({"objects": [)";
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    if (i) text += ",";
+    text += R"({"name": "R)" + std::to_string(i) + R"(", "components": [{"type": "Probe", "count": )" +
+            std::to_string(i) + R"(, "buddy": "/R)" + std::to_string(i == 0 ? 0 : i - 1) + R"("}]})";
+  }
+  text += "]}";
+  Scene scene("T");
+  std::string err;
+  ASSERT_TRUE(scene_file::BuildScene(text, "t.json", scene, &err)) << err;
+  ASSERT_EQ(scene.roots().size(), static_cast<size_t>(n));
+  for (int i : {0, 1, n - 1}) {
+    Probe* p = scene.roots()[i]->GetComponent<Probe>();
+    ASSERT_TRUE(p->buddy);
+    EXPECT_EQ(p->buddy->count, i == 0 ? 0 : i - 1);
   }
 }
 

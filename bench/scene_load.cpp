@@ -1,0 +1,48 @@
+// Cost of loading a scene file with many root objects, next to its floor: parsing the same
+// text as JSON. Loading grows with the object count as the parse does (the ratio of the two
+// stays flat from 25,000 to 100,000 roots); a step that scans every root per root shows as a
+// ratio that doubles with each doubling of the count.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/scene_file/loader.h"
+
+namespace {
+
+// `n` roots, each with a position.
+std::string ManyRoots(int n) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < n; ++i) {
+    if (i) text += ",";
+    text += R"({"name": "R)" + std::to_string(i) + R"(", "transform": {"position": [1, 2, 3]}})";
+  }
+  return text + "]}";
+}
+
+void BM_ParseFloor(benchmark::State& state) {
+  const std::string text = ManyRoots(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text).size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseFloor)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_LoadScene(benchmark::State& state) {
+  engine::SetLogEcho(false);
+  const std::string text = ManyRoots(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    engine::Scene scene("Many");
+    std::string error;
+    if (!engine::scene_file::BuildScene(text, "many.json", scene, &error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(scene.roots().size());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadScene)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
