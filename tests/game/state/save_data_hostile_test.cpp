@@ -24,11 +24,11 @@ TEST(SaveDataHostileText, IsRefusedWithAReasonAndLeavesTheRecord) {
   const std::pair<std::string, const char*> cases[] = {
       {Deep(100'000), "nested too deep"},
       {WithMember("Players", Deep(100'000)), "nested too deep"},
-      {WithMember("Coins", "1E400"), "not valid JSON"},
+      {WithMember("Coins", "1E400"), "not JSON"},
       {WithMember("Coins", "18446744073709551616"), "\"Coins\" has the wrong type or is out of range"},
       {WithMember("Coins", "4294967297"), "\"Coins\" has the wrong type or is out of range"},
-      {WithMember("Level", "-1e400"), "not valid JSON"},
-      {WithMember("NoPlateTxt", "\"\xc3\x28\""), "not valid JSON"},
+      {WithMember("Level", "-1e400"), "not JSON"},
+      {WithMember("NoPlateTxt", "\"\xc3\x28\""), "not JSON"},
   };
   for (const auto& [text, reason] : cases) {
     SaveData record;
