@@ -1,4 +1,6 @@
 // Registers every component type the scene files may name.
+#include "analytics/log_events.h"
+#include "analytics/register_analytics.h"
 #include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/fx_types.h"
@@ -7,11 +9,17 @@
 #include "engine/tween/register_tween.h"
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
+#include "game/state/ad_link.h"
 #include "ui/button_shortcut.h"
 #include "ui/list_utility.h"
 #include "ui/ui_utility.h"
 
 namespace app {
+namespace {
+void WriteFlowMarker(const std::string& scene, const std::string& identifier, const std::string& value) {
+  LogEvents::Instance()->Event(scene, identifier, value);
+}
+}  // namespace
 
 void RegisterAllTypes() {
   engine::ui::RegisterUiTypes();
@@ -24,6 +32,8 @@ void RegisterAllTypes() {
   RegisterSingletonTypes();
   RegisterUiAnimationTypes();
   RegisterGameTypes();
+  RegisterAnalyticsTypes();
+  AdLink::SetFlowWriter(&WriteFlowMarker);
 }
 
 }  // namespace app
