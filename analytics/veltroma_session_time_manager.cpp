@@ -24,7 +24,14 @@ void VeltromaSessionTimeManager::OnCreate() {
     if (i % 5 == 0 && state <= static_cast<int>(SessionThreshold::Session_50_Plus))
       sessionThresholds.push_back({i, static_cast<SessionThreshold>(state++)});
   startSession = true;
-  if (sessionTimeMethod == SessionTimeMethods::Periodic) StartTask(Measuring());
+}
+
+void VeltromaSessionTimeManager::OnEnable() {
+  // Tasks start once the behaviour is live, right after its creation; once only, like the
+  // creation step it belongs to.
+  if (measuring_started_ || sessionTimeMethod != SessionTimeMethods::Periodic) return;
+  measuring_started_ = true;
+  StartTask(Measuring());
 }
 
 engine::Task VeltromaSessionTimeManager::Measuring() {

@@ -57,12 +57,14 @@ class VeltromaSessionTimeManager : public engine::Behaviour {
   }
 
   void OnCreate() override;
+  void OnEnable() override;
   void Update() override;
   // One measurement (see the top of this file).
   void MeasureSession();
 
  private:
   engine::Task Measuring();
+  bool measuring_started_ = false;
 };
 
 void RegisterSessionTimeManagerType();
