@@ -130,6 +130,11 @@ void EventQueue::Load() {
   }
   auto text = engine::platform::ReadTextFile(path_);
   if (!text) return;
+  // A line torn by a crash has no end: close it, so the next event starts a line of its own.
+  if (!text->empty() && text->back() != '\n') {
+    std::string error;
+    if (!AppendDurably(path_, "\n", &error)) engine::LogWarning("Analytics queue: " + error);
+  }
   std::istringstream in(*text);
   int skipped = 0;
   for (std::string line; std::getline(in, line);) {
