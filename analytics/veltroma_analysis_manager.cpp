@@ -16,9 +16,12 @@ void NoAnalytics() { engine::Log("No analytics sent"); }
 
 void VeltromaAnalysisManager::OnCreate() {
   Instance = this;
-  engine::SceneObject* root = scene_object();
-  while (root->parent()) root = root->parent();
-  root->DontDestroyOnLoad();
+  // Only the manager's own object persists: placed under a group (the Analytics template, whose
+  // session timer must stay with its scene), it first becomes a root of its own. The group's
+  // creation walk goes by index, so the manager is best its group's last child.
+  engine::SceneObject* object = scene_object();
+  if (object->parent()) object->SetParent(nullptr);
+  object->DontDestroyOnLoad();
 }
 
 void VeltromaAnalysisManager::OnDestroy() {
