@@ -12,20 +12,29 @@ class AnalyticsOperationsTest : public AnalyticsFixture {};
 
 std::vector<engine::OpArg> Arguments(engine::ArgKind kind) {
   switch (kind) {
-    case engine::ArgKind::Int: return {INT_MIN, -1, 0, 1, 2, 5, 11, 21, 22, INT_MAX};
+    case engine::ArgKind::Int:
+      return {INT_MIN, -1, 0, 1, 2, 5, 11, 21, 22, INT_MAX};
     case engine::ArgKind::Float:
       return {-1.0f, 0.0f, NAN, INFINITY, static_cast<float>(1e308)};
-    case engine::ArgKind::Bool: return {true, false};
+    case engine::ArgKind::Bool:
+      return {true, false};
     case engine::ArgKind::String:
       return {std::string(), std::string(10000, 'a'), std::string("\xff\xfe\xc3"), std::string("../x"),
               std::string("%s%n")};
-    default: return {engine::OpArg{}};
+    default:
+      return {engine::OpArg{}};
   }
 }
 
 TEST_F(AnalyticsOperationsTest, EveryOperationTakesBoundaryArgumentsAnywhere) {
-  const char* types[] = {"VeltromaAnalysisManager", "VeltromaSessionTimeManager", "AnalyticsManager", "AdsEvents",
-                         "UIBindings", "LogEvents", "ResourcesTextureOptimization", "FindAdsPluginFolder"};
+  const char* types[] = {"VeltromaAnalysisManager",
+                         "VeltromaSessionTimeManager",
+                         "AnalyticsManager",
+                         "AdsEvents",
+                         "UIBindings",
+                         "LogEvents",
+                         "ResourcesTextureOptimization",
+                         "FindAdsPluginFolder"};
   for (const char* type : types) {
     SCOPED_TRACE(type);
     const engine::TypeInfo* info = engine::Registry::Get().Find(type);
