@@ -116,11 +116,19 @@ TEST_F(AnalyticsQueueTest, KilledCollectorLosesAndDuplicatesNothing) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // Only plain system calls here (no allocation after fork): read until the batch's end.
     const int client = accept(fd, nullptr, nullptr);
-    std::string body;
-    if (client >= 0 && services::testing::ReadBody(client, &body)) {
-      const char got = 'x';
-      (void)!write(ready[1], &got, 1);
+    static char data[1 << 16];
+    size_t got = 0;
+    while (client >= 0 && got < sizeof data) {
+      const ssize_t n = recv(client, data + got, sizeof data - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+      if (got >= 2 && data[got - 2] == ']' && data[got - 1] == '}') {
+        const char mark = 'x';
+        (void)!write(ready[1], &mark, 1);
+        break;
+      }
     }
     for (;;) pause();
   }
@@ -145,6 +153,7 @@ TEST_F(AnalyticsQueueTest, KilledCollectorLosesAndDuplicatesNothing) {
   for (auto& id : ids) EXPECT_EQ(times[id], 1) << id;
   EXPECT_EQ(times.size(), 7u);
   EXPECT_EQ(Lines(Path() + ".acked").size(), 7u);
+  EXPECT_TRUE(log.Contains("Analytics upload to the collector failed (will retry)"));
   close(ready[0]);
   close(ready[1]);
   close(fd);
