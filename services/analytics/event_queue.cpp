@@ -146,7 +146,7 @@ void EventQueue::Load() {
       continue;
     }
     const std::string id = j["id"];
-    if (!acked.count(id)) pending_.push_back({id, line});
+    if (!acked.count(id)) Keep({id, line});
   }
   if (skipped) engine::LogWarning(path_ + ": " + std::to_string(skipped) + " unreadable event lines skipped");
 }
@@ -165,14 +165,22 @@ bool EventQueue::Append(const std::string& name, const ordered_json& params, std
   const std::string line = event.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
   if (!AppendDurably(path_, line + "\n", error)) return false;
   seq_ = seq;
-  pending_.push_back({event["id"].get<std::string>(), line});
+  Keep({event["id"].get<std::string>(), line});
   changed_.notify_all();
   return true;
 }
 
 size_t EventQueue::PendingCount() const {
   std::lock_guard lock(mutex_);
-  return pending_.size();
+  return pending_.size() + kept_on_disk_only_;
+}
+
+void EventQueue::Keep(Pending event) {
+  // Without a collector nothing uploads: the file alone keeps the event, memory only counts it.
+  if (settings_.collector.empty())
+    ++kept_on_disk_only_;
+  else
+    pending_.push_back(std::move(event));
 }
 
 void EventQueue::RetryNow() {
@@ -185,7 +193,8 @@ void EventQueue::RetryNow() {
 
 bool EventQueue::WaitUntilDelivered(double seconds) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return pending_.empty(); });
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [this] { return pending_.empty() && kept_on_disk_only_ == 0; });
 }
 
 bool EventQueue::MarkAcked(const std::set<std::string>& ids) {

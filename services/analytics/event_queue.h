@@ -62,6 +62,7 @@ class EventQueue {
     std::string line;
   };
   void Load();
+  void Keep(Pending event);  // with mutex_ held (or before the uploader starts)
   void UploadLoop();
   // One request for `batch`; the acknowledged ids (empty on failure).
   std::set<std::string> Post(const std::vector<Pending>& batch, std::string* error);
@@ -75,6 +76,7 @@ class EventQueue {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<Pending> pending_;
+  size_t kept_on_disk_only_ = 0;  // unsent events while no collector is configured
   bool stopping_ = false;
   bool retry_now_ = false;
   std::thread uploader_;
