@@ -1,4 +1,6 @@
 // Registers every component type the scene files may name, and the game's generated sounds.
+#include "analytics/log_events.h"
+#include "analytics/register_analytics.h"
 #include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/fx_types.h"
@@ -8,11 +10,17 @@
 #include "engine/ui/register_ui.h"
 #include "game/game_types.h"
 #include "game/sounds/sound_catalogue.h"
+#include "game/state/ad_link.h"
 #include "ui/button_shortcut.h"
 #include "ui/list_utility.h"
 #include "ui/ui_utility.h"
 
 namespace app {
+namespace {
+void WriteFlowMarker(const std::string& scene, const std::string& identifier, const std::string& value) {
+  LogEvents::Instance()->Event(scene, identifier, value);
+}
+}  // namespace
 
 void RegisterAllTypes() {
   engine::ui::RegisterUiTypes();
@@ -26,6 +34,8 @@ void RegisterAllTypes() {
   RegisterUiAnimationTypes();
   RegisterGameTypes();
   RegisterGameSounds();
+  RegisterAnalyticsTypes();
+  AdLink::SetFlowWriter(&WriteFlowMarker);
 }
 
 }  // namespace app

@@ -20,6 +20,14 @@ class AdLink {
   // Installed by the ad layer when its controller exists, and cleared (null) when it goes.
   static void Set(AdLink* link);
 
+  // Screen-flow markers only reach the debug log, so they are written whether or not an ad
+  // controller exists: screens call Flow(), which hands them to the writer the program
+  // installs (the analytics layer's flow-marker line); none installed: dropped.
+  using FlowWriter = void (*)(const std::string& scene, const std::string& identifier,
+                              const std::string& value);
+  static void SetFlowWriter(FlowWriter writer);
+  static void Flow(const std::string& scene, const std::string& identifier, const std::string& value);
+
   // ---- advertising
   virtual void ShowAd(AdType type) = 0;
   virtual void ShowAppOpenAdAtFirstTimeIfAvailable() = 0;

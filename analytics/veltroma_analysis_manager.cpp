@@ -1,0 +1,198 @@
+#include "analytics/veltroma_analysis_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/application.h"
+#include "engine/scene_file/field_reader.h"
+#include "services/analytics/analytics_services.h"
+
+namespace {
+
+const std::string& AppVersion() { return engine::platform::Application().version; }
+
+void NoAnalytics() { engine::Log("No analytics sent"); }
+
+}  // namespace
+
+void VeltromaAnalysisManager::OnCreate() {
+  Instance = this;
+  // Only the manager's own object persists: placed under a group (the Analytics template, whose
+  // session timer must stay with its scene), it first becomes a root of its own. The group's
+  // creation walk goes by index, so the manager is best its group's last child.
+  engine::SceneObject* object = scene_object();
+  if (object->parent()) object->SetParent(nullptr);
+  object->DontDestroyOnLoad();
+}
+
+void VeltromaAnalysisManager::OnDestroy() {
+  if (Instance == this) Instance = engine::Ref<VeltromaAnalysisManager>();
+}
+
+bool VeltromaAnalysisManager::SendCloud(const std::string& name,
+                                        const std::vector<std::pair<std::string, std::string>>& params) {
+  try {
+    std::vector<services::analytics::Parameter> list;
+    list.reserve(params.size());
+    for (const auto& [key, value] : params) list.push_back({key, value});
+    services::analytics::Cloud().LogEvent(name, list);
+    return true;
+  } catch (const std::exception& e) {
+    engine::LogWarning("Cloud analytics event \"" + name.substr(0, 64) + "\" not sent: " + e.what());
+    return false;
+  }
+}
+
+void VeltromaAnalysisManager::AddEngineEvent(const std::string& EventName, const EngineDictionary& data) {
+  services::analytics::EngineAnalytics::Dictionary dict;
+  dict.reserve(data.size());
+  for (const auto& [key, value] : data) dict.emplace_back(key, value);
+  const auto result = services::analytics::BuiltIn().CustomEvent(EventName, dict);
+  if (result != services::analytics::AnalyticsResult::Ok)
+    engine::Log("Built-in analytics event \"" + EventName.substr(0, 64) + "\" answered " +
+                std::to_string(static_cast<int>(result)));
+}
+
+void VeltromaAnalysisManager::AdAnalysis(const std::string& adType) {
+  switch (analyticsType) {
+    case AnalyticsType::ENGINE:
+      AddEngineEvent("Ads_Analysis", {{AppVersion(), adType}});
+      break;
+    case AnalyticsType::CLOUD:
+      SendCloud("Ads_Analysis", {{"Ads", adType}});
+      break;
+    case AnalyticsType::SOCIAL:
+      break;
+    case AnalyticsType::NONE:
+      NoAnalytics();
+      break;
+  }
+  if (isFirstTime) GameVersion();
+}
+
+void VeltromaAnalysisManager::miniEvents(const std::string& eventType) {
+  switch (analyticsType) {
+    case AnalyticsType::ENGINE:
+      AddEngineEvent("Mini_Events", {{"Events", eventType}});
+      break;
+    case AnalyticsType::CLOUD:
+      SendCloud("Mini_Events", {{"Events", eventType}});
+      break;
+    case AnalyticsType::SOCIAL:
+      break;
+    case AnalyticsType::NONE:
+      NoAnalytics();
+      break;
+  }
+}
+
+void VeltromaAnalysisManager::DeviceSettings(const std::string& Analysis) {
+  switch (analyticsType) {
+    case AnalyticsType::ENGINE:
+      AddEngineEvent("Device_Settings", {{"Type", Analysis}});
+      break;
+    case AnalyticsType::CLOUD:
+      SendCloud("Device_Settings", {{"Device_Type", Analysis}});
+      break;
+    case AnalyticsType::SOCIAL:
+      break;
+    case AnalyticsType::NONE:
+      NoAnalytics();
+      break;
+  }
+}
+
+void VeltromaAnalysisManager::LevelEvent(const char* engine_name, const char* cloud_key,
+                                         const std::string& level) {
+  switch (analyticsType) {
+    case AnalyticsType::ENGINE:
+      AddEngineEvent(engine_name, {{"level_index", level}});
+      break;
+    case AnalyticsType::CLOUD:
+      SendCloud("Levels", {{cloud_key, level}});
+      break;
+    case AnalyticsType::SOCIAL:
+      break;
+    case AnalyticsType::NONE:
+      NoAnalytics();
+      break;
+  }
+}
+
+void VeltromaAnalysisManager::LevelStartAnalysis(const std::string& level) {
+  LevelEvent("level_start", "Started", level);
+}
+void VeltromaAnalysisManager::LevelCompleteAnalysis(const std::string& level) {
+  LevelEvent("level_complete", "Completed", level);
+}
+void VeltromaAnalysisManager::LevelWinAnalysis(const std::string& level) {
+  LevelEvent("level_Win", "Win", level);
+}
+void VeltromaAnalysisManager::LevelLoseAnalysis(const std::string& level) {
+  LevelEvent("level_Lose", "Lose", level);
+}
+
+void VeltromaAnalysisManager::PaidAdAnalytics(const std::string& adString,
+                                              const analytics::ResponseInfo& info,
+                                              const analytics::AdValue& args, const void* t) {
+  (void)t;
+  if (sendAdPaidEvents && !sendAdPaidEvents()) return;
+  switch (analyticsType) {
+    case AnalyticsType::ENGINE:
+      AddEngineEvent("paid_ad_impressions",
+                     {{"valueMicros", std::to_string(args.Value)},
+                      {"currency", args.CurrencyCode.value_or("")},
+                      {"precision", args.Precision ? analytics::PrecisionName(*args.Precision) : ""},
+                      {"network", info.MediationAdapterClassName.value_or("")}});
+      break;
+    case AnalyticsType::CLOUD:
+      analytics::AccumulatePaidAdRevenue(adString, info, args);
+      break;
+    case AnalyticsType::SOCIAL:
+      break;
+    case AnalyticsType::NONE:
+      NoAnalytics();
+      break;
+  }
+}
+
+void VeltromaAnalysisManager::CustomEvent(const std::string& text) { SendCloud(text, {}); }
+
+void VeltromaAnalysisManager::GameVersion() {
+  if (SendCloud("Game_Version", {{"Version", "V_" + AppVersion()}})) isFirstTime = false;
+}
+
+void VeltromaAnalysisManager::checkGraphicMemory(const std::string& deviceModel,
+                                                 const std::string& DeviceGraphicsMemory) {
+  SendCloud("Graphic_Memory", {{"Device_Info_Memory", deviceModel + "_" + DeviceGraphicsMemory}});
+}
+
+void VeltromaAnalysisManager::AdStates(const std::string& adType) {
+  AddEngineEvent("Ads_States", {{AppVersion(), adType}});
+}
+
+void VeltromaAnalysisManager::CrossPromoAds(const std::string& adType, const std::string& status) {
+  AddEngineEvent("CrossPromotions", {{AppVersion(), adType + "_" + status}});
+}
+
+void VeltromaAnalysisManager::sendRemoteConfigAnalytics(const std::string& eventName) { (void)eventName; }
+
+void VeltromaAnalysisManager::sendRemoteConfigDeviceAnalytics(const std::string& eventName) {
+  (void)eventName;
+}
+
+void RegisterAnalysisManagerType() {
+  using M = VeltromaAnalysisManager;
+  engine::scene_file::RegisterComponent<M>()
+      .Op("AdAnalysis", &M::AdAnalysis)
+      .Op("miniEvents", &M::miniEvents)
+      .Op("DeviceSettings", &M::DeviceSettings)
+      .Op("LevelStartAnalysis", &M::LevelStartAnalysis)
+      .Op("LevelCompleteAnalysis", &M::LevelCompleteAnalysis)
+      .Op("LevelWinAnalysis", &M::LevelWinAnalysis)
+      .Op("LevelLoseAnalysis", &M::LevelLoseAnalysis)
+      .Op("CustomEvent", &M::CustomEvent)
+      .Op("GameVersion", &M::GameVersion)
+      .Op("AdStates", &M::AdStates)
+      .Op("sendRemoteConfigAnalytics", &M::sendRemoteConfigAnalytics)
+      .Op("sendRemoteConfigDeviceAnalytics", &M::sendRemoteConfigDeviceAnalytics);
+}

@@ -1,0 +1,144 @@
+// The analytics layer in the real program: the gameplay scene carries the analytics manager
+// and the session timer, flow markers reach the log without an ad controller, a headless run
+// leaves its events in the data folder for scripts/analytics-events, and (once an ad
+// controller exists) a whole mission's events land in the cloud queue in order.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "analytics/veltroma_analysis_manager.h"
+#include "analytics/veltroma_session_time_manager.h"
+#include "app/game_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/preference_store.h"
+#include "engine/scene_file/loader.h"
+#include "game/state/ad_link.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/save_data.h"
+#include "services/analytics/analytics_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  Scratch() {
+    char tmpl[] = "/tmp/sablewick-analytics-app-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+std::vector<std::string> QueuedNames(const std::string& file) {
+  std::vector<std::string> names;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) names.push_back(nlohmann::json::parse(line)["name"]);
+  return names;
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The gameplay scene loaded in this process, as the program loads it.
+class GameplaySceneTest : public ::testing::Test {
+ protected:
+  GameplaySceneTest() {
+    engine::SetLogEcho(false);
+    engine::platform::SetPersistentDataPath(scratch.path);
+    engine::platform::ResetPreferences();
+    services::analytics::ResetAnalyticsServices();
+    GameManager_Utility::Instance().Reset();
+    SaveData::Instance.reset();
+    app::RegisterAllTypes();
+    engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
+  }
+  ~GameplaySceneTest() override {
+    services::analytics::ResetAnalyticsServices();
+    engine::platform::ResetPreferences();
+    engine::platform::SetPersistentDataPath("");
+  }
+  Scratch scratch;
+  engine::LogCapture log;
+  engine::Engine engine;
+};
+
+TEST_F(GameplaySceneTest, CarriesTheAnalyticsManagerAndSessionTimer) {
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneNow("Sablewick", &error)) << error;
+  for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+  ASSERT_TRUE(VeltromaAnalysisManager::Instance);
+  EXPECT_EQ(VeltromaAnalysisManager::Instance->analyticsType, AnalyticsType::CLOUD);
+  EXPECT_EQ(VeltromaAnalysisManager::Instance->scene_object()->scene(), &engine.persistent_scene());
+  auto* timer = engine.active_scene().FindComponent<VeltromaSessionTimeManager>();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->sessionTimeMethod, SessionTimeMethods::Periodic);
+  EXPECT_TRUE(timer->startSession);
+}
+
+TEST_F(GameplaySceneTest, FlowMarkersAreLoggedWithoutAnAdController) {
+  AdLink::Set(nullptr);
+  AdLink::Flow("store_closed", "store_closed", "completed");
+  EXPECT_TRUE(log.Contains("store_closed=====store_closed======completed"));
+}
+
+// A headless run of a bit over two minutes sends the first session milestone; the operators'
+// command reads it back as a table.
+TEST(AnalyticsProgramTest, HeadlessRunLeavesItsEventsForTheTableCommand) {
+  Scratch data;
+  const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --frames 7400 --data-dir " +
+                          data.path + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Session_2_Minutes"), 1);
+  const std::string table =
+      Capture("python3 " + std::string(SW_SOURCE_DIR) + "/scripts/analytics-events --data-dir " + data.path);
+  EXPECT_NE(table.find("event"), std::string::npos) << table;
+  EXPECT_NE(table.find("Session_2_Minutes"), std::string::npos) << table;
+}
+
+// A whole mission through the real program. It needs the ad controller (the only way the
+// game's screens reach the analytics manager) and the mission script.
+TEST_F(GameplaySceneTest, WholeMissionLeavesItsEventsInOrder) {
+  const std::string script = std::string(SW_TEST_FIXTURES) + "/scripts/burglary_level.txt";
+  if (!fs::exists(script)) GTEST_SKIP() << "no mission script " << script << " in this tree yet";
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneNow("Sablewick", &error)) << error;
+  for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+  if (!AdLink::Get())
+    GTEST_SKIP() << "no ad controller is installed in the gameplay scene yet: the game's events reach the "
+                    "analytics manager only through it";
+  Scratch data;
+  const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --script " + script + " --data-dir " +
+                          data.path + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
+  const std::vector<std::string> expected = {"Level_1_Start", "Task_Accepted_1", "Level_1_Complete"};
+  size_t at = 0;
+  for (const auto& n : names)
+    if (at < expected.size() && n == expected[at]) ++at;
+  EXPECT_EQ(at, expected.size()) << "queue holds " << testing::PrintToString(names);
+}
+
+}  // namespace
