@@ -131,9 +131,7 @@ void GearSelection::DisbaleHighlight() {
 }
 
 void GearSelection::PlayLevel() {
-  if (AdLink* ads = AdLink::Get())
-    ads->FlowEvent(engine::Engine::Current() ? engine::Engine::Current()->active_scene().name() : "",
-                   "player_selection_to_level_selection", "completed");
+  AdLink::Flow("player_selection_to_level_selection", "player_selection_to_level_selection", "completed");
   GameManager_Utility& session = GameManager_Utility::Instance();
   session.SessionStatus = 1;
   session.CurrentPlayer = current;

@@ -163,9 +163,7 @@ void LevelSelection::PlayLevel(int level) {
 }
 
 void LevelSelection::BackBtn() {
-  if (AdLink* ads = AdLink::Get())
-    ads->FlowEvent(engine::Engine::Current() ? engine::Engine::Current()->active_scene().name() : "",
-                   "level_selection_to_player_selection", "completed");
+  AdLink::Flow("level_selection_to_player_selection", "level_selection_to_player_selection", "completed");
 }
 
 void LevelSelection::PlayClick() {

@@ -32,7 +32,7 @@ engine::Task LoadAfter(float game_seconds, std::string scene) {
 // ---- MainMenu
 
 void MainMenu::Start() {
-  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("main_menu_started", "main_menu_started", "started");
+  AdLink::Flow("main_menu_started", "main_menu_started", "started");
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
   Progress::EnsureLoaded();
@@ -41,7 +41,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::PlayBtn() {
-  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("main_menu_completed", "main_menu_completed", "completed");
+  AdLink::Flow("main_menu_completed", "main_menu_completed", "completed");
   const char* scene = ScenesName(NextScene);
   if (!*scene) {
     engine::LogWarning("MainMenu.NextScene names no scene; Play does nothing");

@@ -32,11 +32,11 @@ void SetChildText(engine::SceneObject* parent, const char* child, const std::str
 // ---- StoreManager
 
 void StoreManager::OnEnable() {
-  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("store_opened", "store_opened", "started");
+  AdLink::Flow("store_opened", "store_opened", "started");
 }
 
 void StoreManager::OnDisable() {
-  if (AdLink* ads = AdLink::Get()) ads->FlowEvent("store_closed", "store_closed", "completed");
+  AdLink::Flow("store_closed", "store_closed", "completed");
 }
 
 void StoreManager::Start() { InitializeStore(); }

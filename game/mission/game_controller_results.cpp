@@ -55,8 +55,7 @@ void GameController::RetryLevel() {
 
 void GameController::NextLevel() {
   if (currentLevel == PlayableLevels) return;
-  if (AdLink* ads = AdLink::Get())
-    ads->FlowEvent("gameplay_to_next_level", "gameplay_to_next_level", std::to_string(currentLevel));
+  AdLink::Flow("gameplay_to_next_level", "gameplay_to_next_level", std::to_string(currentLevel));
   GameManager_Utility& session = GameManager_Utility::Instance();
   if (session.CurrentLevel < std::numeric_limits<int>::max()) session.CurrentLevel += 1;
   Show(Game_Elements.LoadingScreen);

@@ -25,7 +25,8 @@ class AdLink {
   // installs (the analytics layer's flow-marker line); none installed: dropped.
   using FlowWriter = void (*)(const std::string& scene, const std::string& identifier,
                               const std::string& value);
-  static void SetFlowWriter(FlowWriter writer);
+  // Returns the writer it replaces.
+  static FlowWriter SetFlowWriter(FlowWriter writer);
   static void Flow(const std::string& scene, const std::string& identifier, const std::string& value);
 
   // ---- advertising
@@ -43,6 +44,4 @@ class AdLink {
 
   // ---- analytics, through the manager the controller holds
   virtual void CustomEvent(const std::string& text) = 0;
-  // A screen-flow marker (scene name, identifier, value).
-  virtual void FlowEvent(const std::string& scene, const std::string& identifier, const std::string& value) = 0;
 };

@@ -144,9 +144,19 @@ class RecordingAds : public AdLink {
   }
   void SetRewardConfirmationText(const std::string&) override {}
   void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
-  void FlowEvent(const std::string& scene, const std::string& id, const std::string& value) override {
-    calls.push_back("flow " + scene + " " + id + " " + value);
+  // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
+  RecordingAds() {
+    current_ = this;
+    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
+      if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
+    });
   }
+  ~RecordingAds() override {
+    current_ = nullptr;
+    AdLink::SetFlowWriter(previous_);
+  }
+  static inline RecordingAds* current_ = nullptr;
+  AdLink::FlowWriter previous_ = nullptr;
 };
 
 TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
@@ -160,8 +170,8 @@ TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   shop->PlayLevel();
   EXPECT_EQ(ads.calls,
             (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
-                                      "flow Sablewick level_selection_to_player_selection completed",
-                                      "flow Sablewick player_selection_to_level_selection completed"}));
+                                      "flow level_selection_to_player_selection level_selection_to_player_selection completed",
+                                      "flow player_selection_to_level_selection player_selection_to_level_selection completed"}));
   EXPECT_EQ(session().CurrentLevel, 3);
   EXPECT_EQ(session().GameState, GamePhase::OnMission);
   EXPECT_FALSE(session().incar);

@@ -34,9 +34,19 @@ class RecordingAds : public AdLink {
     Add("SetRewardConfirmationText " + text);
   }
   void CustomEvent(const std::string& text) override { Add("CustomEvent " + text); }
-  void FlowEvent(const std::string& scene, const std::string& identifier, const std::string& value) override {
-    Add("FlowEvent " + scene + " " + identifier + " " + value);
+  // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
+  RecordingAds() {
+    current_ = this;
+    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& identifier, const std::string& value) {
+      if (current_) current_->Add("FlowEvent " + scene + " " + identifier + " " + value);
+    });
   }
+  ~RecordingAds() override {
+    current_ = nullptr;
+    AdLink::SetFlowWriter(previous_);
+  }
+  static inline RecordingAds* current_ = nullptr;
+  AdLink::FlowWriter previous_ = nullptr;
 
  private:
   void Add(const std::string& what) {

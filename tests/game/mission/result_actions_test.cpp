@@ -36,9 +36,19 @@ class RecordingAds : public AdLink {
   }
   void SetRewardConfirmationText(const std::string& text) override { calls.push_back("text " + text); }
   void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
-  void FlowEvent(const std::string& scene, const std::string& id, const std::string& value) override {
-    calls.push_back("flow " + scene + " " + id + " " + value);
+  // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
+  RecordingAds() {
+    current_ = this;
+    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
+      if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
+    });
   }
+  ~RecordingAds() override {
+    current_ = nullptr;
+    AdLink::SetFlowWriter(previous_);
+  }
+  static inline RecordingAds* current_ = nullptr;
+  AdLink::FlowWriter previous_ = nullptr;
 };
 
 class ResultActions : public GameFixture {
