@@ -1,9 +1,31 @@
 #include "ui/button_shortcut.h"
 
+#include <set>
+
+#include "engine/core/engine.h"
 #include "engine/input/input_module.h"
 #include "engine/scene_file/field_reader.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+
+namespace {
+// One press clicks one button. Buttons that share an action and show each other (the car door
+// and the get-out button) would otherwise hand the same press back and forth within a frame,
+// each click enabling the other, and the frame would never end.
+bool TakePress(const std::string& action) {
+  static const engine::Engine* engine_seen = nullptr;
+  static uint64_t frame_seen = 0;
+  static std::set<std::string> used;
+  const engine::Engine* engine = engine::Engine::Current();
+  const uint64_t frame = engine ? engine->time().frame_count : 0;
+  if (engine != engine_seen || frame != frame_seen) {
+    engine_seen = engine;
+    frame_seen = frame;
+    used.clear();
+  }
+  return used.insert(action).second;
+}
+}  // namespace
 
 void ButtonShortcut::Update() {
   auto* button = scene_object()->GetComponent<engine::ui::Button>();
@@ -12,7 +34,7 @@ void ButtonShortcut::Update() {
   if (auto* ui = engine::ui::UiSystem::Current(); ui && ui->focused_field()) return;
   engine::input::Input& input = engine::input::GetInput();
   for (const std::string& action : actions)
-    if (input.GetButtonDown(action)) {
+    if (input.GetButtonDown(action) && TakePress(action)) {
       button->Click();
       return;
     }

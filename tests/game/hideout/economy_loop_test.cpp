@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int kFirstTimeBonus = 5000;
-// The kind (ItemID) of the piece the script takes from the yellow house and sells.
-constexpr int kYellowHouseLoot = 3;
 const char* kLootMarker = "# ---- the loot";
 
 std::string ReadFile(const std::string& path) {
@@ -60,7 +58,8 @@ const Json& Component(const Json& object, const std::string& type) {
 
 // The prices the scene gives the things the loop buys and sells.
 struct Prices {
-  int plate = 0, mission1 = 0, mission2 = 0, mission2_gear = 0, loot = 0;
+  int plate = 0, mission1 = 0, mission2 = 0, mission2_gear = 0;
+  int loot = 0;  // mission 2's pieces together
 };
 
 Prices ScenePrices() {
@@ -76,8 +75,17 @@ Prices ScenePrices() {
   const Json& shop = Component(*FindNamed(computer, "Gear"), "GearSelection");
   p.mission2_gear =
       m2["requireGear"] ? shop["GearDetails"][m2["gearIndex"].get<int>()]["CoinsPrice"].get<int>() : 0;
+  // Mission 2's pieces, each taken and sold once: the kinds are their ItemIDs in the scene.
   const Json& market = Component(*FindNamed(computer, "Market"), "LootSelection");
-  p.loot = market["lootDetails"][kYellowHouseLoot]["CoinsPrice"];
+  const Json* levels = FindNamed(scene, "Levels");
+  const Json* l2 = levels ? FindNamed(*levels, "L2") : nullptr;
+  const Json* loot = l2 ? FindNamed(*l2, "Loot") : nullptr;
+  if (!loot || !loot->contains("children") || (*loot)["children"].empty())
+    throw std::runtime_error("no loot under /Levels/L2/Loot");
+  for (const Json& piece : (*loot)["children"]) {
+    const int kind = piece["overrides"]["."]["components"]["ItemID"]["ID"];
+    p.loot += market["lootDetails"][kind]["CoinsPrice"].get<int>();
+  }
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "game/hideout/gear_selection.h"
 #include "game/menus/store_manager.h"
 #include "game/menus/ui_handler.h"
 #include "tests/game/menus/menu_fixture.h"
@@ -44,36 +45,37 @@ TEST_F(ShippedScenes, TheGameplaySceneCarriesThePausePanel) {
   EXPECT_EQ(SceneName(), "Home");
 }
 
-void CollectGearNames(const nlohmann::json& j, std::set<std::string>& names, bool& found) {
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it.key() == "GearDetails" && it.value().is_array()) {
-        found = true;
-        for (const auto& g : it.value())
-          if (g.is_object() && g.contains("Name") && g["Name"].is_string()) names.insert(g["Name"]);
-      }
-      CollectGearNames(it.value(), names, found);
-    }
-  } else if (j.is_array()) {
-    for (const auto& e : j) CollectGearNames(e, names, found);
-  }
-}
-
 TEST_F(ShippedScenes, TheStoreSellsGearTheCatalogueKnows) {
-  std::ifstream in(std::string(SW_CONTENT_DIR) + "/scenes/Sablewick.json");
-  const nlohmann::json gameplay = nlohmann::json::parse(in, nullptr, false);
-  ASSERT_FALSE(gameplay.is_discarded());
+  // The gear shop's catalogue as the gameplay scene loads it; opening the shop once sets up
+  // the saved gear list from it.
+  Load("Sablewick");
+  Frames(1);
+  engine::SceneObject* shop_object = Obj("/UI/Computer/Panel/Frame/Gear");
+  auto* shop = shop_object ? shop_object->GetComponent<GearSelection>() : nullptr;
+  ASSERT_NE(shop, nullptr);
+  ASSERT_FALSE(shop->GearDetails.empty());
   std::set<std::string> gear;
-  bool has_catalogue = false;
-  CollectGearNames(gameplay, gear, has_catalogue);
-  if (!has_catalogue) GTEST_SKIP() << "the gameplay scene has no gear catalogue (GearDetails) yet";
+  for (const GearValues& g : shop->GearDetails) gear.insert(g.Name);
+  shop->CheckSaveDataGears();
 
   Load("Home");
   Frames(1);
   auto* store = Obj("/UI/Store")->GetComponent<StoreManager>();
   ASSERT_NE(store, nullptr);
   ASSERT_FALSE(store->VirtualItems.empty());
-  for (const VirtualItem& item : store->VirtualItems) EXPECT_TRUE(gear.count(item.ItemKey)) << item.ItemKey;
+  SaveData& save = *SaveData::Instance;
+  for (int i = 0; i < static_cast<int>(store->VirtualItems.size()); ++i) {
+    const VirtualItem& item = store->VirtualItems[i];
+    EXPECT_TRUE(gear.count(item.ItemKey)) << item.ItemKey;
+    // A purchase unlocks that gear in the save and adds its amount.
+    save.Coins = item.Price;
+    store->PurchaseVirtualItem(i);
+    EXPECT_EQ(save.Coins, 0) << item.ItemKey;
+    bool granted = false;
+    for (const PlayerStats& g : save.Players)
+      if (g.Name == item.ItemKey) granted = !g.Lock && g.Amount >= item.AmountToGive;
+    EXPECT_TRUE(granted) << item.ItemKey;
+  }
 }
 
 }  // namespace
