@@ -31,7 +31,9 @@ engine::ui::TextLabel* LootSelection::SlotLabel(int k) const {
   return hideout::ChildLabel(Loots[k].get(), 1);
 }
 
-void LootSelection::Start() {
+void LootSelection::OnEnable() {
+  if (shown_) return;
+  shown_ = true;
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
   SetStealItems();

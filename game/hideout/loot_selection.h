@@ -47,7 +47,8 @@ class LootSelection : public engine::Behaviour {
   std::vector<LootValues> lootDetails;
   int current = 0;
 
-  void Start() override;
+  // On first showing (at once, so a click in the same frame already sees the stock).
+  void OnEnable() override;
   // Credits the session's picked items of a won mission, saves and empties the list.
   void AddStealItems();
   void SetStealItems();
@@ -69,5 +70,6 @@ class LootSelection : public engine::Behaviour {
   void Sell(int c);
   engine::ui::TextLabel* SlotLabel(int k) const;
   int CommonLength() const;
+  bool shown_ = false;
   bool warned_lengths_ = false;
 };

@@ -59,7 +59,7 @@ const Json& Component(const Json& object, const std::string& type) {
 // The prices the scene gives the things the loop buys and sells.
 struct Prices {
   int plate = 0, mission1 = 0, mission2 = 0, mission2_gear = 0;
-  int loot = 0;  // mission 2's pieces together
+  int loot = 0;  // the pieces of missions 1 and 2 together
 };
 
 Prices ScenePrices() {
@@ -75,16 +75,20 @@ Prices ScenePrices() {
   const Json& shop = Component(*FindNamed(computer, "Gear"), "GearSelection");
   p.mission2_gear =
       m2["requireGear"] ? shop["GearDetails"][m2["gearIndex"].get<int>()]["CoinsPrice"].get<int>() : 0;
-  // Mission 2's pieces, each taken and sold once: the kinds are their ItemIDs in the scene.
+  // Every piece of missions 1 and 2, each taken and sold once: the kinds are their ItemIDs in
+  // the scene. The first mission credits no loot; its pieces stay in the session and are
+  // credited with the second mission's.
   const Json& market = Component(*FindNamed(computer, "Market"), "LootSelection");
   const Json* levels = FindNamed(scene, "Levels");
-  const Json* l2 = levels ? FindNamed(*levels, "L2") : nullptr;
-  const Json* loot = l2 ? FindNamed(*l2, "Loot") : nullptr;
-  if (!loot || !loot->contains("children") || (*loot)["children"].empty())
-    throw std::runtime_error("no loot under /Levels/L2/Loot");
-  for (const Json& piece : (*loot)["children"]) {
-    const int kind = piece["overrides"]["."]["components"]["ItemID"]["ID"];
-    p.loot += market["lootDetails"][kind]["CoinsPrice"].get<int>();
+  for (const char* level : {"L1", "L2"}) {
+    const Json* l = levels ? FindNamed(*levels, level) : nullptr;
+    const Json* loot = l ? FindNamed(*l, "Loot") : nullptr;
+    if (!loot || !loot->contains("children") || (*loot)["children"].empty())
+      throw std::runtime_error(std::string("no loot under /Levels/") + level + "/Loot");
+    for (const Json& piece : (*loot)["children"]) {
+      const int kind = piece["overrides"]["."]["components"]["ItemID"]["ID"];
+      p.loot += market["lootDetails"][kind]["CoinsPrice"].get<int>();
+    }
   }
   return p;
 }
