@@ -5,6 +5,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/device_settings_manager.h"
+#include "ads/gdpr_script.h"
 #include "ads/main_thread_dispatcher.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/engine.h"
@@ -480,5 +481,6 @@ void RegisterAdTypes() {
       .Op("RequestInterstitial", &AdController::RequestInterstitial);
   RegisterComponent<MainThreadDispatcher>();
   RegisterDeviceSettingsTypes();
+  RegisterConsentTypes();
   VeltromaInternetAvailability::RegisterConnectivityTypes();
 }

@@ -166,31 +166,19 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     SCOPED_TRACE(accept ? "accepted" : "refused");
     services::ConsentInformation::Reset();
     engine::platform::DeleteFile(data_dir + "/consent.json");
-    bool updated = false;
-    services::ConsentInformation::Instance().Update({}, [&](const std::string&) { updated = true; });
-    ASSERT_TRUE(PumpUntil([&] { return updated; }));
-    ASSERT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Required);
-
+    // The controller's consent request finds consent required and shows the form.
     AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
+    ASSERT_TRUE(PumpUntil([&] { return engine.Find("/ConsentForm") != nullptr; }));
+    EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Required);
     ASSERT_TRUE(UpTo("------Internet Available------"));
     Frames(120);
     EXPECT_FALSE(AdController::isInitialized);
     EXPECT_FALSE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen"));
 
-    // The consent steps: load the form, show it, the player answers, then initialise.
-    std::shared_ptr<services::ConsentForm> form;
-    services::ConsentForm::Load([&](std::shared_ptr<services::ConsentForm> f, const std::string&) { form = f; });
-    ASSERT_TRUE(PumpUntil([&] { return form != nullptr; }));
-    bool answered = false;
-    form->Show([&](const std::string& error) {
-      EXPECT_EQ(error, "");
-      answered = true;
-      if (AdController* ad = AdController::instance()) ad->InitializeAdSdk();
-    });
+    // The player answers on the form; the ads network comes up after that.
     engine::SceneObject* button = engine.Find(accept ? "/ConsentForm/Panel/Accept" : "/ConsentForm/Panel/Decline");
     ASSERT_NE(button, nullptr);
     button->GetComponent<engine::ui::Button>()->Click();
-    EXPECT_TRUE(answered);
     ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
     for (const char* adapter : {"Brightwave", "Kestrel", "Lumen", "Orchard", "Pinecone", "Quill", "Tidewater", "Vantage"}) {
