@@ -176,6 +176,7 @@ void AdController::OnFocusChanged(bool has_focus) {
 // ---- start-up
 
 void AdController::OnInternetProcessComplete(ConnectionResult result) {
+  internetChecked_ = true;
   Progress(result == ConnectionResult::Working ? "------Internet Available------" : "------No Internet Available------");
   AdConstants::shouldShowRateMenu = AdConstants::isInternetAvaialble;
   MainThreadDispatcher::EnsureExists();
@@ -276,6 +277,9 @@ void AdController::TellAdaptersConsent(bool consent) {
 void AdController::InitializeAdSdk() {
   services::ConsentInformation& consent = services::ConsentInformation::Instance();
   if (consent.status() == services::ConsentStatus::Required) return;
+  // A caller that comes before the connectivity result (a consent answered quickly) would start
+  // a run without the ads network; the result itself calls again.
+  if (!internetChecked_) return;
   if (isInitialized) return;
   isInitialized = true;
   try {

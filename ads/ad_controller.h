@@ -180,6 +180,7 @@ class AdController : public engine::Behaviour {
   void Request(AdType type);
 
   bool duplicate_ = false;
+  bool internetChecked_ = false;  // OnInternetProcessComplete has run
   int low_memory_subscription_ = 0;
   std::shared_ptr<services::FullScreenAd> staticAd_, interstitialAd_;
   bool staticLoading_ = false, interstitialLoading_ = false;

@@ -170,9 +170,13 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
     ASSERT_TRUE(PumpUntil([&] { return engine.Find("/ConsentForm") != nullptr; }));
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Required);
-    ASSERT_TRUE(UpTo("------Internet Available------"));
-    Frames(120);
-    EXPECT_FALSE(AdController::isInitialized);
+    // One player answers before the connectivity check has settled, the other after it: both
+    // runs get the ads network.
+    if (!accept) {
+      ASSERT_TRUE(UpTo("------Internet Available------"));
+      Frames(120);
+      EXPECT_FALSE(AdController::isInitialized);
+    }
     EXPECT_FALSE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen"));
 
     // The player answers on the form; the ads network comes up after that.
