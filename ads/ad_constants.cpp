@@ -23,7 +23,8 @@ bool AdConstants::GetInternetStatus() { return isInternetAvaialble && isInternet
 bool AdConstants::isInternetReachable() {
   using engine::platform::NetworkReachability;
   const NetworkReachability r = engine::platform::InternetReachability();
-  return r == NetworkReachability::ReachableViaCarrierDataNetwork || r == NetworkReachability::ReachableViaLocalAreaNetwork;
+  return r == NetworkReachability::ReachableViaCarrierDataNetwork ||
+         r == NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 bool AdConstants::shouldDisplayAds() { return engine::platform::Preferences().GetInt(ADS_KEY, 1) == 1; }
@@ -53,7 +54,9 @@ bool AdConstants::checkPackageAppIsPresent(const std::string&) { return false; }
 bool AdConstants::checkPackageAppIsPresentForTesting(const std::string& package) {
   return checkPackageAppIsPresent(package);
 }
-bool AdConstants::IsCurrentPackageAvailable(const std::string& name) { return checkPackageAppIsPresent(name); }
+bool AdConstants::IsCurrentPackageAvailable(const std::string& name) {
+  return checkPackageAppIsPresent(name);
+}
 
 std::string AdConstants::Colorize(const std::string& text, const std::string& color, bool bold) {
   return "<color=" + color + ">" + (bold ? "<b>" : "") + text + (bold ? "</b>" : "") + "</color>";

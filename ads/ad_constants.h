@@ -10,8 +10,16 @@
 class AdConstants {
  public:
   enum class States : int {
-    OnGameOver = 0, OnPlaying = 1, OnBecomeActive = 2, OnPause = 3, OnMainMenu = 4, OnMoreGames = 5,
-    OnHalfSummaryMenu = 6, Default = 7, OnRewarded = 8, OnRewardedInterstitial = 9
+    OnGameOver = 0,
+    OnPlaying = 1,
+    OnBecomeActive = 2,
+    OnPause = 3,
+    OnMainMenu = 4,
+    OnMoreGames = 5,
+    OnHalfSummaryMenu = 6,
+    Default = 7,
+    OnRewarded = 8,
+    OnRewardedInterstitial = 9
   };
   enum class RewardedAdsShowState : int { None = 0, Rewarded = 1, RewardedInterstitial = 2 };
 

@@ -38,8 +38,16 @@ using VeltromaInternetAvailability::ConnectionResult;
 engine::Ref<AdController> g_instance;  // main thread only
 
 // The mediation adapters of our setup, each told about consent in the form its network takes.
-enum class ConsentForm { VersionedGdprFlag, BehaviouralData, HasUserConsent, PlainFlag, ConsentMap, Metadata,
-                         ConsentStatus, GdprFlag };
+enum class ConsentForm {
+  VersionedGdprFlag,
+  BehaviouralData,
+  HasUserConsent,
+  PlainFlag,
+  ConsentMap,
+  Metadata,
+  ConsentStatus,
+  GdprFlag
+};
 struct MediationAdapter {
   const char* name;
   ConsentForm form;
@@ -55,17 +63,26 @@ services::AdapterConsent ConsentIn(ConsentForm form, bool consent) {
   services::AdapterConsent c;
   c.consent = consent;
   switch (form) {
-    case ConsentForm::VersionedGdprFlag: c.version = "v1.0.0"; break;
-    case ConsentForm::BehaviouralData: c.keys["behavioral_data"] = consent ? "granted" : "denied"; break;
+    case ConsentForm::VersionedGdprFlag:
+      c.version = "v1.0.0";
+      break;
+    case ConsentForm::BehaviouralData:
+      c.keys["behavioral_data"] = consent ? "granted" : "denied";
+      break;
     case ConsentForm::ConsentMap:
       c.keys["gdpr_consent_available"] = consent ? "true" : "false";
       c.keys["gdpr"] = "1";
       break;
-    case ConsentForm::Metadata: c.keys["consent"] = consent ? "true" : "false"; break;
-    case ConsentForm::ConsentStatus: c.keys["status"] = consent ? "consented" : "not_consented"; break;
+    case ConsentForm::Metadata:
+      c.keys["consent"] = consent ? "true" : "false";
+      break;
+    case ConsentForm::ConsentStatus:
+      c.keys["status"] = consent ? "consented" : "not_consented";
+      break;
     case ConsentForm::HasUserConsent:
     case ConsentForm::PlainFlag:
-    case ConsentForm::GdprFlag: break;
+    case ConsentForm::GdprFlag:
+      break;
   }
   return c;
 }
@@ -110,8 +127,10 @@ void AdController::Report(const char* operation, const std::string& name) {
   if (reportObserver) reportObserver(operation, name);
   VeltromaAnalysisManager* analytics = Analytics();
   if (!analytics) return;
-  if (std::string_view(operation) == "sendRemoteConfigAnalytics") analytics->sendRemoteConfigAnalytics(name);
-  else analytics->sendRemoteConfigDeviceAnalytics(name);
+  if (std::string_view(operation) == "sendRemoteConfigAnalytics")
+    analytics->sendRemoteConfigAnalytics(name);
+  else
+    analytics->sendRemoteConfigDeviceAnalytics(name);
 }
 
 // ---- lifecycle
@@ -126,14 +145,16 @@ void AdController::OnCreate() {
   if (jsonDefaultValue.empty()) {
     if (std::optional<std::string> text = services::ReadConfigText("device_settings_default.json"))
       jsonDefaultValue = *text;
-    else engine::LogError("device_settings_default.json is missing: the device settings are empty");
+    else
+      engine::LogError("device_settings_default.json is missing: the device settings are empty");
   }
   if (engine::Engine* engine = engine::Engine::Current()) {
     std::string error;
     if (engine::SceneObject* settings = engine->Instantiate("RemoteDeviceSettings", scene_object(), &error))
       remoteDeviceSettings = settings->GetComponent<DeviceSettingsManager>();
     if (!remoteDeviceSettings) {
-      engine::LogWarning("RemoteDeviceSettings template unavailable (" + error + "); the device settings live on the controller");
+      engine::LogWarning("RemoteDeviceSettings template unavailable (" + error +
+                         "); the device settings live on the controller");
       remoteDeviceSettings = scene_object()->AddComponent<DeviceSettingsManager>();
     }
   }
@@ -177,11 +198,14 @@ void AdController::OnFocusChanged(bool has_focus) {
 
 void AdController::OnInternetProcessComplete(ConnectionResult result) {
   internetChecked_ = true;
-  Progress(result == ConnectionResult::Working ? "------Internet Available------" : "------No Internet Available------");
+  Progress(result == ConnectionResult::Working ? "------Internet Available------"
+                                               : "------No Internet Available------");
   AdConstants::shouldShowRateMenu = AdConstants::isInternetAvaialble;
   MainThreadDispatcher::EnsureExists();
-  if (useRemoteConfig) FetchRemoteConfig();
-  else InitializeAdSdk();
+  if (useRemoteConfig)
+    FetchRemoteConfig();
+  else
+    InitializeAdSdk();
 }
 
 void AdController::FetchRemoteConfig() {
@@ -226,7 +250,8 @@ void AdController::FetchComplete(const services::FetchTask& task) {
       }
       case services::LastFetchStatus::Failure:
         Report("sendRemoteConfigDeviceAnalytics", "LOCAL_JSON");
-        engine::Log(AdConstants::Colorize("Remote configuration unavailable: using the local device JSON", "Red", true));
+        engine::Log(AdConstants::Colorize("Remote configuration unavailable: using the local device JSON",
+                                          "Red", true));
         InitializeAdSdk();
         if (info.last_fetch_failure_reason == services::FetchFailureReason::Throttled) {
           Report("sendRemoteConfigAnalytics", "FETCH_COMPLETED_UNZIPPING_THROTTLED");
@@ -249,7 +274,8 @@ void AdController::FetchComplete(const services::FetchTask& task) {
 void AdController::FetchKeysFromRemoteConfig() {
   try {
     fetchValue.clear();
-    for (const auto& [key, value] : services::RemoteConfig::Instance().AllValues()) fetchValue[key] = value.text;
+    for (const auto& [key, value] : services::RemoteConfig::Instance().AllValues())
+      fetchValue[key] = value.text;
     RemoteConfigSuccess(fetchValue);
     for (const auto& [key, value] : fetchValue) {
       if (remoteConfigJsonVariablsName.find(key) != std::string::npos) {
@@ -261,7 +287,8 @@ void AdController::FetchKeysFromRemoteConfig() {
     engine::LogError(std::string("Remote configuration keys: ") + e.what());
   }
   Report("sendRemoteConfigDeviceAnalytics", "ONLINE_JSON");
-  engine::Log(AdConstants::Colorize("Remote configuration loaded: using the online device JSON", "Green", true));
+  engine::Log(
+      AdConstants::Colorize("Remote configuration loaded: using the online device JSON", "Green", true));
   InitializeAdSdk();
 }
 
@@ -285,7 +312,8 @@ void AdController::InitializeAdSdk() {
   try {
     if (remoteDeviceSettings) remoteDeviceSettings->GetJson(jsonDefaultValue);
   } catch (const DeviceSettingsError& e) {
-    engine::LogError(std::string("Device settings cannot be read, the ads stay off for this run: ") + e.what());
+    engine::LogError(std::string("Device settings cannot be read, the ads stay off for this run: ") +
+                     e.what());
     return;
   }
   if (!low_memory_subscription_) {
@@ -321,7 +349,8 @@ void AdController::InitializeAdSdk() {
 
 void AdController::HandleInitCompleteAction(const std::map<std::string, services::AdapterStatus>& status) {
   for (const auto& [name, s] : status)
-    Progress(s.ready ? "------ Adapter: " + name + " is initialized. ------" : "------ Adapter: " + name + " not ready. ------");
+    Progress(s.ready ? "------ Adapter: " + name + " is initialized. ------"
+                     : "------ Adapter: " + name + " not ready. ------");
   Progress("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------");
   Progress("------ Ads network initialisation complete ------");
   _isInitialized = true;
@@ -349,7 +378,8 @@ engine::Task AdController::WaitAndLogAnalytics(float delay) {
   VeltromaAnalysisManager* analytics = Analytics();
   if (!analytics) co_return;
   analytics->DeviceSettings(DeviceSettingName(deviceSettingMode));
-  if (!deviceModel.empty() && !deviceGraphicsMemory.empty()) analytics->checkGraphicMemory(deviceModel, deviceGraphicsMemory);
+  if (!deviceModel.empty() && !deviceGraphicsMemory.empty())
+    analytics->checkGraphicMemory(deviceModel, deviceGraphicsMemory);
 }
 
 void AdController::LoadNextSceneMethod() {
@@ -376,7 +406,8 @@ void AdController::RaiseLowMemoryWarning() { services::RaiseLowMemoryWarning(); 
 
 void AdController::TimeScaleValue(float val) {
   if (!std::isfinite(val)) {
-    engine::LogWarning("AdController.TimeScaleValue: the time scale must be a finite number; it stays as it is");
+    engine::LogWarning(
+        "AdController.TimeScaleValue: the time scale must be a finite number; it stays as it is");
     return;
   }
   engine::SetTimeScale(val);
@@ -406,8 +437,12 @@ bool AdController::RemoteFlag(const std::string& key) const {
 
 void AdController::LoadAd(AdType type) {
   switch (type) {
-    case AdType::STATIC: RequestStatic(); break;
-    case AdType::INTERSTITIAL: RequestInterstitial(); break;
+    case AdType::STATIC:
+      RequestStatic();
+      break;
+    case AdType::INTERSTITIAL:
+      RequestInterstitial();
+      break;
     default:
       engine::LogWarning("AdController.LoadAd: rewarded and app-open ads are not offered in this build yet");
       break;
@@ -439,19 +474,20 @@ void AdController::Request(AdType type) {
       services::AdFormat::Interstitial, is_static ? ANDROID_Static : ANDROID_Interstitial,
       [self, is_static](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
         // The network may answer from its own thread: the result is taken on the main thread.
-        MainThreadDispatcher::Enqueue([self, is_static, ad, error_text = error ? error->message : std::string()] {
-          AdController* c = self.get();
-          if (!c) return;
-          (is_static ? c->staticLoading_ : c->interstitialLoading_) = false;
-          const char* what = is_static ? "STATIC" : "INTERSTITIAL";
-          if (!ad) {
-            c->Progress(std::string("------ ") + what + " AD FAILED TO LOAD: " + error_text + " -------");
-            return;
-          }
-          (is_static ? c->staticAd_ : c->interstitialAd_) = ad;
-          c->Progress(std::string("------ ") + what + " AD LOADED (" + ad->GetResponseInfo().mediation_adapter_class_name +
-                      ") -------");
-        });
+        MainThreadDispatcher::Enqueue(
+            [self, is_static, ad, error_text = error ? error->message : std::string()] {
+              AdController* c = self.get();
+              if (!c) return;
+              (is_static ? c->staticLoading_ : c->interstitialLoading_) = false;
+              const char* what = is_static ? "STATIC" : "INTERSTITIAL";
+              if (!ad) {
+                c->Progress(std::string("------ ") + what + " AD FAILED TO LOAD: " + error_text + " -------");
+                return;
+              }
+              (is_static ? c->staticAd_ : c->interstitialAd_) = ad;
+              c->Progress(std::string("------ ") + what + " AD LOADED (" +
+                          ad->GetResponseInfo().mediation_adapter_class_name + ") -------");
+            });
       });
 }
 

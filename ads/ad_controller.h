@@ -30,10 +30,21 @@ struct AdapterStatus;
 class AdController : public engine::Behaviour {
   SW_COMPONENT(AdController)
 
-  enum class AdType : int { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
+  enum class AdType : int {
+    STATIC = 0,
+    INTERSTITIAL = 1,
+    REWARDED = 2,
+    REWARDED_INTERSTITIAL = 3,
+    OPEN_AD = 4
+  };
   enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
   enum class DeviceSetting : int {
-    NONE = 0, Device_8_1 = 1, Device_8_1_LoWMemory = 2, LowMemory = 3, LowGraphicMemory = 4, LowBattery = 5,
+    NONE = 0,
+    Device_8_1 = 1,
+    Device_8_1_LoWMemory = 2,
+    LowMemory = 3,
+    LowGraphicMemory = 4,
+    LowBattery = 5,
     TrimMemory = 6
   };
   static const char* DeviceSettingName(DeviceSetting mode);
@@ -42,8 +53,8 @@ class AdController : public engine::Behaviour {
   std::string ANDROID_AppID, IOS_AppID;
   std::string ANDROID_Banner, ANDROID_NativeBanner, ANDROID_Static, ANDROID_Interstitial, ANDROID_Rewarded,
       ANDROID_Rewarded_Interstitial, ANDROID_OPEN_ADS;
-  std::string IOS_Banner, IOS_NativeBanner, IOS_Static, IOS_Interstitial, IOS_Rewarded, IOS_Rewarded_Interstitial,
-      IOS_OPEN_ADS;
+  std::string IOS_Banner, IOS_NativeBanner, IOS_Static, IOS_Interstitial, IOS_Rewarded,
+      IOS_Rewarded_Interstitial, IOS_OPEN_ADS;
   bool showAndroidIds = true, showIOSIds = false, showTestingSettings = false, showBannerSettings = false,
        showRewardedAdsSettings = false;
   std::string android_TestingDeviceId, ios_TestingDeviceId;
@@ -68,7 +79,7 @@ class AdController : public engine::Behaviour {
   bool canShowAds = false;
   bool isFirstAdsFlowdone = false;
   std::string deviceModel, deviceGraphicsMemory;  // nothing fills them
-  static constexpr double TIMEOUT = 4 * 3600.0;    // app-open ad lifetime, seconds
+  static constexpr double TIMEOUT = 4 * 3600.0;   // app-open ad lifetime, seconds
 
   // ---- statics
   static AdController* instance();

@@ -20,9 +20,12 @@ engine::Ref<ConnectionManager> g_instance;
 
 const char* ConnectionResultName(ConnectionResult result) {
   switch (result) {
-    case ConnectionResult::Working: return "Working";
-    case ConnectionResult::NetorkCardDisabled: return "NetorkCardDisabled";
-    case ConnectionResult::CannotReachWebsite: break;
+    case ConnectionResult::Working:
+      return "Working";
+    case ConnectionResult::NetorkCardDisabled:
+      return "NetorkCardDisabled";
+    case ConnectionResult::CannotReachWebsite:
+      break;
   }
   return "CannotReachWebsite";
 }
@@ -33,12 +36,15 @@ WebsiteSettings WebsiteSettings::Load() {
   const nlohmann::json* list = nullptr;
   if (j && j->is_object() && j->contains("websitesToPing")) list = &(*j)["websitesToPing"];
   if (!list || !list->is_array()) {
-    engine::LogError("WebsiteSettingsData: expected {\"websitesToPing\": [addresses]}; no site will be checked");
+    engine::LogError(
+        "WebsiteSettingsData: expected {\"websitesToPing\": [addresses]}; no site will be checked");
     return s;
   }
   for (const nlohmann::json& url : *list) {
-    if (url.is_string() && !url.get<std::string>().empty()) s.websitesToPing.push_back(url.get<std::string>());
-    else engine::LogError("WebsiteSettingsData: an entry that is not an address is skipped");
+    if (url.is_string() && !url.get<std::string>().empty())
+      s.websitesToPing.push_back(url.get<std::string>());
+    else
+      engine::LogError("WebsiteSettingsData: an entry that is not an address is skipped");
   }
   return s;
 }
@@ -94,8 +100,10 @@ engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback call
     AdConstants::isInternetBeingChecked = false;
     AdConstants::isInternetAvaialble = true;
     engine::Log("=============== Working Internet at " + url + " ===============");
-    if (url.find("google") != std::string::npos) engine::Log("=============== Google Is Reachable ===============");
-    else if (url.find("bing") != std::string::npos) engine::Log("=============== Bing Is Reachable ===============");
+    if (url.find("google") != std::string::npos)
+      engine::Log("=============== Google Is Reachable ===============");
+    else if (url.find("bing") != std::string::npos)
+      engine::Log("=============== Bing Is Reachable ===============");
     if (callback) callback(ConnectionResult::Working);
     co_return;
   }

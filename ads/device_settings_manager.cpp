@@ -30,7 +30,8 @@ constexpr const char* kAndroidName[] = {"",
                                         "Android OS 12"};
 constexpr const char* kPlatformNames[] = {"Android", "Ios"};
 constexpr const char* kIosEnum[] = {"Any", "IOS_11", "IOS_12", "IOS_13", "IOS_14", "IOS_15"};
-constexpr const char* kIosName[] = {"", "iPhone OS 11", "iPhone OS 12", "iPhone OS 13", "iPhone OS 14", "iPhone OS 15"};
+constexpr const char* kIosName[] = {
+    "", "iPhone OS 11", "iPhone OS 12", "iPhone OS 13", "iPhone OS 14", "iPhone OS 15"};
 
 template <class E, size_t N>
 E EnumOf(const json& j, const char* const (&names)[N], const char* what) {
@@ -117,7 +118,9 @@ std::vector<Device> ReadList(const json& j, const char* key, const char* const (
   return out;
 }
 
-json LowToJson(const DeviceLowMemorySettings& s) { return {{"lowEndDevice", s.lowEndDevice}, {"limitAds", s.limitAds}}; }
+json LowToJson(const DeviceLowMemorySettings& s) {
+  return {{"lowEndDevice", s.lowEndDevice}, {"limitAds", s.limitAds}};
+}
 json ControlToJson(const AdsControl& c) {
   return {{"banner", c.banner},
           {"adaptiveBanner", c.adaptiveBanner},
@@ -164,7 +167,8 @@ std::optional<DeviceSettings> ParseDeviceSettings(const std::string& text) {
   if (j.is_null()) return std::nullopt;
   Object(j, "the device settings");
   DeviceSettings s;
-  s.platform = EnumOf<DeviceType>(j.contains("platform") ? j["platform"] : json(""), kPlatformNames, "platform");
+  s.platform =
+      EnumOf<DeviceType>(j.contains("platform") ? j["platform"] : json(""), kPlatformNames, "platform");
   s.androidSettings = ReadList<AndroidDevice, AndroidOS>(j, "androidSettings", kAndroidEnum);
   s.iosSettings = ReadList<IOSDevice, IOSOS>(j, "iosSettings", kIosEnum);
   s.lowEndDeviceSettings = ReadControl(j, "lowEndDeviceSettings");
@@ -178,7 +182,8 @@ std::string DeviceSettingsToJson(const DeviceSettings& s) {
   j["platform"] = s.platform == DeviceType::Ios ? "Ios" : "Android";
   j["androidSettings"] = json::array();
   for (const AndroidDevice& d : s.androidSettings)
-    j["androidSettings"].push_back(EntryToJson(DeviceSettingsManager::AndroidOSEnumName(d.os), d.deviceHardware));
+    j["androidSettings"].push_back(
+        EntryToJson(DeviceSettingsManager::AndroidOSEnumName(d.os), d.deviceHardware));
   j["iosSettings"] = json::array();
   for (const IOSDevice& d : s.iosSettings)
     j["iosSettings"].push_back(EntryToJson(DeviceSettingsManager::IOSOSEnumName(d.os), d.deviceHardware));
@@ -226,8 +231,9 @@ bool DeviceSettingsManager::RunTests(const DeviceHardwareSettings& hw, const std
   bool fired = false;
   // A reading of 0 means the platform could not tell (no renderer yet, no system figure): an
   // unknown size is not a small one.
-  const bool low_ram = facts.system_memory_mb > 0 && (ios ? facts.system_memory_mb < hw.threshold_SystemMemory
-                                                           : facts.system_memory_mb <= hw.threshold_SystemMemory);
+  const bool low_ram =
+      facts.system_memory_mb > 0 && (ios ? facts.system_memory_mb < hw.threshold_SystemMemory
+                                         : facts.system_memory_mb <= hw.threshold_SystemMemory);
   if (low_ram) {
     engine::Log("========== " + name + " Has low Ram than threshold =============");
     Report("LOW_RAM_OS_" + name + "_RAM_" + std::to_string(facts.system_memory_mb));
@@ -295,7 +301,8 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& setting
   AdConstants::isLowEndDevice = settings.lowEndDevice;
   AdConstants::limitAds = settings.limitAds;
   if (!deviceSettings) return;
-  if (AdConstants::isLowEndDevice && deviceSettings->lowEndDeviceSettings) CopyControl(*deviceSettings->lowEndDeviceSettings);
+  if (AdConstants::isLowEndDevice && deviceSettings->lowEndDeviceSettings)
+    CopyControl(*deviceSettings->lowEndDeviceSettings);
   if (AdConstants::limitAds && deviceSettings->limitadsettings) CopyControl(*deviceSettings->limitadsettings);
 }
 
@@ -321,5 +328,6 @@ void DeviceSettingsManager::GetJsonText(std::string json_text) {
 }
 
 void RegisterDeviceSettingsTypes() {
-  engine::scene_file::RegisterComponent<DeviceSettingsManager>().Op("GetJsonText", &DeviceSettingsManager::GetJsonText);
+  engine::scene_file::RegisterComponent<DeviceSettingsManager>().Op("GetJsonText",
+                                                                    &DeviceSettingsManager::GetJsonText);
 }

@@ -15,8 +15,18 @@
 
 enum class DeviceType : int { Android = 0, Ios = 1 };
 enum class AndroidOS : int {
-  Any = 0, Android_5_0, Android_5_1, Android_6_0, Android_7_0, Android_7_1, Android_8_0, Android_8_1,
-  Android_9_0, Android_10, Android_11, Android_12
+  Any = 0,
+  Android_5_0,
+  Android_5_1,
+  Android_6_0,
+  Android_7_0,
+  Android_7_1,
+  Android_8_0,
+  Android_8_1,
+  Android_9_0,
+  Android_10,
+  Android_11,
+  Android_12
 };
 enum class IOSOS : int { Any = 0, IOS_11, IOS_12, IOS_13, IOS_14, IOS_15 };
 

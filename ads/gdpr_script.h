@@ -16,8 +16,8 @@ class ConsentForm;
 class GDPRScript : public engine::Behaviour {
   SW_COMPONENT(GDPRScript)
 
-  std::string testDeviceId;     // the consent test device (a setting)
-  bool debugInEEA = false;      // debug geography: act as if the device were in the EEA
+  std::string testDeviceId;  // the consent test device (a setting)
+  bool debugInEEA = false;   // debug geography: act as if the device were in the EEA
   std::shared_ptr<services::ConsentForm> _consentForm;
 
   void Start() override;

@@ -22,7 +22,8 @@ void MainThreadDispatcher::EnsureExists() {
   engine::SceneObject* object = engine->Instantiate("MainThreadDispatcher", nullptr, &error);
   if (!object || !object->GetComponent<MainThreadDispatcher>()) {
     if (object) engine->Destroy(object);
-    engine::LogWarning("MainThreadDispatcher template unavailable (" + error + "); a plain dispatcher object is made");
+    engine::LogWarning("MainThreadDispatcher template unavailable (" + error +
+                       "); a plain dispatcher object is made");
     object = engine->active_scene().CreateRoot("MainThreadDispatcher");
     object->AddComponent<MainThreadDispatcher>();
   }

@@ -1,14 +1,14 @@
 #include "analytics/veltroma_analysis_manager.h"
 
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/scene_file/field_reader.h"
-
-#include <vector>
 
 namespace {
 // Every live manager in creation order; the last one is the instance. Main thread only.
 std::vector<engine::Ref<VeltromaAnalysisManager>> g_managers;
-}
+}  // namespace
 
 // ---- 1. instance
 
@@ -20,7 +20,8 @@ VeltromaAnalysisManager* VeltromaAnalysisManager::Instance() {
 void VeltromaAnalysisManager::OnCreate() { g_managers.emplace_back(this); }
 
 void VeltromaAnalysisManager::OnDestroy() {
-  std::erase_if(g_managers, [this](const engine::Ref<VeltromaAnalysisManager>& m) { return !m || m.get() == this; });
+  std::erase_if(g_managers,
+                [this](const engine::Ref<VeltromaAnalysisManager>& m) { return !m || m.get() == this; });
 }
 
 // ---- 2. ad layer
@@ -34,7 +35,8 @@ void VeltromaAnalysisManager::DeviceSettings(std::string Analysis) {
 }
 
 void VeltromaAnalysisManager::checkGraphicMemory(std::string deviceModel, std::string DeviceGraphicsMemory) {
-  engine::Log("Analytics: Graphic_Memory (Device_Info_Memory = " + deviceModel + "_" + DeviceGraphicsMemory + ")");
+  engine::Log("Analytics: Graphic_Memory (Device_Info_Memory = " + deviceModel + "_" + DeviceGraphicsMemory +
+              ")");
 }
 
 void RegisterAnalyticsTypes() {

@@ -45,7 +45,8 @@ class AdLinkAdapter final : public AdLink {
     return c->analyticsHandler ? c->analyticsHandler.get() : VeltromaAnalysisManager::Instance();
   }
   static void NotYet(const char* what) {
-    engine::LogWarning(std::string("AdLink.") + what + ": banners and rewarded ads are not offered in this build yet");
+    engine::LogWarning(std::string("AdLink.") + what +
+                       ": banners and rewarded ads are not offered in this build yet");
   }
   engine::Ref<AdController> controller_;
 };

@@ -25,8 +25,10 @@ class Timer {
       due_.clear();
     }
     wake_.notify_all();
-    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
-    else thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id())
+      thread_.detach();
+    else
+      thread_.join();
   }
   void Post(double delay_seconds, bool on_worker, std::function<void()> work) {
     const auto at = std::chrono::steady_clock::now() +
@@ -60,8 +62,10 @@ class Timer {
       Item item = std::move(first->second);
       due_.erase(first);
       lock.unlock();
-      if (item.on_worker) item.work();
-      else dispatcher_.Enqueue(std::move(item.work));
+      if (item.on_worker)
+        item.work();
+      else
+        dispatcher_.Enqueue(std::move(item.work));
       lock.lock();
     }
   }
@@ -83,10 +87,8 @@ std::mutex g_showing_mutex;
 std::weak_ptr<FullScreenAd> g_showing;
 
 constexpr std::pair<AdFormat, const char*> kFormatNames[] = {
-    {AdFormat::Banner, "banner"},
-    {AdFormat::Interstitial, "interstitial"},
-    {AdFormat::Rewarded, "rewarded"},
-    {AdFormat::RewardedInterstitial, "rewarded_interstitial"},
+    {AdFormat::Banner, "banner"},     {AdFormat::Interstitial, "interstitial"},
+    {AdFormat::Rewarded, "rewarded"}, {AdFormat::RewardedInterstitial, "rewarded_interstitial"},
     {AdFormat::AppOpen, "app_open"},
 };
 constexpr const char* kCallbackNames[] = {"init", "load", "paid", "show", "closed", "reward"};
@@ -132,7 +134,8 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
   std::map<std::string, int64_t> revenue;
   if (Read(j, "revenue_micros", revenue, error))
     for (auto& [f, name] : kFormatNames)
-      if (auto it = revenue.find(name); it != revenue.end()) c.revenue_micros[f] = std::max<int64_t>(0, it->second);
+      if (auto it = revenue.find(name); it != revenue.end())
+        c.revenue_micros[f] = std::max<int64_t>(0, it->second);
   std::vector<std::string> worker;
   if (Read(j, "worker_thread_callbacks", worker, error))
     for (const std::string& w : worker)
@@ -186,7 +189,8 @@ void FullScreenAd::Show(std::function<void(const std::string&, double)> reward) 
   auto self = shared_from_this();
   if (state_.load() != State::Ready) {
     Deliver(CallbackKind::Show, [self] {
-      if (self->OnAdFullScreenContentFailed) self->OnAdFullScreenContentFailed({3, "The ad is not ready to be shown."});
+      if (self->OnAdFullScreenContentFailed)
+        self->OnAdFullScreenContentFailed({3, "The ad is not ready to be shown."});
     });
     return;
   }
@@ -242,8 +246,9 @@ void FullScreenAd::Click() {
 AdsNetwork::AdsNetwork(AdsNetworkConfig config, engine::platform::MainThreadDispatcher& dispatcher)
     : config_(std::move(config)),
       timer_(std::make_shared<detail::Timer>(dispatcher)),
-      random_(config_.seed ? config_.seed
-                           : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+      random_(config_.seed
+                  ? config_.seed
+                  : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
 AdsNetwork::~AdsNetwork() = default;
 
@@ -340,7 +345,8 @@ void AdsNetwork::Load(AdFormat format, const std::string& unit_id, FullScreenLoa
     }
   }
   auto revenue = config_.revenue_micros.find(format);
-  setup.value = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency, config_.precision};
+  setup.value = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency,
+                 config_.precision};
   setup.fails_to_show = NextUnit() < config_.show_failure_rate;
   setup.worker = config_.worker_thread;
   std::shared_ptr<FullScreenAd> ad(new FullScreenAd(timer_, setup));

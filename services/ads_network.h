@@ -43,7 +43,7 @@ struct AdsNetworkConfig {
   uint32_t seed = 0;  // 0: from the clock
   double fill_rate = 0.9;
   double latency_min_seconds = 0.2, latency_max_seconds = 1.0;  // load and initialisation answers
-  double load_failure_rate = 0.05;                               // network error, besides no fill
+  double load_failure_rate = 0.05;                              // network error, besides no fill
   double show_failure_rate = 0.0;
   std::map<AdFormat, int64_t> revenue_micros;  // per impression
   std::string currency = "USD";
@@ -127,9 +127,9 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     AdFormat format;
     std::string unit_id;
     ResponseInfo response;
-    AdValue value;           // paid per impression
+    AdValue value;  // paid per impression
     bool fails_to_show = false;
-    const bool* worker;      // the network's callback threads, copied below
+    const bool* worker;  // the network's callback threads, copied below
   };
   explicit FullScreenAd(std::shared_ptr<detail::Timer> timer, const Setup& setup);
   void Deliver(CallbackKind kind, std::function<void()> work);
@@ -148,8 +148,8 @@ using FullScreenLoadCallback = std::function<void(std::shared_ptr<FullScreenAd> 
 
 class AdsNetwork {
  public:
-  explicit AdsNetwork(AdsNetworkConfig config, engine::platform::MainThreadDispatcher& dispatcher =
-                                                   engine::platform::Dispatcher());
+  explicit AdsNetwork(AdsNetworkConfig config,
+                      engine::platform::MainThreadDispatcher& dispatcher = engine::platform::Dispatcher());
   ~AdsNetwork();
   AdsNetwork(const AdsNetwork&) = delete;
   AdsNetwork& operator=(const AdsNetwork&) = delete;

@@ -22,7 +22,8 @@ std::optional<nlohmann::json> Parse(const std::string& path) {
 
 std::optional<std::string> ReadConfigText(const std::string& file_name, std::string* origin) {
   using engine::platform::JoinPath;
-  for (const std::string& folder : {engine::platform::PersistentDataPath(), engine::platform::ContentPath()}) {
+  for (const std::string& folder :
+       {engine::platform::PersistentDataPath(), engine::platform::ContentPath()}) {
     const std::string path = JoinPath(folder, file_name);
     if (!engine::platform::FileExists(path)) continue;
     if (std::optional<std::string> text = engine::platform::ReadTextFile(path)) {
@@ -39,7 +40,8 @@ std::optional<nlohmann::json> ReadConfigJson(const std::string& file_name) {
   const std::string content_path = JoinPath(engine::platform::ContentPath(), file_name);
   std::optional<nlohmann::json> shipped =
       engine::platform::FileExists(content_path) ? Parse(content_path) : std::nullopt;
-  std::optional<nlohmann::json> local = engine::platform::FileExists(data_path) ? Parse(data_path) : std::nullopt;
+  std::optional<nlohmann::json> local =
+      engine::platform::FileExists(data_path) ? Parse(data_path) : std::nullopt;
   if (!local) return shipped;
   // Objects merge member by member, so an override names only what it changes.
   if (shipped && shipped->is_object() && local->is_object()) {

@@ -16,7 +16,9 @@ constexpr const char* kFormTemplate = "ConsentForm";
 std::unique_ptr<ConsentInformation> g_instance;
 std::function<void(const std::string&)> g_pending_show;  // the form on screen waits for this
 
-std::string AnswerPath() { return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kAnswerFile); }
+std::string AnswerPath() {
+  return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kAnswerFile);
+}
 
 bool RegionAsksConsent() {
   std::optional<nlohmann::json> j = ReadConfigJson("consent_settings.json");
@@ -29,10 +31,14 @@ bool RegionAsksConsent() {
 
 const char* ConsentStatusText(ConsentStatus status) {
   switch (status) {
-    case ConsentStatus::Required: return "required";
-    case ConsentStatus::NotRequired: return "not required";
-    case ConsentStatus::Obtained: return "obtained";
-    case ConsentStatus::Unknown: break;
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::NotRequired:
+      return "not required";
+    case ConsentStatus::Obtained:
+      return "obtained";
+    case ConsentStatus::Unknown:
+      break;
   }
   return "unknown";
 }
@@ -40,7 +46,7 @@ const char* ConsentStatusText(ConsentStatus status) {
 std::string ConsentDebugSettings::ToString() const {
   const char* geo = geography == DebugGeography::EEA      ? "EEA"
                     : geography == DebugGeography::NotEEA ? "NotEEA"
-                                                               : "Disabled";
+                                                          : "Disabled";
   std::string ids;
   for (const std::string& id : TestDeviceHashedIds) ids += (ids.empty() ? "" : ",") + id;
   return std::string("{DebugGeography=") + geo + ", TestDeviceHashedIds=[" + ids + "]}";
@@ -50,8 +56,10 @@ ConsentInformation::ConsentInformation() {
   std::optional<std::string> text = engine::platform::ReadTextFile(AnswerPath());
   if (!text) return;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_object() && j.contains("consent") && j["consent"].is_boolean()) answer_ = j["consent"].get<bool>();
-  else engine::LogError(AnswerPath() + ": not a kept consent answer; the player will be asked again");
+  if (j.is_object() && j.contains("consent") && j["consent"].is_boolean())
+    answer_ = j["consent"].get<bool>();
+  else
+    engine::LogError(AnswerPath() + ": not a kept consent answer; the player will be asked again");
 }
 
 ConsentInformation& ConsentInformation::Instance() {
@@ -70,9 +78,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
   if (parameters.debug_settings.geography == DebugGeography::EEA) asks = true;
   if (parameters.debug_settings.geography == DebugGeography::NotEEA) asks = false;
   form_available_ = asks;
-  status_ = !asks ? ConsentStatus::NotRequired
-            : answer_ ? ConsentStatus::Obtained
-                      : ConsentStatus::Required;
+  status_ = !asks ? ConsentStatus::NotRequired : answer_ ? ConsentStatus::Obtained : ConsentStatus::Required;
   if (done) engine::platform::Dispatcher().Enqueue([done = std::move(done)] { done(""); });
 }
 
@@ -89,8 +95,10 @@ void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm>, const st
   if (!done) return;
   const bool available = ConsentInformation::Instance().IsConsentFormAvailable();
   engine::platform::Dispatcher().Enqueue([done = std::move(done), available] {
-    if (available) done(std::make_shared<ConsentForm>(), "");
-    else done(nullptr, "No consent form is available for this user.");
+    if (available)
+      done(std::make_shared<ConsentForm>(), "");
+    else
+      done(nullptr, "No consent form is available for this user.");
   });
 }
 
@@ -106,7 +114,8 @@ void ConsentForm::Show(std::function<void(const std::string&)> done) {
   ConsentFormPanel* behaviour = panel ? panel->GetComponentInChildren<ConsentFormPanel>(true) : nullptr;
   if (!behaviour) {
     if (panel) engine->Destroy(panel);
-    return fail("The consent form cannot be drawn: " + (error.empty() ? "its panel has no ConsentFormPanel" : error));
+    return fail("The consent form cannot be drawn: " +
+                (error.empty() ? "its panel has no ConsentFormPanel" : error));
   }
   panel->DontDestroyOnLoad();
   g_pending_show = std::move(done);

@@ -40,7 +40,9 @@ double RetryAfter(const std::string& body, double fallback) {
 
 }  // namespace
 
-bool ConfigValue::BooleanValue() const { return text == "true" || text == "1" || text == "True" || text == "TRUE"; }
+bool ConfigValue::BooleanValue() const {
+  return text == "true" || text == "1" || text == "True" || text == "TRUE";
+}
 
 RemoteConfigSettings RemoteConfigSettings::Load() {
   RemoteConfigSettings s;
@@ -84,14 +86,16 @@ void FetchTask::Finish(TaskState state, std::string error) {
   for (auto& n : next) n(*this);
 }
 
-bool ParseRemoteValues(const std::string& body, std::map<std::string, ConfigValue>* out, std::string* reason) {
+bool ParseRemoteValues(const std::string& body, std::map<std::string, ConfigValue>* out,
+                       std::string* reason) {
   nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     if (reason) *reason = j.is_discarded() ? "not valid JSON" : "not a JSON object";
     return false;
   }
   out->clear();
-  for (auto& [key, value] : j.items()) (*out)[key] = ConfigValue{value.is_string() ? value.get<std::string>() : value.dump()};
+  for (auto& [key, value] : j.items())
+    (*out)[key] = ConfigValue{value.is_string() ? value.get<std::string>() : value.dump()};
   return true;
 }
 
@@ -114,9 +118,8 @@ void RemoteConfig::Reset(std::unique_ptr<RemoteConfig> config) { g_instance = st
 
 void RemoteConfig::Settle(std::shared_ptr<FetchTask> task, TaskState state, std::string error) {
   // Ends on a later dispatch, never inside FetchAsync, so the caller's continuation is in place.
-  engine::platform::Dispatcher().Enqueue([task, state, error = std::move(error)]() mutable {
-    task->Finish(state, std::move(error));
-  });
+  engine::platform::Dispatcher().Enqueue(
+      [task, state, error = std::move(error)]() mutable { task->Finish(state, std::move(error)); });
 }
 
 std::shared_ptr<FetchTask> RemoteConfig::FetchAsync(double cache_age_seconds) {
@@ -141,7 +144,8 @@ std::shared_ptr<FetchTask> RemoteConfig::FetchAsync(double cache_age_seconds) {
   in_flight_ = task;
   if (IsHttp(settings_.source)) {
     engine::platform::WebRequestOptions options;
-    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(settings_.fetch_timeout_seconds * 1000));
+    const auto limit =
+        std::chrono::milliseconds(static_cast<int64_t>(settings_.fetch_timeout_seconds * 1000));
     options.timeout = limit;
     options.connect_timeout = std::min(limit, std::chrono::milliseconds(5000));
     options.max_body_bytes = 1024 * 1024;
@@ -190,7 +194,8 @@ void RemoteConfig::Answer(const engine::platform::WebResponse& response) {
   }
   std::string reason = response.error;
   std::map<std::string, ConfigValue> values;
-  if (reason.empty() && !ParseRemoteValues(response.body, &values, &reason)) reason = "the answer is " + reason;
+  if (reason.empty() && !ParseRemoteValues(response.body, &values, &reason))
+    reason = "the answer is " + reason;
   if (!reason.empty()) {
     info_.last_fetch_status = LastFetchStatus::Failure;
     info_.last_fetch_failure_reason = FetchFailureReason::Error;

@@ -20,9 +20,9 @@
 namespace services {
 
 struct RemoteConfigSettings {
-  std::string source;                 // "http(s)://..." or a file name under content/ or the data folder
-  double fetch_timeout_seconds = 10;  // a fetch still unanswered then leaves its task faulted
-  double throttle_seconds = 60;       // after a "429" answer without Retry-After
+  std::string source;                  // "http(s)://..." or a file name under content/ or the data folder
+  double fetch_timeout_seconds = 10;   // a fetch still unanswered then leaves its task faulted
+  double throttle_seconds = 60;        // after a "429" answer without Retry-After
   static RemoteConfigSettings Load();  // "remote_config.json"
 };
 

@@ -36,9 +36,11 @@ TEST_F(AdControllerTest, WithoutRemoteConfigStartsFromTheConnectivityResultInOrd
   ASSERT_TRUE(c);
   EXPECT_EQ(AdController::instance(), c);
   ASSERT_TRUE(UpTo("------ REQUESTING STATIC AD -------"));
-  const char* order[] = {"------Internet Available------", "------ Adapter: Brightwave is initialized. ------",
+  const char* order[] = {"------Internet Available------",
+                         "------ Adapter: Brightwave is initialized. ------",
                          "------ Adapter: Pinecone not ready. ------",
-                         "------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------", "------ REQUESTING INTERSITIAL AD -------",
+                         "------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------",
+                         "------ REQUESTING INTERSITIAL AD -------",
                          "------ REQUESTING STATIC AD -------"};
   int at = 0;
   for (const char* line : order) {
@@ -75,14 +77,16 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
   const std::string remote_json = "{\"platform\": \"Ios\"}";
   const std::vector<Case> cases = {
       {"no key in the name", R"({"Banner_Ad_Active": true, "DeviceSettingsJsonX": "x"})", false},
-      {"a key contained in the name", R"({"Banner_Ad_Active": true, "DeviceSettings": "{\"platform\": \"Ios\"}"})", true},
+      {"a key contained in the name",
+       R"({"Banner_Ad_Active": true, "DeviceSettings": "{\"platform\": \"Ios\"}"})", true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Remote(200, k.body);
     std::map<std::string, std::string> announced;
     AdController::onRemoteConfigSuccess = [&](const std::map<std::string, std::string>& v) { announced = v; };
-    AdController* c = PlaceController([](AdController& a) { a.jsonDefaultValue = "{\"platform\": \"Android\"}"; });
+    AdController* c =
+        PlaceController([](AdController& a) { a.jsonDefaultValue = "{\"platform\": \"Android\"}"; });
     ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
     EXPECT_EQ(c->getJsonRemoteConfigValue(), k.replaced ? remote_json : "{\"platform\": \"Android\"}");
     EXPECT_TRUE(Reported("sendRemoteConfigAnalytics:FETCH_COMPLETED"));
@@ -113,15 +117,21 @@ TEST_F(AdControllerTest, FetchFailuresStartWithTheLocalJsonAndPendingStartsNothi
   // The built-in JSON is read between the local-JSON report and the failure reason's.
   const std::string kDeviceReport = "sendRemoteConfigDeviceAnalytics:LOW_RAM_OS_Any_RAM_4096";
   const std::vector<Case> cases = {
-      {"server error", 500, "oops",
+      {"server error",
+       500,
+       "oops",
        {"sendRemoteConfigAnalytics:FETCH_ERROR", "sendRemoteConfigDeviceAnalytics:LOCAL_JSON", kDeviceReport,
         "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPING_ERROR"},
        "Fetch failed for unknown reason"},
-      {"an answer that is not JSON", 200, "<html>",
+      {"an answer that is not JSON",
+       200,
+       "<html>",
        {"sendRemoteConfigAnalytics:FETCH_ERROR", "sendRemoteConfigDeviceAnalytics:LOCAL_JSON", kDeviceReport,
         "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPING_ERROR"},
        "Fetch failed for unknown reason"},
-      {"throttled", 429, R"({"retry_after": 120})",
+      {"throttled",
+       429,
+       R"({"retry_after": 120})",
        {"sendRemoteConfigAnalytics:FETCH_ERROR", "sendRemoteConfigDeviceAnalytics:LOCAL_JSON", kDeviceReport,
         "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPING_THROTTLED"},
        "Fetch throttled until 20"},
@@ -152,8 +162,9 @@ TEST_F(AdControllerTest, FetchFailuresStartWithTheLocalJsonAndPendingStartsNothi
   PlaceController();
   ASSERT_TRUE(UpTo("Latest Fetch call still pending."));
   Frames(60 * 3);
-  EXPECT_EQ(reports, (std::vector<std::string>{"sendRemoteConfigAnalytics:FETCH_COMPLETED",
-                                               "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPED_PENDING"}));
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"sendRemoteConfigAnalytics:FETCH_COMPLETED",
+                                      "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPED_PENDING"}));
   EXPECT_FALSE(AdController::isInitialized);
   EXPECT_FALSE(log.Contains("Adapter:"));
   services::RemoteConfig::Reset(nullptr);
@@ -180,19 +191,23 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     EXPECT_FALSE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen"));
 
     // The player answers on the form; the ads network comes up after that.
-    engine::SceneObject* button = engine.Find(accept ? "/ConsentForm/Panel/Accept" : "/ConsentForm/Panel/Decline");
+    engine::SceneObject* button =
+        engine.Find(accept ? "/ConsentForm/Panel/Accept" : "/ConsentForm/Panel/Decline");
     ASSERT_NE(button, nullptr);
     button->GetComponent<engine::ui::Button>()->Click();
     ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
-    for (const char* adapter : {"Brightwave", "Kestrel", "Lumen", "Orchard", "Pinecone", "Quill", "Tidewater", "Vantage"}) {
-      std::optional<services::AdapterConsent> told = services::AdsNetwork::Instance().AdapterConsentOf(adapter);
+    for (const char* adapter :
+         {"Brightwave", "Kestrel", "Lumen", "Orchard", "Pinecone", "Quill", "Tidewater", "Vantage"}) {
+      std::optional<services::AdapterConsent> told =
+          services::AdsNetwork::Instance().AdapterConsentOf(adapter);
       ASSERT_TRUE(told) << adapter;
       EXPECT_EQ(told->consent, accept) << adapter;
     }
     EXPECT_EQ(services::AdsNetwork::Instance().AdapterConsentOf("Brightwave")->version, "v1.0.0");
-    EXPECT_EQ(services::AdsNetwork::Instance().AdapterConsentOf("Pinecone")->keys.at("gdpr_consent_available"),
-              accept ? "true" : "false");
+    EXPECT_EQ(
+        services::AdsNetwork::Instance().AdapterConsentOf("Pinecone")->keys.at("gdpr_consent_available"),
+        accept ? "true" : "false");
     Frames(2);
     EXPECT_EQ(engine.Find("/ConsentForm"), nullptr);  // the panel is gone
 
@@ -221,7 +236,8 @@ TEST_F(AdControllerTest, ALowMemoryWarningBeforeTheTenSecondReportMakesItTrimMem
       EXPECT_EQ(c->deviceSettingMode, AdController::DeviceSetting::TrimMemory);
     }
     ASSERT_TRUE(PumpUntilLog("Analytics: Device_Settings"));
-    EXPECT_TRUE(log.Contains(warn ? "Analytics: Device_Settings (Type = TrimMemory)" : "Analytics: Device_Settings (Type = NONE)"));
+    EXPECT_TRUE(log.Contains(warn ? "Analytics: Device_Settings (Type = TrimMemory)"
+                                  : "Analytics: Device_Settings (Type = NONE)"));
     EXPECT_FALSE(log.Contains("Graphic_Memory"));
     engine.DestroyImmediate(c->scene_object());
     AdConstants::ResetState();
@@ -250,9 +266,10 @@ TEST_F(AdControllerTest, AnUnreadableDeviceJsonLeavesTheAdsOffWithOneError) {
     bool remote;
     std::string json;
   };
-  for (const Case& k : std::vector<Case>{{"built-in", false, "{oops"},
-                                         {"remote value not JSON", true, "not json at all"},
-                                         {"unknown os", false, R"({"platform": "Android", "androidSettings": [{"os": "Android_2"}]})"}}) {
+  for (const Case& k : std::vector<Case>{
+           {"built-in", false, "{oops"},
+           {"remote value not JSON", true, "not json at all"},
+           {"unknown os", false, R"({"platform": "Android", "androidSettings": [{"os": "Android_2"}]})"}}) {
     SCOPED_TRACE(k.name);
     if (k.remote) Remote(200, nlohmann::json{{"DeviceSettingsJson", k.json}}.dump());
     AdController* c = PlaceController([&](AdController& a) {

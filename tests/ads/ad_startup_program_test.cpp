@@ -24,12 +24,17 @@ TEST(AdStartupProgram, ScriptedRunShowsTheStartUpLogInOrder) {
   char tmpl[] = "/tmp/sablewick-adrun-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   {
-    std::ofstream(dir + "/WebsiteSettingsData.json") << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
-    std::ofstream(dir + "/ads_network.json") << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0})";
+    std::ofstream(dir + "/WebsiteSettingsData.json")
+        << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
+    std::ofstream(dir + "/ads_network.json")
+        << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0})";
   }
   const std::string out = dir + "/out.txt";
-  std::vector<std::string> args = {SW_SABLEWICK_BIN, "--headless", "--data-dir", dir, "--scene", "Sablewick",
-                                   "--script", std::string(SW_TEST_FIXTURES) + "/scripts/ad_startup.txt"};
+  std::vector<std::string> args = {
+      SW_SABLEWICK_BIN, "--headless",
+      "--data-dir",     dir,
+      "--scene",        "Sablewick",
+      "--script",       std::string(SW_TEST_FIXTURES) + "/scripts/ad_startup.txt"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

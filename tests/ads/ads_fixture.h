@@ -24,7 +24,6 @@
 #include "engine/platform/device.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
-#include "tests/engine/platform/http_test_server.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/reachability.h"
 #include "engine/scene_file/loader.h"
@@ -32,6 +31,7 @@
 #include "services/ads_network.h"
 #include "services/consent.h"
 #include "services/remote_config.h"
+#include "tests/engine/platform/http_test_server.h"
 
 using engine::platform::testing::HttpRequest;
 using engine::platform::testing::HttpTestServer;
@@ -44,7 +44,8 @@ class AdsFixture : public ::testing::Test {
     data_dir = mkdtemp(tmpl);
     engine::platform::SetPersistentDataPath(data_dir);
     engine::platform::ResetPreferences();
-    engine::platform::SetReachabilityOverride(engine::platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    engine::platform::SetReachabilityOverride(
+        engine::platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     SetDevice("Android OS 12 / API-31", 4096, 1024, 0.9f);
     engine::ui::RegisterUiTypes();
     services::RegisterServiceTypes();
@@ -62,8 +63,10 @@ class AdsFixture : public ::testing::Test {
     network.latency_min_seconds = network.latency_max_seconds = 0;
     network.fill_rate = 1;
     network.load_failure_rate = 0;
-    for (const char* name : {"Brightwave", "Kestrel", "Lumen", "Orchard", "Pinecone", "Quill", "Tidewater", "Vantage"})
-      network.adapters.push_back({name, std::string("Test.") + name + "Adapter", std::string(name) != "Pinecone"});
+    for (const char* name :
+         {"Brightwave", "Kestrel", "Lumen", "Orchard", "Pinecone", "Quill", "Tidewater", "Vantage"})
+      network.adapters.push_back(
+          {name, std::string("Test.") + name + "Adapter", std::string(name) != "Pinecone"});
     services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(network));
     services::RemoteConfig::Reset(nullptr);
     services::ConsentInformation::Reset();
@@ -147,6 +150,7 @@ class AdsFixture : public ::testing::Test {
 
 // A server that answers every request with `status` and `body`.
 inline std::unique_ptr<HttpTestServer> Answering(int status, const std::string& body = "ok") {
-  return std::make_unique<HttpTestServer>(
-      [status, body](const HttpRequest&) { return HttpTestServer::Answer(status, status < 400 ? "OK" : "Error", body); });
+  return std::make_unique<HttpTestServer>([status, body](const HttpRequest&) {
+    return HttpTestServer::Answer(status, status < 400 ? "OK" : "Error", body);
+  });
 }

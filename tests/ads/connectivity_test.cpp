@@ -1,8 +1,9 @@
 // The connectivity check against real sites on loopback: servers that answer, answer 500,
 // never answer and refuse; exactly one callback per check.
+#include "ads/connectivity.h"
+
 #include <unistd.h>
 
-#include "ads/connectivity.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {
@@ -59,8 +60,10 @@ TEST_F(ConnectivityTest, SettlesOnceOnTheFirstAnswerOrAfterTheLastFailure) {
       {"500 then an answer", {error->url("/"), ok->url("/")}, ConnectionResult::Working, true},
       {"two answer: one report", {ok->url("/a"), ok2->url("/b")}, ConnectionResult::Working, true},
       {"500 and refused", {error->url("/"), RefusingUrl()}, ConnectionResult::CannotReachWebsite, false},
-      {"never answers, refused, 500", {silent.url(), RefusingUrl(), error->url("/")},
-       ConnectionResult::CannotReachWebsite, false},
+      {"never answers, refused, 500",
+       {silent.url(), RefusingUrl(), error->url("/")},
+       ConnectionResult::CannotReachWebsite,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +119,8 @@ TEST_F(ConnectivityTest, ASecondCheckWhileOneRunsOrAfterSuccessAnswersAtOnce) {
   EXPECT_TRUE(AdConstants::GetInternetStatus());
   engine::platform::SetReachabilityOverride(engine::platform::NetworkReachability::NotReachable);
   EXPECT_FALSE(AdConstants::GetInternetStatus());
-  engine::platform::SetReachabilityOverride(engine::platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  engine::platform::SetReachabilityOverride(
+      engine::platform::NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_TRUE(AdConstants::GetInternetStatus());
   EXPECT_EQ(ok->requests().size(), 1u);
 }

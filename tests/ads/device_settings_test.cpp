@@ -6,13 +6,15 @@
 namespace {
 
 // An entry: os, memory / graphics thresholds and the battery threshold (nullopt: leave it out).
-std::string Entry(const std::string& os, int ram, int gfx, std::optional<int> battery, const std::string& low_ram,
-                  const std::string& low_gfx, const std::string& low_battery, int inner_battery = 50) {
-  std::string e = "{\"os\": \"" + os + "\", \"deviceHardware\": {\"threshold_SystemMemory\": " + std::to_string(ram) +
-                  ", \"onLowMemorySettings\": " + low_ram + ", \"threshold_GraphicsMemory\": " + std::to_string(gfx) +
-                  ", \"onlowGraphicsMemorySettings\": " + low_gfx +
-                  ", \"threshold_BatteryLevel\": " + std::to_string(inner_battery) +
-                  ", \"onLowBatterySettings\": " + low_battery + "}";
+std::string Entry(const std::string& os, int ram, int gfx, std::optional<int> battery,
+                  const std::string& low_ram, const std::string& low_gfx, const std::string& low_battery,
+                  int inner_battery = 50) {
+  std::string e =
+      "{\"os\": \"" + os + "\", \"deviceHardware\": {\"threshold_SystemMemory\": " + std::to_string(ram) +
+      ", \"onLowMemorySettings\": " + low_ram + ", \"threshold_GraphicsMemory\": " + std::to_string(gfx) +
+      ", \"onlowGraphicsMemorySettings\": " + low_gfx +
+      ", \"threshold_BatteryLevel\": " + std::to_string(inner_battery) +
+      ", \"onLowBatterySettings\": " + low_battery + "}";
   if (battery) e += ", \"threshold_BatteryLevel\": " + std::to_string(*battery);
   return e + "}";
 }
@@ -23,7 +25,8 @@ const std::string kNone = "{\"lowEndDevice\": false, \"limitAds\": false}";
 
 std::string Record(const std::string& platform, const std::string& android, const std::string& ios) {
   // Low-end: only banners; limited: only rewarded; low memory: only interstitials.
-  return "{\"platform\": \"" + platform + "\", \"androidSettings\": [" + android + "], \"iosSettings\": [" + ios +
+  return "{\"platform\": \"" + platform + "\", \"androidSettings\": [" + android + "], \"iosSettings\": [" +
+         ios +
          "], \"lowEndDeviceSettings\": {\"banner\": true}, \"limitadsettings\": {\"RewardedAd\": true},"
          " \"lowMemorySettings\": {\"interstitialAd\": true}}";
 }
@@ -51,46 +54,140 @@ TEST_F(DeviceSettingsTest, ClassifiesDevicesAgainstTheRecord) {
   };
   const std::string a81 = "Android OS 8.1 / API-27";
   const std::vector<Case> cases = {
-      {"memory equal to the threshold is low on Android", a81, 2048, 2048, 0.9f,
-       Record("Android", Entry("Android_8_1", 2048, 512, 20, kLowEnd, kNone, kNone), ""), true, false,
+      {"memory equal to the threshold is low on Android",
+       a81,
+       2048,
+       2048,
+       0.9f,
+       Record("Android", Entry("Android_8_1", 2048, 512, 20, kLowEnd, kNone, kNone), ""),
+       true,
+       false,
        {"LOW_RAM_OS_Android OS 8.1_RAM_2048"}},
-      {"memory equal to the threshold is not low on iOS", "iPhone OS 14.2", 2048, 2048, 0.9f,
-       Record("Ios", "", Entry("IOS_14", 2048, 512, 20, kLowEnd, kNone, kNone)), false, false, {}},
-      {"below it on iOS, reported with the enum name", "iPhone OS 14.2", 2047, 2048, 0.9f,
-       Record("Ios", "", Entry("IOS_14", 2048, 512, 20, kLowEnd, kNone, kNone)), true, false,
+      {"memory equal to the threshold is not low on iOS",
+       "iPhone OS 14.2",
+       2048,
+       2048,
+       0.9f,
+       Record("Ios", "", Entry("IOS_14", 2048, 512, 20, kLowEnd, kNone, kNone)),
+       false,
+       false,
+       {}},
+      {"below it on iOS, reported with the enum name",
+       "iPhone OS 14.2",
+       2047,
+       2048,
+       0.9f,
+       Record("Ios", "", Entry("IOS_14", 2048, 512, 20, kLowEnd, kNone, kNone)),
+       true,
+       false,
        {"LOW_RAM_OS_IOS_14_RAM_2047"}},
-      {"battery 15% under a threshold of 20", a81, 4096, 2048, 0.15f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kNone, kLimit), ""), false, true,
+      {"battery 15% under a threshold of 20",
+       a81,
+       4096,
+       2048,
+       0.15f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kNone, kLimit), ""),
+       false,
+       true,
        {"LOW_BATTERY_OS_Android OS 8.1_BATTERY_0.15"}},
-      {"battery 25% over a threshold of 20", a81, 4096, 2048, 0.25f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kNone, kLimit), ""), false, false, {}},
-      {"threshold 0 does not fire above 0", a81, 4096, 2048, 0.01f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 0, kNone, kNone, kLimit), ""), false, false, {}},
-      {"threshold 0 fires at 0", a81, 4096, 2048, 0.0f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 0, kNone, kNone, kLimit), ""), false, true,
+      {"battery 25% over a threshold of 20",
+       a81,
+       4096,
+       2048,
+       0.25f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kNone, kLimit), ""),
+       false,
+       false,
+       {}},
+      {"threshold 0 does not fire above 0",
+       a81,
+       4096,
+       2048,
+       0.01f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 0, kNone, kNone, kLimit), ""),
+       false,
+       false,
+       {}},
+      {"threshold 0 fires at 0",
+       a81,
+       4096,
+       2048,
+       0.0f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 0, kNone, kNone, kLimit), ""),
+       false,
+       true,
        {"LOW_BATTERY_OS_Android OS 8.1_BATTERY_0"}},
-      {"an entry without its own battery threshold gets 20", a81, 4096, 2048, 0.18f,
-       Record("Android", Entry("Android_8_1", 1024, 512, std::nullopt, kNone, kNone, kLimit, 5), ""), false, true,
+      {"an entry without its own battery threshold gets 20",
+       a81,
+       4096,
+       2048,
+       0.18f,
+       Record("Android", Entry("Android_8_1", 1024, 512, std::nullopt, kNone, kNone, kLimit, 5), ""),
+       false,
+       true,
        {"LOW_BATTERY_OS_Android OS 8.1_BATTERY_0.18"}},
-      {"later tests win: battery over graphics over memory", a81, 1000, 256, 0.1f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 20, kBoth, kLowEnd, kNone), ""), false, false,
+      {"later tests win: battery over graphics over memory",
+       a81,
+       1000,
+       256,
+       0.1f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 20, kBoth, kLowEnd, kNone), ""),
+       false,
+       false,
        {"LOW_RAM_OS_Android OS 8.1_RAM_1000", "LOW_GRAPHICS_OS_Android OS 8.1_GRAPHICS_MEMORY_256",
         "LOW_BATTERY_OS_Android OS 8.1_BATTERY_0.1"}},
-      {"a test fired in the version pass: Any is not examined", a81, 1000, 2048, 0.9f,
-       Record("Android", Entry("Any", 4096, 4096, 20, kLimit, kLimit, kLimit) + "," +
-                             Entry("Android_8_1", 1024, 512, 20, kLowEnd, kNone, kNone), ""),
-       true, false, {"LOW_RAM_OS_Android OS 8.1_RAM_1000"}},
-      {"version matched but passed: every Any entry is tested in order", a81, 3000, 2048, 0.9f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 20, kLowEnd, kNone, kNone) + "," +
-                             Entry("Any", 4096, 512, 20, kLimit, kNone, kNone) + "," +
-                             Entry("Any", 3000, 512, 20, kLowEnd, kNone, kNone), ""),
-       true, false, {"LOW_RAM_OS_Any_RAM_3000", "LOW_RAM_OS_Any_RAM_3000"}},
-      {"another platform's version only reaches Any", "Android OS 12 / API-31", 1000, 2048, 0.9f,
-       Record("Android", Entry("Android_8_1", 2048, 512, 20, kLowEnd, kNone, kNone), ""), false, false, {}},
-      {"an empty list changes nothing", a81, 10, 10, 0.0f, Record("Ios", Entry("Any", 2048, 512, 20, kBoth, kBoth, kBoth), ""),
-       false, false, {}},
-      {"an unknown graphics figure (0) is not low", a81, 4096, 0, 0.9f,
-       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kLimit, kNone), ""), false, false, {}},
+      {"a test fired in the version pass: Any is not examined",
+       a81,
+       1000,
+       2048,
+       0.9f,
+       Record("Android",
+              Entry("Any", 4096, 4096, 20, kLimit, kLimit, kLimit) + "," +
+                  Entry("Android_8_1", 1024, 512, 20, kLowEnd, kNone, kNone),
+              ""),
+       true,
+       false,
+       {"LOW_RAM_OS_Android OS 8.1_RAM_1000"}},
+      {"version matched but passed: every Any entry is tested in order",
+       a81,
+       3000,
+       2048,
+       0.9f,
+       Record("Android",
+              Entry("Android_8_1", 1024, 512, 20, kLowEnd, kNone, kNone) + "," +
+                  Entry("Any", 4096, 512, 20, kLimit, kNone, kNone) + "," +
+                  Entry("Any", 3000, 512, 20, kLowEnd, kNone, kNone),
+              ""),
+       true,
+       false,
+       {"LOW_RAM_OS_Any_RAM_3000", "LOW_RAM_OS_Any_RAM_3000"}},
+      {"another platform's version only reaches Any",
+       "Android OS 12 / API-31",
+       1000,
+       2048,
+       0.9f,
+       Record("Android", Entry("Android_8_1", 2048, 512, 20, kLowEnd, kNone, kNone), ""),
+       false,
+       false,
+       {}},
+      {"an empty list changes nothing",
+       a81,
+       10,
+       10,
+       0.0f,
+       Record("Ios", Entry("Any", 2048, 512, 20, kBoth, kBoth, kBoth), ""),
+       false,
+       false,
+       {}},
+      {"an unknown graphics figure (0) is not low",
+       a81,
+       4096,
+       0,
+       0.9f,
+       Record("Android", Entry("Android_8_1", 1024, 512, 20, kNone, kLimit, kNone), ""),
+       false,
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,10 +214,11 @@ TEST_F(DeviceSettingsTest, ClassifiesDevicesAgainstTheRecord) {
 
 TEST_F(DeviceSettingsTest, UnreadableRecordsThrowAndEmptyOnesChangeNothing) {
   DeviceSettingsManager& m = Manager();
-  for (const char* bad : {"{not json", "{\"platform\": \"Windows\"}", "{}", "[1]",
-                          "{\"platform\": \"Android\", \"androidSettings\": [{\"os\": \"Android_99\"}]}",
-                          "{\"platform\": \"Android\", \"androidSettings\": [{\"os\": \"Any\", \"deviceHardware\": "
-                          "{\"threshold_SystemMemory\": \"lots\"}}]}"}) {
+  for (const char* bad :
+       {"{not json", "{\"platform\": \"Windows\"}", "{}", "[1]",
+        "{\"platform\": \"Android\", \"androidSettings\": [{\"os\": \"Android_99\"}]}",
+        "{\"platform\": \"Android\", \"androidSettings\": [{\"os\": \"Any\", \"deviceHardware\": "
+        "{\"threshold_SystemMemory\": \"lots\"}}]}"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(m.GetJson(bad), DeviceSettingsError);
   }

@@ -15,18 +15,19 @@ using services::FullScreenAd;
 
 AdsNetworkConfig Config(double fill, uint32_t seed) {
   std::string error;
-  AdsNetworkConfig c = AdsNetworkConfig::FromJson(
-      {{"seed", seed},
-       {"fill_rate", fill},
-       {"latency_seconds", {0, 0.01}},
-       {"load_failure_rate", 0},
-       {"revenue_micros", {{"rewarded", 12000}}},
-       {"currency", "EUR"},
-       {"precision", 3},
-       {"worker_thread_callbacks", {"paid", "closed", "reward"}},
-       {"adapters", {{{"name", "A"}, {"class", "Test.AAdapter"}, {"ready", true}},
-                     {{"name", "B"}, {"class", "Test.BAdapter"}, {"ready", false}}}}},
-      &error);
+  AdsNetworkConfig c =
+      AdsNetworkConfig::FromJson({{"seed", seed},
+                                  {"fill_rate", fill},
+                                  {"latency_seconds", {0, 0.01}},
+                                  {"load_failure_rate", 0},
+                                  {"revenue_micros", {{"rewarded", 12000}}},
+                                  {"currency", "EUR"},
+                                  {"precision", 3},
+                                  {"worker_thread_callbacks", {"paid", "closed", "reward"}},
+                                  {"adapters",
+                                   {{{"name", "A"}, {"class", "Test.AAdapter"}, {"ready", true}},
+                                    {{"name", "B"}, {"class", "Test.BAdapter"}, {"ready", false}}}}},
+                                 &error);
   EXPECT_EQ(error, "");
   return c;
 }
@@ -37,9 +38,10 @@ class AdsNetworkTest : public ServicesFixture {
   std::vector<bool> Fills(AdsNetwork& network, int n) {
     std::vector<int> answers(n, -1);
     for (int i = 0; i < n; ++i)
-      network.Load(AdFormat::Interstitial, "unit", [&answers, i](std::shared_ptr<FullScreenAd> ad, const services::AdError*) {
-        answers[i] = ad ? 1 : 0;
-      });
+      network.Load(AdFormat::Interstitial, "unit",
+                   [&answers, i](std::shared_ptr<FullScreenAd> ad, const services::AdError*) {
+                     answers[i] = ad ? 1 : 0;
+                   });
     EXPECT_TRUE(PumpUntil([&] { return std::count(answers.begin(), answers.end(), -1) == 0; }));
     return std::vector<bool>(answers.begin(), answers.end());
   }
@@ -64,9 +66,9 @@ TEST_F(AdsNetworkTest, TheSameSeedGivesTheSameAnswersAndTheFillRateHolds) {
 TEST_F(AdsNetworkTest, InitialisationReportsEveryAdapterAndLoadsNeedIt) {
   AdsNetwork network(Config(1, 3));
   std::string error;
-  network.Load(AdFormat::Interstitial, "unit", [&](std::shared_ptr<FullScreenAd>, const services::AdError* e) {
-    error = e ? e->message : "";
-  });
+  network.Load(
+      AdFormat::Interstitial, "unit",
+      [&](std::shared_ptr<FullScreenAd>, const services::AdError* e) { error = e ? e->message : ""; });
   ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }));
   EXPECT_NE(error.find("not initialised"), std::string::npos);
 
@@ -87,7 +89,8 @@ TEST_F(AdsNetworkTest, AShownRewardedAdReportsItsEventsFromTheConfiguredThreads)
   AdsNetwork network(Config(1, 5));
   Init(network);
   std::shared_ptr<FullScreenAd> ad;
-  network.Load(AdFormat::Rewarded, "unit-r", [&](std::shared_ptr<FullScreenAd> a, const services::AdError*) { ad = a; });
+  network.Load(AdFormat::Rewarded, "unit-r",
+               [&](std::shared_ptr<FullScreenAd> a, const services::AdError*) { ad = a; });
   ASSERT_TRUE(PumpUntil([&] { return ad != nullptr; }));
   EXPECT_NE(ad->GetResponseInfo().mediation_adapter_class_name.find("Test."), std::string::npos);
   const std::thread::id main = std::this_thread::get_id();

@@ -48,7 +48,8 @@ TEST_F(RemoteConfigTest, FetchOutcomesAndTheirFetchInformation) {
       {200, "[1, 2]", TaskState::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error},
       {200, "{oops", TaskState::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error},
       {200, body, TaskState::Completed, LastFetchStatus::Success, FetchFailureReason::Invalid},
-      {429, R"({"retry_after": 300})", TaskState::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled},
+      {429, R"({"retry_after": 300})", TaskState::Faulted, LastFetchStatus::Failure,
+       FetchFailureReason::Throttled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -62,7 +63,8 @@ TEST_F(RemoteConfigTest, FetchOutcomesAndTheirFetchInformation) {
   }
   // While throttled no request goes out; the window is the server's.
   const double end = config->Info().throttled_end_time;
-  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double now =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(end - now, 300, 5);
   const size_t asked = server.requests().size();
   EXPECT_EQ(Fetch(*config), services::TaskState::Faulted);
@@ -71,7 +73,8 @@ TEST_F(RemoteConfigTest, FetchOutcomesAndTheirFetchInformation) {
 
 TEST_F(RemoteConfigTest, ActivatedValuesAreKeptForTheNextRunAndReadAsTheirTypes) {
   HttpTestServer server([](const HttpRequest&) {
-    return HttpTestServer::Answer(200, "OK", R"({"Banner_Ad_Active": true, "LevelFail_Ad_Active": "false", "Json": {"a": 1}})");
+    return HttpTestServer::Answer(
+        200, "OK", R"({"Banner_Ad_Active": true, "LevelFail_Ad_Active": "false", "Json": {"a": 1}})");
   });
   {
     auto config = From(server.url("/"));
