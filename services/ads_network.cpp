@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "services/config_file.h"
+#include "services/full_screen_ad_panel.h"
 
 namespace services {
 
@@ -207,6 +208,8 @@ void FullScreenAd::Show(std::function<void(const std::string&, double)> reward) 
     std::lock_guard lock(g_showing_mutex);
     g_showing = self;
   }
+  // Drawn in the game window when there is one; the panel's close button closes the ad.
+  FullScreenAdPanel::Present(self);
   Deliver(CallbackKind::Show, [self] {
     if (self->OnAdFullScreenContentOpened) self->OnAdFullScreenContentOpened();
     if (self->OnAdImpressionRecorded) self->OnAdImpressionRecorded();

@@ -7,6 +7,7 @@
 #include "engine/platform/files.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/config_file.h"
+#include "services/full_screen_ad_panel.h"
 
 namespace services {
 namespace {
@@ -136,6 +137,7 @@ void RegisterServiceTypes() {
   engine::scene_file::RegisterComponent<ConsentFormPanel>()
       .Op("Accept", &ConsentFormPanel::Accept)
       .Op("Decline", &ConsentFormPanel::Decline);
+  RegisterFullScreenAdTypes();
 }
 
 }  // namespace services
