@@ -244,6 +244,26 @@ void FullScreenAd::Click() {
   });
 }
 
+// ---- BannerView
+
+void BannerView::Show() {
+  if (!loaded_.load() || destroyed_.load()) return;
+  visible_ = true;
+  if (impressed_.exchange(true)) return;
+  auto self = shared_from_this();
+  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Show)], [self] {
+    if (self->OnAdImpressionRecorded) self->OnAdImpressionRecorded();
+  });
+  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Paid)], [self] {
+    if (self->OnAdPaid) self->OnAdPaid(self->value_);
+  });
+}
+
+void BannerView::Destroy() {
+  destroyed_ = true;
+  visible_ = false;
+}
+
 // ---- AdsNetwork
 
 AdsNetwork::AdsNetwork(AdsNetworkConfig config, engine::platform::MainThreadDispatcher& dispatcher)
@@ -356,6 +376,38 @@ void AdsNetwork::Load(AdFormat format, const std::string& unit_id, FullScreenLoa
   Deliver(CallbackKind::Load, delay, [done = std::move(done), ad] {
     if (done) done(ad, nullptr);
   });
+}
+
+std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id, BannerView::Position position) {
+  ++load_requests_;
+  std::shared_ptr<BannerView> view(new BannerView(timer_, unit_id, position, config_.worker_thread));
+  const double delay = NextLatency();
+  std::optional<AdError> error;
+  if (unit_id.empty()) error = AdError{1, "Invalid request: the ad unit identifier is empty."};
+  else if (!initialized_.load()) error = AdError{0, "Internal error: the ads network is not initialised."};
+  else if (NextUnit() < config_.load_failure_rate) error = AdError{2, "Network error."};
+  else if (NextUnit() >= config_.fill_rate) error = AdError{3, "No fill."};
+  if (!error) {
+    std::lock_guard lock(mutex_);
+    view->response_.response_id = "resp-" + std::to_string(next_response_++);
+    if (!config_.adapters.empty())
+      view->response_.mediation_adapter_class_name =
+          config_.adapters[std::uniform_int_distribution<size_t>(0, config_.adapters.size() - 1)(random_)].class_name;
+    auto revenue = config_.revenue_micros.find(AdFormat::Banner);
+    view->value_ = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency, config_.precision};
+  }
+  // The view's owner sets its events right after this call, so the answer always comes on a
+  // later main-thread dispatch, never from the timer thread.
+  timer_->Post(delay, false, [view, error] {
+    if (view->destroyed_.load()) return;
+    if (error) {
+      if (view->OnBannerAdLoadFailed) view->OnBannerAdLoadFailed(*error);
+      return;
+    }
+    view->loaded_ = true;
+    if (view->OnBannerAdLoaded) view->OnBannerAdLoaded();
+  });
+  return view;
 }
 
 std::shared_ptr<FullScreenAd> AdsNetwork::ShowingAd() const {

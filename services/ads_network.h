@@ -10,6 +10,7 @@
 // take worker callbacks only set atomics or queue work to the dispatcher themselves.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -144,6 +145,40 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   std::function<void(const std::string&, double)> reward_;
 };
 
+// One banner view: loaded once, then shown, hidden or destroyed by its owner.
+class BannerView : public std::enable_shared_from_this<BannerView> {
+ public:
+  enum class Position { Top, Bottom };
+  std::function<void()> OnBannerAdLoaded;
+  std::function<void(const AdError&)> OnBannerAdLoadFailed;
+  std::function<void(const AdValue&)> OnAdPaid;
+  std::function<void()> OnAdImpressionRecorded;
+
+  const std::string& unit_id() const { return unit_id_; }
+  Position position() const { return position_; }
+  bool loaded() const { return loaded_.load(); }
+  bool visible() const { return visible_.load(); }
+  const ResponseInfo& GetResponseInfo() const { return response_; }
+  // The first Show of a loaded banner records the impression and its paid value.
+  void Show();
+  void Hide() { visible_ = false; }
+  void Destroy();
+
+ private:
+  friend class AdsNetwork;
+  BannerView(std::shared_ptr<detail::Timer> timer, std::string unit_id, Position position, const bool* worker)
+      : timer_(std::move(timer)), unit_id_(std::move(unit_id)), position_(position) {
+    std::copy(worker, worker + static_cast<int>(CallbackKind::Count), worker_);
+  }
+  std::shared_ptr<detail::Timer> timer_;
+  std::string unit_id_;
+  Position position_;
+  bool worker_[static_cast<int>(CallbackKind::Count)];
+  ResponseInfo response_;
+  AdValue value_;
+  std::atomic<bool> loaded_{false}, visible_{false}, destroyed_{false}, impressed_{false};
+};
+
 using FullScreenLoadCallback = std::function<void(std::shared_ptr<FullScreenAd> ad, const AdError* error)>;
 
 class AdsNetwork {
@@ -174,6 +209,8 @@ class AdsNetwork {
   // ---- loads: exactly one answer each, an ad or an error
   void Load(AdFormat format, const std::string& unit_id, FullScreenLoadCallback done);
   int load_requests() const { return load_requests_.load(); }
+  // A banner view for `unit_id`, loading now; its load events answer once, on the main thread.
+  std::shared_ptr<BannerView> LoadBanner(const std::string& unit_id, BannerView::Position position);
 
   // The full-screen ad on screen now, if any (the on-screen panel draws it).
   std::shared_ptr<FullScreenAd> ShowingAd() const;

@@ -134,6 +134,32 @@ TEST_F(AdsNetworkTest, AShownRewardedAdReportsItsEventsFromTheConfiguredThreads)
   ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
 }
 
+TEST_F(AdsNetworkTest, BannerViewsLoadOnceAndPayOnTheirFirstShow) {
+  AdsNetwork network(Config(1, 9));
+  Init(network);
+  auto view = network.LoadBanner("unit-b", services::BannerView::Position::Bottom);
+  std::atomic<int> loaded{0}, failed{0}, impressions{0};
+  view->OnBannerAdLoaded = [&] { ++loaded; };
+  view->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
+  view->OnAdImpressionRecorded = [&] { ++impressions; };
+  view->Show();  // not loaded yet: nothing
+  EXPECT_FALSE(view->visible());
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  view->Show();
+  view->Hide();
+  view->Show();
+  EXPECT_TRUE(view->visible());
+  ASSERT_TRUE(PumpUntil([&] { return impressions == 1; }));
+  PumpUntil([] { return false; }, 0.05);
+  EXPECT_EQ(impressions, 1);
+  EXPECT_EQ(failed, 0);
+
+  auto empty = network.LoadBanner("", services::BannerView::Position::Top);
+  empty->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+  EXPECT_FALSE(empty->loaded());
+}
+
 TEST_F(AdsNetworkTest, ConsentAndRequestConfigurationAreKept) {
   AdsNetwork network(Config(1, 1));
   EXPECT_FALSE(network.AdapterConsentOf("A"));
