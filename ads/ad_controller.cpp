@@ -163,7 +163,6 @@ void AdController::OnCreate() {
       if (AdController* c = self.get()) c->Report("sendRemoteConfigDeviceAnalytics", name);
     };
   if (Active_DontdestroyOnLoad && scene_object()->parent() == nullptr) scene_object()->DontDestroyOnLoad();
-  AdConstants::destroyBanner = nullptr;
   if (instanceChanged) instanceChanged(this);
 }
 
@@ -330,8 +329,9 @@ void AdController::InitializeAdSdk() {
     LoadAds();
     return;
   }
+  TestDeviceIds = {"SIMULATOR", android_TestingDeviceId};
   services::RequestConfiguration request;
-  request.test_device_ids = {"SIMULATOR", android_TestingDeviceId};
+  request.test_device_ids = TestDeviceIds;
   // The adapters hear the player's own answer: consent where it was given or where the law
   // does not ask, none otherwise (ads then run non-personalised).
   const services::ConsentStatus status = consent.status();

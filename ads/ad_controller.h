@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/connectivity.h"
 #include "engine/core/behaviour.h"
@@ -86,6 +87,7 @@ class AdController : public engine::Behaviour {
   static inline bool isInitialized = false;
   static inline std::optional<bool> _isInitialized;
   static inline std::string androidID, iosId;
+  static inline std::vector<std::string> TestDeviceIds;  // given to the network at initialisation
   // Events raised when they have a subscriber.
   static inline std::function<void(const std::map<std::string, std::string>&)> onRemoteConfigSuccess;
   static inline std::function<void()> loadNextScene;
