@@ -1,5 +1,6 @@
 #include "analytics/veltroma_analysis_manager.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/application.h"
@@ -15,6 +16,9 @@ void NoAnalytics() { engine::Log("No analytics sent"); }
 }  // namespace
 
 void VeltromaAnalysisManager::OnCreate() {
+  // The newest manager is the one in use; every scene that can start the game carries one, so
+  // the one it replaces goes, and persistent managers do not pile up with each scene load.
+  if (VeltromaAnalysisManager* older = Instance.get(); older && older != this) engine::Destroy(older->scene_object());
   Instance = this;
   // Only the manager's own object persists: placed under a group (the Analytics template, whose
   // session timer must stay with its scene), it first becomes a root of its own. The group's
@@ -28,8 +32,26 @@ void VeltromaAnalysisManager::OnDestroy() {
   if (Instance == this) Instance = engine::Ref<VeltromaAnalysisManager>();
 }
 
+namespace {
+// One debug-log line per event sent, "Analytics: Name (key = value, ...)", kept short.
+template <class Pairs>
+void LogSent(const std::string& name, const Pairs& params) {
+  std::string line = "Analytics: " + name.substr(0, 64);
+  if (!params.empty()) {
+    line += " (";
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (i) line += ", ";
+      line += params[i].first.substr(0, 64) + " = " + params[i].second.substr(0, 64);
+    }
+    line += ")";
+  }
+  engine::Log(line);
+}
+}  // namespace
+
 bool VeltromaAnalysisManager::SendCloud(const std::string& name,
                                         const std::vector<std::pair<std::string, std::string>>& params) {
+  LogSent(name, params);
   try {
     std::vector<services::analytics::Parameter> list;
     list.reserve(params.size());
@@ -43,6 +65,7 @@ bool VeltromaAnalysisManager::SendCloud(const std::string& name,
 }
 
 void VeltromaAnalysisManager::AddEngineEvent(const std::string& EventName, const EngineDictionary& data) {
+  LogSent(EventName, data);
   services::analytics::EngineAnalytics::Dictionary dict;
   dict.reserve(data.size());
   for (const auto& [key, value] : data) dict.emplace_back(key, value);

@@ -10,6 +10,7 @@
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
 #include "engine/scene_file/loader.h"
+#include "services/device_facts.h"
 
 namespace app {
 namespace {
@@ -59,6 +60,12 @@ int RunGame(const Options& options) {
   engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
   engine.SetBuildScenes(kBuildScenes);
   engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
+  // The platform's low-memory warning: the system's available memory, looked at every 5 s.
+  engine.AddPhaseHook(engine::Phase::Dispatch, [&engine, next = 0.0]() mutable {
+    if (engine.RealTime() < next) return;
+    next = engine.RealTime() + 5.0;
+    services::PollMemory(services::ReadAvailableMemoryMb());
+  });
 
   std::string error;
   if (!frontend->Open(engine, options, &error)) {

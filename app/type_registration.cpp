@@ -1,6 +1,8 @@
 // Registers every component type the scene files may name, and the game's generated sounds.
+#include "ads/ad_controller.h"
 #include "analytics/log_events.h"
 #include "analytics/register_analytics.h"
+#include "app/ad_link_adapter.h"
 #include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/fx_types.h"
@@ -11,6 +13,7 @@
 #include "game/game_types.h"
 #include "game/sounds/sound_catalogue.h"
 #include "game/state/ad_link.h"
+#include "services/consent.h"
 #include "ui/button_shortcut.h"
 #include "ui/list_utility.h"
 #include "ui/ui_utility.h"
@@ -34,7 +37,10 @@ void RegisterAllTypes() {
   RegisterUiAnimationTypes();
   RegisterGameTypes();
   RegisterGameSounds();
+  services::RegisterServiceTypes();
   RegisterAnalyticsTypes();
+  RegisterAdTypes();
+  InstallAdLinkAdapter();
   AdLink::SetFlowWriter(&WriteFlowMarker);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
 #include "game/hideout/loot_selection.h"
+#include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
 #include "game/state/progress.h"
@@ -46,6 +47,13 @@ void GameController::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
   GameManager_Utility::Instance().LeaveMission(this);
 }
+
+namespace {
+// "Level_" + the session's current level + a suffix: the game's mission analytics texts.
+std::string LevelEvent(const char* suffix) {
+  return "Level_" + std::to_string(GameManager_Utility::Instance().CurrentLevel) + suffix;
+}
+}  // namespace
 
 void GameController::Start() {
   GameManager_Utility& session = Progress::Session();
@@ -87,6 +95,12 @@ void GameController::Start() {
     EnableWelcome();
   }
   UpdateCurrency();
+  if (AdLink* ads = AdLink::Get()) {
+    ads->CheckMyInternet();
+    ads->hideNativeBannerAd();
+    ads->ShowBannerAd();
+    ads->CustomEvent(LevelEvent("_Start"));
+  }
 }
 
 void GameController::InIt() {
@@ -279,6 +293,12 @@ engine::Task GameController::EndSequence() {
   co_await engine::WaitForSeconds{lost ? GameLooseDelay : GameWinDelay};
   if (lost) {
     SetActive(Game_Elements.LevelFailed, true);
+    if (AdLink* ads = AdLink::Get()) {
+      ads->showNativeBannerAd();
+      ads->HideBannerAd(AdLink::BannerAdTypes::BANNER);
+      if (ads->RemoteFlag("LevelFail_Ad_Active")) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
+      ads->CustomEvent(LevelEvent("_Fail"));
+    }
     co_return;
   }
   session.CanSteal = false;
@@ -296,6 +316,10 @@ engine::Task GameController::EndSequence() {
     RouteMinimapHome();
     DeactivateStealObjects();
     ShowInstructionHouse();
+    if (AdLink* ads = AdLink::Get()) {
+      if (ads->RemoteFlag("LevelComplete_Ad_Active")) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
+      ads->CustomEvent(LevelEvent("_Complete"));
+    }
   }
   SetActive(Game_Elements.infoBtn, false);
   SetActive(Game_Elements.Timer, false);

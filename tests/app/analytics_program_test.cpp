@@ -121,7 +121,7 @@ TEST(AnalyticsProgramTest, HeadlessRunLeavesItsEventsForTheTableCommand) {
 // A whole mission through the real program. It needs the ad controller (the only way the
 // game's screens reach the analytics manager) and the mission script.
 TEST_F(GameplaySceneTest, WholeMissionLeavesItsEventsInOrder) {
-  const std::string script = std::string(SW_TEST_FIXTURES) + "/scripts/burglary_level.txt";
+  const std::string script = std::string(SW_TEST_FIXTURES) + "/scripts/economy_loop.txt";
   if (!fs::exists(script)) GTEST_SKIP() << "no mission script " << script << " in this tree yet";
   std::string error;
   ASSERT_TRUE(engine.LoadSceneNow("Sablewick", &error)) << error;
@@ -130,11 +130,16 @@ TEST_F(GameplaySceneTest, WholeMissionLeavesItsEventsInOrder) {
     GTEST_SKIP() << "no ad controller is installed in the gameplay scene yet: the game's events reach the "
                     "analytics manager only through it";
   Scratch data;
-  const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --script " + script + " --data-dir " +
+  const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --scene Sablewick --script " + script +
+                          " --data-dir " +
                           data.path + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
-  const std::vector<std::string> expected = {"Level_1_Start", "Task_Accepted_1", "Level_1_Complete"};
+  // The scene starts before a mission is chosen (level 0); missions are accepted on the board;
+  // the first mission credits no loot and so sends no "_Complete"; the second one does, and the
+  // win panel's main menu sends "_Home" before the menu brings the player back.
+  const std::vector<std::string> expected = {"Level_0_Start", "Task_Accepted_1", "Task_Accepted_2",
+                                             "Level_2_Complete", "Level_2_Home", "Level_2_Start"};
   size_t at = 0;
   for (const auto& n : names)
     if (at < expected.size() && n == expected[at]) ++at;

@@ -1,0 +1,70 @@
+// The game asks AdLink::Get() for ads and analytics; this adapter answers on top of the
+// AdController of this run, so the game never includes the ad layer and the ad layer never
+// includes the game.
+#include "app/ad_link_adapter.h"
+
+#include "ads/ad_controller.h"
+#include "analytics/veltroma_analysis_manager.h"
+#include "engine/core/log.h"
+#include "game/state/ad_link.h"
+
+namespace app {
+namespace {
+
+class AdLinkAdapter final : public AdLink {
+ public:
+  explicit AdLinkAdapter(AdController& controller) : controller_(&controller) {}
+
+  void ShowAd(AdType type) override {
+    if (AdController* c = controller_.get()) c->ShowAd(static_cast<AdController::AdType>(type));
+  }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() override { NotYet("ShowAppOpenAdAtFirstTimeIfAvailable"); }
+  void ShowBannerAd() override { NotYet("ShowBannerAd"); }
+  void HideBannerAd(BannerAdTypes) override { NotYet("HideBannerAd"); }
+  void showNativeBannerAd() override { NotYet("showNativeBannerAd"); }
+  void hideNativeBannerAd() override { NotYet("hideNativeBannerAd"); }
+  void CheckMyInternet() override {
+    if (AdController* c = controller_.get()) c->CheckMyInternet();
+  }
+  bool RemoteFlag(const std::string& key) override {
+    AdController* c = controller_.get();
+    return c && c->RemoteFlag(key);
+  }
+  void SetRewardConfirmationText(const std::string&) override { NotYet("SetRewardConfirmationText"); }
+  // Through the analytics manager the controller holds; skipped without one.
+  void CustomEvent(const std::string& text) override {
+    if (VeltromaAnalysisManager* m = Analytics()) m->CustomEvent(text);
+  }
+
+ private:
+  VeltromaAnalysisManager* Analytics() const {
+    AdController* c = controller_.get();
+    if (!c) return nullptr;
+    return c->analyticsHandler ? c->analyticsHandler.get() : VeltromaAnalysisManager::Instance.get();
+  }
+  // Said once a run: every screen asks for banners, and the log need not repeat it.
+  static void NotYet(const char* what) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    engine::Log(std::string("AdLink.") + what + ": banners and rewarded ads are not offered in this build yet");
+  }
+  engine::Ref<AdController> controller_;
+};
+
+AdLinkAdapter* g_adapter = nullptr;
+
+void OnInstanceChanged(AdController* controller) {
+  if (AdLink::Get() == g_adapter) AdLink::Set(nullptr);
+  delete g_adapter;
+  g_adapter = nullptr;
+  if (!controller) return;
+  g_adapter = new AdLinkAdapter(*controller);
+  AdLink::Set(g_adapter);
+}
+
+}  // namespace
+
+void InstallAdLinkAdapter() { AdController::instanceChanged = OnInstanceChanged; }
+
+}  // namespace app

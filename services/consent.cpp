@@ -1,0 +1,143 @@
+#include "services/consent.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/dispatcher.h"
+#include "engine/platform/files.h"
+#include "engine/scene_file/field_reader.h"
+#include "services/config_file.h"
+#include "services/full_screen_ad_panel.h"
+
+namespace services {
+namespace {
+
+constexpr const char* kAnswerFile = "consent.json";
+constexpr const char* kFormTemplate = "ConsentForm";
+std::unique_ptr<ConsentInformation> g_instance;
+std::function<void(const std::string&)> g_pending_show;  // the form on screen waits for this
+
+std::string AnswerPath() {
+  return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kAnswerFile);
+}
+
+bool RegionAsksConsent() {
+  std::optional<nlohmann::json> j = ReadConfigJson("consent_settings.json");
+  if (!j || !j->is_object()) return false;
+  auto it = j->find("region");
+  return it != j->end() && it->is_string() && it->get<std::string>() == "EEA";
+}
+
+}  // namespace
+
+const char* ConsentStatusText(ConsentStatus status) {
+  switch (status) {
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::NotRequired:
+      return "not required";
+    case ConsentStatus::Obtained:
+      return "obtained";
+    case ConsentStatus::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+std::string ConsentDebugSettings::ToString() const {
+  const char* geo = geography == DebugGeography::EEA      ? "EEA"
+                    : geography == DebugGeography::NotEEA ? "NotEEA"
+                                                          : "Disabled";
+  std::string ids;
+  for (const std::string& id : TestDeviceHashedIds) ids += (ids.empty() ? "" : ",") + id;
+  return std::string("{DebugGeography=") + geo + ", TestDeviceHashedIds=[" + ids + "]}";
+}
+
+ConsentInformation::ConsentInformation() {
+  std::optional<std::string> text = engine::platform::ReadTextFile(AnswerPath());
+  if (!text) return;
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_object() && j.contains("consent") && j["consent"].is_boolean())
+    answer_ = j["consent"].get<bool>();
+  else
+    engine::LogError(AnswerPath() + ": not a kept consent answer; the player will be asked again");
+}
+
+ConsentInformation& ConsentInformation::Instance() {
+  if (!g_instance) g_instance.reset(new ConsentInformation());
+  return *g_instance;
+}
+
+void ConsentInformation::Reset() {
+  g_instance.reset();
+  g_pending_show = nullptr;
+}
+
+void ConsentInformation::Update(const ConsentRequestParameters& parameters,
+                                std::function<void(const std::string&)> done) {
+  bool asks = RegionAsksConsent();
+  if (parameters.debug_settings.geography == DebugGeography::EEA) asks = true;
+  if (parameters.debug_settings.geography == DebugGeography::NotEEA) asks = false;
+  form_available_ = asks;
+  status_ = !asks ? ConsentStatus::NotRequired : answer_ ? ConsentStatus::Obtained : ConsentStatus::Required;
+  if (done) engine::platform::Dispatcher().Enqueue([done = std::move(done)] { done(""); });
+}
+
+void ConsentInformation::RecordAnswer(bool consent) {
+  answer_ = consent;
+  status_ = ConsentStatus::Obtained;
+  nlohmann::json j = {{"consent", consent}};
+  engine::platform::FileError err;
+  if (!engine::platform::WriteFileAtomic(AnswerPath(), j.dump(), &err))
+    engine::LogError("consent: the answer cannot be kept: " + err.reason);
+}
+
+void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm>, const std::string&)> done) {
+  if (!done) return;
+  const bool available = ConsentInformation::Instance().IsConsentFormAvailable();
+  engine::platform::Dispatcher().Enqueue([done = std::move(done), available] {
+    if (available)
+      done(std::make_shared<ConsentForm>(), "");
+    else
+      done(nullptr, "No consent form is available for this user.");
+  });
+}
+
+void ConsentForm::Show(std::function<void(const std::string&)> done) {
+  auto fail = [&](const std::string& error) {
+    if (done) engine::platform::Dispatcher().Enqueue([done, error] { done(error); });
+  };
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine) return fail("The consent form needs the game window.");
+  if (g_pending_show) return fail("The consent form is already on screen.");
+  std::string error;
+  engine::SceneObject* panel = engine->Instantiate(kFormTemplate, nullptr, &error);
+  ConsentFormPanel* behaviour = panel ? panel->GetComponentInChildren<ConsentFormPanel>(true) : nullptr;
+  if (!behaviour) {
+    if (panel) engine->Destroy(panel);
+    return fail("The consent form cannot be drawn: " +
+                (error.empty() ? "its panel has no ConsentFormPanel" : error));
+  }
+  panel->DontDestroyOnLoad();
+  g_pending_show = std::move(done);
+}
+
+void ConsentFormPanel::Answer(bool consent) {
+  if (answered_) return;
+  answered_ = true;
+  ConsentInformation::Instance().RecordAnswer(consent);
+  engine::Log(std::string("Consent form answered: ") + (consent ? "consent given" : "consent refused"));
+  std::function<void(const std::string&)> done = std::move(g_pending_show);
+  g_pending_show = nullptr;
+  if (scene_object()) engine::Destroy(scene_object());
+  if (done) done("");
+}
+
+void RegisterServiceTypes() {
+  engine::scene_file::RegisterComponent<ConsentFormPanel>()
+      .Op("Accept", &ConsentFormPanel::Accept)
+      .Op("Decline", &ConsentFormPanel::Decline);
+  RegisterFullScreenAdTypes();
+}
+
+}  // namespace services

@@ -1,0 +1,90 @@
+#include "services/full_screen_ad_panel.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene_file/field_reader.h"
+#include "services/ads_network.h"
+#include "services/config_file.h"
+
+namespace services {
+namespace {
+
+struct Creative {
+  std::string product, studio, tagline;
+  engine::Color color{0.2f, 0.3f, 0.5f, 1};
+};
+
+unsigned g_next_creative = 0;
+
+}  // namespace
+
+bool FullScreenAdPanel::Present(const std::shared_ptr<FullScreenAd>& ad) {
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine || !ad) return false;
+  std::string error;
+  engine::SceneObject* object = engine->Instantiate("FullScreenAd", nullptr, &error);
+  FullScreenAdPanel* panel = object ? object->GetComponent<FullScreenAdPanel>() : nullptr;
+  if (!panel) {
+    if (object) engine->Destroy(object);
+    engine::LogError("The full-screen ad cannot be drawn: " + (error.empty() ? "no FullScreenAdPanel" : error));
+    return false;
+  }
+  object->DontDestroyOnLoad();
+  panel->ad_ = ad;
+  panel->rewarded_ = ad->format() == AdFormat::Rewarded || ad->format() == AdFormat::RewardedInterstitial;
+
+  std::vector<Creative> creatives;
+  if (std::optional<nlohmann::json> j = ReadConfigJson("ad_creatives.json"); j && j->is_object()) {
+    panel->close_after_ = j->value("close_after_seconds", 3.0f);
+    panel->reward_after_ = j->value("rewarded_seconds", 5.0f);
+    if (auto list = j->find("fullscreen"); list != j->end() && list->is_array())
+      for (const nlohmann::json& c : *list) {
+        if (!c.is_object()) continue;
+        Creative k;
+        k.product = c.value("product", "");
+        k.studio = c.value("studio", "");
+        k.tagline = c.value("tagline", "");
+        if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3)
+          k.color = {col->at(0).get<float>(), col->at(1).get<float>(), col->at(2).get<float>(), 1};
+        creatives.push_back(k);
+      }
+  }
+  if (!std::isfinite(panel->close_after_) || panel->close_after_ < 0) panel->close_after_ = 3;
+  if (!std::isfinite(panel->reward_after_) || panel->reward_after_ < 0) panel->reward_after_ = 5;
+  const Creative creative = creatives.empty() ? Creative{"A product", "A studio", "", {}}
+                                              : creatives[g_next_creative++ % creatives.size()];
+  if (panel->product) panel->product->text = creative.product;
+  if (panel->studio) panel->studio->text = creative.studio;
+  if (panel->tagline) panel->tagline->text = creative.tagline;
+  if (panel->picture) panel->picture->color = creative.color;
+  if (panel->closeButton) panel->closeButton->SetActive(false);
+  return true;
+}
+
+void FullScreenAdPanel::Update() {
+  if (closed_) return;
+  elapsed_ += engine::GetTime().unscaled_delta_time;
+  const float wait = rewarded_ ? reward_after_ : close_after_;
+  if (countdown) {
+    const int left = static_cast<int>(std::ceil(wait - elapsed_));
+    countdown->text = left > 0 ? (rewarded_ ? "Reward in " : "Close in ") + std::to_string(left) : "";
+  }
+  if (elapsed_ >= wait && closeButton && !closeButton->active_self()) closeButton->SetActive(true);
+}
+
+void FullScreenAdPanel::Close() {
+  if (closed_) return;
+  const float wait = rewarded_ ? reward_after_ : close_after_;
+  if (elapsed_ < wait) return;  // the button is not there yet
+  closed_ = true;
+  if (ad_) ad_->Close(rewarded_);
+  if (scene_object()) engine::Destroy(scene_object());
+}
+
+void RegisterFullScreenAdTypes() {
+  engine::scene_file::RegisterComponent<FullScreenAdPanel>().Op("Close", &FullScreenAdPanel::Close);
+}
+
+}  // namespace services

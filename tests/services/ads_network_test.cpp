@@ -1,0 +1,178 @@
+// The ads network stand-in: seeded answers, initialisation, loads, ad events and the threads
+// the callbacks come from.
+#include "services/ads_network.h"
+
+#include <atomic>
+
+#include "tests/services/services_fixture.h"
+
+namespace {
+
+using services::AdFormat;
+using services::AdsNetwork;
+using services::AdsNetworkConfig;
+using services::FullScreenAd;
+
+AdsNetworkConfig Config(double fill, uint32_t seed) {
+  std::string error;
+  AdsNetworkConfig c =
+      AdsNetworkConfig::FromJson({{"seed", seed},
+                                  {"fill_rate", fill},
+                                  {"latency_seconds", {0, 0.01}},
+                                  {"load_failure_rate", 0},
+                                  {"revenue_micros", {{"rewarded", 12000}}},
+                                  {"currency", "EUR"},
+                                  {"precision", 3},
+                                  {"worker_thread_callbacks", {"paid", "closed", "reward"}},
+                                  {"adapters",
+                                   {{{"name", "A"}, {"class", "Test.AAdapter"}, {"ready", true}},
+                                    {{"name", "B"}, {"class", "Test.BAdapter"}, {"ready", false}}}}},
+                                 &error);
+  EXPECT_EQ(error, "");
+  return c;
+}
+
+class AdsNetworkTest : public ServicesFixture {
+ protected:
+  // Loads `n` ads and returns which filled, in request order.
+  std::vector<bool> Fills(AdsNetwork& network, int n) {
+    std::vector<int> answers(n, -1);
+    for (int i = 0; i < n; ++i)
+      network.Load(AdFormat::Interstitial, "unit",
+                   [&answers, i](std::shared_ptr<FullScreenAd> ad, const services::AdError*) {
+                     answers[i] = ad ? 1 : 0;
+                   });
+    EXPECT_TRUE(PumpUntil([&] { return std::count(answers.begin(), answers.end(), -1) == 0; }));
+    return std::vector<bool>(answers.begin(), answers.end());
+  }
+  void Init(AdsNetwork& network) {
+    bool done = false;
+    network.Initialize([&](const std::map<std::string, services::AdapterStatus>&) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+  }
+};
+
+TEST_F(AdsNetworkTest, TheSameSeedGivesTheSameAnswersAndTheFillRateHolds) {
+  AdsNetwork a(Config(0.5, 42)), b(Config(0.5, 42));
+  Init(a);
+  Init(b);
+  const std::vector<bool> fa = Fills(a, 40), fb = Fills(b, 40);
+  EXPECT_EQ(fa, fb);
+  const long filled = std::count(fa.begin(), fa.end(), true);
+  EXPECT_GT(filled, 8);
+  EXPECT_LT(filled, 32);
+}
+
+TEST_F(AdsNetworkTest, InitialisationReportsEveryAdapterAndLoadsNeedIt) {
+  AdsNetwork network(Config(1, 3));
+  std::string error;
+  network.Load(
+      AdFormat::Interstitial, "unit",
+      [&](std::shared_ptr<FullScreenAd>, const services::AdError* e) { error = e ? e->message : ""; });
+  ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }));
+  EXPECT_NE(error.find("not initialised"), std::string::npos);
+
+  std::map<std::string, services::AdapterStatus> status;
+  network.Initialize([&](const std::map<std::string, services::AdapterStatus>& s) { status = s; });
+  ASSERT_TRUE(PumpUntil([&] { return !status.empty(); }));
+  EXPECT_TRUE(status.at("A").ready);
+  EXPECT_FALSE(status.at("B").ready);
+  error.clear();
+  network.Load(AdFormat::Rewarded, "", [&](std::shared_ptr<FullScreenAd>, const services::AdError* e) {
+    error = e ? e->message : "none";
+  });
+  ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }));
+  EXPECT_NE(error.find("empty"), std::string::npos);
+}
+
+TEST_F(AdsNetworkTest, AShownRewardedAdReportsItsEventsFromTheConfiguredThreads) {
+  AdsNetwork network(Config(1, 5));
+  Init(network);
+  std::shared_ptr<FullScreenAd> ad;
+  network.Load(AdFormat::Rewarded, "unit-r",
+               [&](std::shared_ptr<FullScreenAd> a, const services::AdError*) { ad = a; });
+  ASSERT_TRUE(PumpUntil([&] { return ad != nullptr; }));
+  EXPECT_NE(ad->GetResponseInfo().mediation_adapter_class_name.find("Test."), std::string::npos);
+  const std::thread::id main = std::this_thread::get_id();
+  std::atomic<int> opened{0}, impressions{0}, closed{0}, rewarded{0};
+  std::atomic<bool> paid_on_main{true}, closed_on_main{true}, opened_on_main{false};
+  std::atomic<int64_t> paid{0};
+  ad->OnAdFullScreenContentOpened = [&] {
+    opened_on_main = std::this_thread::get_id() == main;
+    ++opened;
+  };
+  ad->OnAdImpressionRecorded = [&] { ++impressions; };
+  ad->OnAdPaid = [&](const services::AdValue& v) {
+    paid_on_main = std::this_thread::get_id() == main;
+    EXPECT_EQ(v.currency_code, "EUR");
+    EXPECT_EQ(v.precision, 3);
+    paid = v.value_micros;
+  };
+  ad->OnAdFullScreenContentClosed = [&] {
+    closed_on_main = std::this_thread::get_id() == main;
+    ++closed;
+  };
+  ASSERT_TRUE(ad->CanShowAd());
+  ad->Show([&](const std::string&, double) { ++rewarded; });
+  EXPECT_FALSE(ad->CanShowAd());
+  EXPECT_EQ(network.ShowingAd(), ad);
+  ASSERT_TRUE(PumpUntil([&] { return opened == 1 && paid != 0; }));
+  EXPECT_EQ(impressions, 1);
+  EXPECT_EQ(paid, 12000);
+  EXPECT_TRUE(opened_on_main);
+  EXPECT_FALSE(paid_on_main);
+  ad->Close(true);
+  ad->Close(true);  // once only
+  ASSERT_TRUE(PumpUntil([&] { return closed == 1 && rewarded == 1; }));
+  EXPECT_FALSE(closed_on_main);
+  EXPECT_EQ(network.ShowingAd(), nullptr);
+
+  // Showing it again fails through its event.
+  std::atomic<int> failed{0};
+  ad->OnAdFullScreenContentFailed = [&](const services::AdError&) { ++failed; };
+  ad->Show();
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+}
+
+TEST_F(AdsNetworkTest, BannerViewsLoadOnceAndPayOnTheirFirstShow) {
+  AdsNetwork network(Config(1, 9));
+  Init(network);
+  auto view = network.LoadBanner("unit-b", services::BannerView::Position::Bottom);
+  std::atomic<int> loaded{0}, failed{0}, impressions{0};
+  view->OnBannerAdLoaded = [&] { ++loaded; };
+  view->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
+  view->OnAdImpressionRecorded = [&] { ++impressions; };
+  view->Show();  // not loaded yet: nothing
+  EXPECT_FALSE(view->visible());
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  view->Show();
+  view->Hide();
+  view->Show();
+  EXPECT_TRUE(view->visible());
+  ASSERT_TRUE(PumpUntil([&] { return impressions == 1; }));
+  PumpUntil([] { return false; }, 0.05);
+  EXPECT_EQ(impressions, 1);
+  EXPECT_EQ(failed, 0);
+
+  auto empty = network.LoadBanner("", services::BannerView::Position::Top);
+  empty->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+  EXPECT_FALSE(empty->loaded());
+}
+
+TEST_F(AdsNetworkTest, ConsentAndRequestConfigurationAreKept) {
+  AdsNetwork network(Config(1, 1));
+  EXPECT_FALSE(network.AdapterConsentOf("A"));
+  network.SetAdapterConsent("A", {false, "v1.0.0", {{"gdpr", "1"}}});
+  EXPECT_EQ(network.AdapterConsentOf("A")->version, "v1.0.0");
+  EXPECT_FALSE(network.AdapterConsentOf("A")->consent);
+  services::RequestConfiguration r;
+  r.test_device_ids = {"SIMULATOR", "X"};
+  network.SetRequestConfiguration(r);
+  EXPECT_EQ(network.request_configuration().test_device_ids.size(), 2u);
+  std::string error;
+  AdsNetworkConfig::FromJson({{"fill_rate", "lots"}}, &error);
+  EXPECT_NE(error.find("fill_rate"), std::string::npos);
+}
+
+}  // namespace
