@@ -18,7 +18,8 @@ void NoAnalytics() { engine::Log("No analytics sent"); }
 void VeltromaAnalysisManager::OnCreate() {
   // The newest manager is the one in use; every scene that can start the game carries one, so
   // the one it replaces goes, and persistent managers do not pile up with each scene load.
-  if (VeltromaAnalysisManager* older = Instance.get(); older && older != this) engine::Destroy(older->scene_object());
+  if (VeltromaAnalysisManager* older = Instance.get(); older && older != this)
+    engine::Destroy(older->scene_object());
   Instance = this;
   // Only the manager's own object persists: placed under a group (the Analytics template, whose
   // session timer must stay with its scene), it first becomes a root of its own. The group's

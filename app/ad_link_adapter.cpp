@@ -47,7 +47,8 @@ class AdLinkAdapter final : public AdLink {
     static bool told = false;
     if (told) return;
     told = true;
-    engine::Log(std::string("AdLink.") + what + ": banners and rewarded ads are not offered in this build yet");
+    engine::Log(std::string("AdLink.") + what +
+                ": banners and rewarded ads are not offered in this build yet");
   }
   engine::Ref<AdController> controller_;
 };

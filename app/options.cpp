@@ -70,8 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(&v)) return std::nullopt;
       size_t x = v.find('x');
       long w = 0, h = 0;
-      if (x == std::string::npos || !ParseLong(v.substr(0, x), &w) || !ParseLong(v.substr(x + 1), &h) || w < 160 ||
-          h < 120 || w > 16384 || h > 16384) {
+      if (x == std::string::npos || !ParseLong(v.substr(0, x), &w) || !ParseLong(v.substr(x + 1), &h) ||
+          w < 160 || h < 120 || w > 16384 || h > 16384) {
         *error = "--size takes WIDTHxHEIGHT, for example 1280x720";
         return std::nullopt;
       }

@@ -12,8 +12,8 @@ namespace app {
 namespace {
 
 const std::set<std::string>& BuiltIn() {
-  static const std::set<std::string> names = {"frames", "wait",          "wait-real",   "press", "type",
-                                              "call",   "expect-log",    "expect-active", "expect-text", "quit"};
+  static const std::set<std::string> names = {"frames", "wait",       "wait-real",     "press",       "type",
+                                              "call",   "expect-log", "expect-active", "expect-text", "quit"};
   return names;
 }
 
@@ -71,7 +71,9 @@ std::string After(const std::string& s, int n) {
 
 ScriptRunner::ScriptRunner(engine::Engine& engine) : engine_(engine) {}
 
-void ScriptRunner::SetHandler(const std::string& action, Handler handler) { handlers_[action] = std::move(handler); }
+void ScriptRunner::SetHandler(const std::string& action, Handler handler) {
+  handlers_[action] = std::move(handler);
+}
 
 bool ScriptRunner::Load(const std::string& path, std::string* error) {
   // A regular file only: a folder is an error, not an empty script, and a FIFO or device is
@@ -105,7 +107,8 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
       *error = label + ":" + std::to_string(number) + ": " + why;
       return false;
     };
-    if (!BuiltIn().count(line.action) && !handlers_.count(line.action)) return bad("unknown action \"" + line.action + "\"");
+    if (!BuiltIn().count(line.action) && !handlers_.count(line.action))
+      return bad("unknown action \"" + line.action + "\"");
     const size_t n = line.args.size();
     if (line.action == "frames" || line.action == "wait" || line.action == "wait-real") {
       if (n != 1) return bad(line.action + " takes one number");
@@ -124,7 +127,8 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
       return bad("call takes a target, an operation and an optional argument");
     } else if (line.action == "expect-log" && line.rest.empty()) {
       return bad("expect-log takes a text");
-    } else if (line.action == "expect-active" && (n != 2 || (line.args[1] != "true" && line.args[1] != "false"))) {
+    } else if (line.action == "expect-active" &&
+               (n != 2 || (line.args[1] != "true" && line.args[1] != "false"))) {
       return bad("expect-active takes a target and true or false");
     } else if (line.action == "expect-text" && n < 1) {
       return bad("expect-text takes a target and a text");
@@ -265,9 +269,11 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
       if (!t || (!type_name.empty() && !t->IsA(type_name))) continue;
       const engine::Operation* o = t->FindOperation(op);
       if (!o) continue;
-      auto parsed = engine::ParseArg(o->arg, arg_text, [this](std::string_view p) { return FindTarget(std::string(p)); });
+      auto parsed = engine::ParseArg(o->arg, arg_text,
+                                     [this](std::string_view p) { return FindTarget(std::string(p)); });
       if (!parsed) {
-        *error = call + " takes " + engine::ArgKindName(o->arg) + (arg_text.empty() ? "" : ", not \"" + arg_text + "\"");
+        *error = call + " takes " + engine::ArgKindName(o->arg) +
+                 (arg_text.empty() ? "" : ", not \"" + arg_text + "\"");
         return false;
       }
       engine::CallOperation(*c, op, *parsed);

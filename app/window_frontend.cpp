@@ -167,8 +167,12 @@ class WindowFrontend final : public Frontend {
           case engine::input::PointerPhase::Down:
             if (!ui->PointerDown(p.position) && WalkingPlayerActive() && p.pointer == 0) SetCaptured(true);
             break;
-          case engine::input::PointerPhase::Move: ui->PointerMove(p.position); break;
-          case engine::input::PointerPhase::Up: ui->PointerUp(p.position); break;
+          case engine::input::PointerPhase::Move:
+            ui->PointerMove(p.position);
+            break;
+          case engine::input::PointerPhase::Up:
+            ui->PointerUp(p.position);
+            break;
         }
       }
     }

@@ -2,7 +2,6 @@
 // no drawing, the player standing idle in the hideout. Goal: at most 25 µs a frame.
 // The empty engine frame is measured beside it as the floor of the frame machinery.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <memory>

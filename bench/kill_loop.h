@@ -186,7 +186,7 @@ inline Result Run(const Options& o) {
     const bool early_kill = run % 8 == 7;
     const auto launched = Clock::now();
     auto kill_at = launched + std::chrono::duration<double>(early_kill ? early(rng) * first_save_s
-                                                                        : 20.0 + 10.0 * first_save_s);
+                                                                       : 20.0 + 10.0 * first_save_s);
     const double after_first_write = during(rng);
     long long newest_seen = 0;
     bool saw_write = false;

@@ -35,7 +35,8 @@ struct Town {
                                          -300.0f + static_cast<float>(g / 20) * 30.0f};
       for (int i = 0; i < 50 && g * 50 + i < statics; ++i) {
         SceneObject* box = group->CreateChild("Box" + std::to_string(i));
-        box->transform.local_position = {static_cast<float>(i % 10) * 2.5f, 1, static_cast<float>(i / 10) * 2.5f};
+        box->transform.local_position = {static_cast<float>(i % 10) * 2.5f, 1,
+                                         static_cast<float>(i / 10) * 2.5f};
         box->AddComponent<Collider>()->size = {1, 2, 1};
       }
     }
@@ -60,8 +61,9 @@ void BM_PhysicsScaling(benchmark::State& state) {
   for (auto _ : state) town.Frame();
   const Vec3 v = town.car->velocity();
   if (std::sqrt(v.x * v.x + v.z * v.z) < 5.0f) state.SkipWithError("the car is not moving");
-  state.counters["per_collider"] = benchmark::Counter(static_cast<double>(state.iterations()) * statics,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_collider"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * statics,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

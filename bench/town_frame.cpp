@@ -94,7 +94,8 @@ void EmptyFrame(benchmark::State& state) {
     g.renderer->EndFrame();
     g.window.Swap();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void TownFrame(benchmark::State& state) {
@@ -109,7 +110,8 @@ void TownFrame(benchmark::State& state) {
   }
   const auto& stats = g.engine->Module<engine::render::SceneRenderer>().last_stats();
   state.counters["shapes"] = stats.shapes;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The two halves of TownFrame: the engine's frame without drawing, and the drawing alone.

@@ -378,23 +378,30 @@ void AdsNetwork::Load(AdFormat format, const std::string& unit_id, FullScreenLoa
   });
 }
 
-std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id, BannerView::Position position) {
+std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id,
+                                                   BannerView::Position position) {
   ++load_requests_;
   std::shared_ptr<BannerView> view(new BannerView(timer_, unit_id, position, config_.worker_thread));
   const double delay = NextLatency();
   std::optional<AdError> error;
-  if (unit_id.empty()) error = AdError{1, "Invalid request: the ad unit identifier is empty."};
-  else if (!initialized_.load()) error = AdError{0, "Internal error: the ads network is not initialised."};
-  else if (NextUnit() < config_.load_failure_rate) error = AdError{2, "Network error."};
-  else if (NextUnit() >= config_.fill_rate) error = AdError{3, "No fill."};
+  if (unit_id.empty())
+    error = AdError{1, "Invalid request: the ad unit identifier is empty."};
+  else if (!initialized_.load())
+    error = AdError{0, "Internal error: the ads network is not initialised."};
+  else if (NextUnit() < config_.load_failure_rate)
+    error = AdError{2, "Network error."};
+  else if (NextUnit() >= config_.fill_rate)
+    error = AdError{3, "No fill."};
   if (!error) {
     std::lock_guard lock(mutex_);
     view->response_.response_id = "resp-" + std::to_string(next_response_++);
     if (!config_.adapters.empty())
       view->response_.mediation_adapter_class_name =
-          config_.adapters[std::uniform_int_distribution<size_t>(0, config_.adapters.size() - 1)(random_)].class_name;
+          config_.adapters[std::uniform_int_distribution<size_t>(0, config_.adapters.size() - 1)(random_)]
+              .class_name;
     auto revenue = config_.revenue_micros.find(AdFormat::Banner);
-    view->value_ = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency, config_.precision};
+    view->value_ = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency,
+                    config_.precision};
   }
   // The view's owner sets its events right after this call, so the answer always comes on a
   // later main-thread dispatch, never from the timer thread.

@@ -28,7 +28,8 @@ bool FullScreenAdPanel::Present(const std::shared_ptr<FullScreenAd>& ad) {
   FullScreenAdPanel* panel = object ? object->GetComponent<FullScreenAdPanel>() : nullptr;
   if (!panel) {
     if (object) engine->Destroy(object);
-    engine::LogError("The full-screen ad cannot be drawn: " + (error.empty() ? "no FullScreenAdPanel" : error));
+    engine::LogError("The full-screen ad cannot be drawn: " +
+                     (error.empty() ? "no FullScreenAdPanel" : error));
     return false;
   }
   object->DontDestroyOnLoad();

@@ -24,7 +24,8 @@ namespace {
 std::vector<float> ConvertToMono(const SDL_AudioSpec& wav_format, const Uint8* data, Uint32 length, int rate,
                                  std::string* error) {
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 1, rate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 1,
+                        rate) < 0) {
     *error = SDL_GetError();
     return {};
   }

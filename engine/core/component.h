@@ -66,7 +66,7 @@ class Component : public Object {
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  int update_slot_ = -1;  // place in the engine's list of created behaviours
+  int update_slot_ = -1;             // place in the engine's list of created behaviours
   int hook_slot_[3] = {-1, -1, -1};  // place in each per-frame list, -1 when not in it
   uint64_t creation_order_ = 0;      // per-frame lists run in creation order
 };
@@ -85,17 +85,17 @@ constexpr unsigned HookBits(U, L, G) {
 }  // namespace engine
 
 // Declares a component's registered type name. Put it first in the class body.
-#define SW_COMPONENT(Type)                                                          \
- public:                                                                            \
-  static constexpr std::string_view kTypeName = #Type;                              \
-  std::string_view TypeName() const override { return kTypeName; }                  \
-  unsigned FrameHooks() const override {                                            \
-    return []<class T>(const T*) {                                                  \
-      if constexpr (requires { &T::Update; })                                       \
-        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui);   \
-      else                                                                          \
-        return 0u;                                                                  \
-    }(this);                                                                        \
-  }                                                                                 \
-                                                                                    \
+#define SW_COMPONENT(Type)                                                        \
+ public:                                                                          \
+  static constexpr std::string_view kTypeName = #Type;                            \
+  std::string_view TypeName() const override { return kTypeName; }                \
+  unsigned FrameHooks() const override {                                          \
+    return []<class T>(const T*) {                                                \
+      if constexpr (requires { &T::Update; })                                     \
+        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui); \
+      else                                                                        \
+        return 0u;                                                                \
+    }(this);                                                                      \
+  }                                                                               \
+                                                                                  \
  public:

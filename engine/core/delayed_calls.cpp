@@ -32,7 +32,8 @@ bool DelayedCalls::IsPending(const Component* owner, std::string_view op) const 
 }
 
 int DelayedCalls::PendingCount() const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [](const Call& c) { return !c.cancelled; }));
 }
 
 void DelayedCalls::RunDue() {

@@ -126,7 +126,8 @@ void Engine::JoinHookLists(Behaviour* b) {
 void Engine::JoinHookList(HookList list, Behaviour* b) {
   if (b->hook_slot_[list] >= 0) return;
   FrameList& l = hook_lists_[list];
-  if (!l.items.empty() && l.items.back() && l.items.back()->creation_order_ > b->creation_order_) l.unsorted = true;
+  if (!l.items.empty() && l.items.back() && l.items.back()->creation_order_ > b->creation_order_)
+    l.unsorted = true;
   b->hook_slot_[list] = static_cast<int>(l.items.size());
   l.items.push_back(b);
 }
@@ -186,8 +187,8 @@ void Engine::CompactBehaviours() {
 }
 
 int Engine::live_behaviour_count() const {
-  return static_cast<int>(
-      std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b && b->IsActiveAndEnabled(); }));
+  return static_cast<int>(std::count_if(behaviours_.begin(), behaviours_.end(),
+                                        [](Behaviour* b) { return b && b->IsActiveAndEnabled(); }));
 }
 
 void Engine::Destroy(SceneObject* object) {

@@ -29,7 +29,19 @@
 
 namespace engine {
 
-enum class Phase { Dispatch, Input, Physics, Start, Update, Tasks, Tweens, LateUpdate, Cleanup, Render, Count };
+enum class Phase {
+  Dispatch,
+  Input,
+  Physics,
+  Start,
+  Update,
+  Tasks,
+  Tweens,
+  LateUpdate,
+  Cleanup,
+  Render,
+  Count
+};
 
 // Base of engine modules created on demand with Engine::Module<T>(); T(Engine&) builds it.
 class EngineModule {
@@ -40,7 +52,8 @@ class EngineModule {
 // Builds a scene's objects into `scene` (not yet live); false with `error` on failure.
 using SceneLoader = std::function<bool(const std::string& name, Scene& scene, std::string* error)>;
 // Builds a template's object tree (detached); null with `error` on failure.
-using TemplateLoader = std::function<std::unique_ptr<SceneObject>(const std::string& name, std::string* error)>;
+using TemplateLoader =
+    std::function<std::unique_ptr<SceneObject>(const std::string& name, std::string* error)>;
 
 class Engine {
  public:

@@ -50,20 +50,27 @@ std::vector<std::string> Registry::TypeNames() const {
 
 const char* ArgKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::String: return "string";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Object:
+      return "object";
   }
   return "?";
 }
 
 std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
-                             const std::function<SceneObject*(std::string_view)>& find) {
+                              const std::function<SceneObject*(std::string_view)>& find) {
   switch (kind) {
-    case ArgKind::None: return text.empty() ? std::optional<OpArg>(OpArg{}) : std::nullopt;
+    case ArgKind::None:
+      return text.empty() ? std::optional<OpArg>(OpArg{}) : std::nullopt;
     case ArgKind::Int: {
       int v = 0;
       auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -87,7 +94,8 @@ std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
       if (text == "true" || text == "1") return OpArg{true};
       if (text == "false" || text == "0") return OpArg{false};
       return std::nullopt;
-    case ArgKind::String: return OpArg{std::string(text)};
+    case ArgKind::String:
+      return OpArg{std::string(text)};
     case ArgKind::Object: {
       if (!find) return std::nullopt;
       SceneObject* o = find(text);
@@ -101,12 +109,18 @@ std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
 namespace {
 bool ArgFits(ArgKind kind, const OpArg& arg) {
   switch (kind) {
-    case ArgKind::None: return true;  // an argument given to a no-argument operation is ignored
-    case ArgKind::Int: return std::holds_alternative<int>(arg);
-    case ArgKind::Float: return std::holds_alternative<float>(arg);
-    case ArgKind::Bool: return std::holds_alternative<bool>(arg);
-    case ArgKind::String: return std::holds_alternative<std::string>(arg);
-    case ArgKind::Object: return std::holds_alternative<Ref<SceneObject>>(arg);
+    case ArgKind::None:
+      return true;  // an argument given to a no-argument operation is ignored
+    case ArgKind::Int:
+      return std::holds_alternative<int>(arg);
+    case ArgKind::Float:
+      return std::holds_alternative<float>(arg);
+    case ArgKind::Bool:
+      return std::holds_alternative<bool>(arg);
+    case ArgKind::String:
+      return std::holds_alternative<std::string>(arg);
+    case ArgKind::Object:
+      return std::holds_alternative<Ref<SceneObject>>(arg);
   }
   return false;
 }
@@ -123,19 +137,26 @@ std::optional<int> WholeInt(float f) {
 // Loosely widens what a scene file wrote (an int where a float is taken, a whole float where
 // an int is taken, a missing argument).
 OpArg Coerce(ArgKind kind, const OpArg& arg) {
-  if (kind == ArgKind::Float && std::holds_alternative<int>(arg)) return OpArg{static_cast<float>(std::get<int>(arg))};
+  if (kind == ArgKind::Float && std::holds_alternative<int>(arg))
+    return OpArg{static_cast<float>(std::get<int>(arg))};
   if (kind == ArgKind::Int && std::holds_alternative<float>(arg)) {
     if (auto whole = WholeInt(std::get<float>(arg))) return OpArg{*whole};
     return arg;
   }
   if (std::holds_alternative<std::monostate>(arg)) {
     switch (kind) {
-      case ArgKind::Int: return OpArg{0};
-      case ArgKind::Float: return OpArg{0.0f};
-      case ArgKind::Bool: return OpArg{false};
-      case ArgKind::String: return OpArg{std::string()};
-      case ArgKind::Object: return OpArg{Ref<SceneObject>()};
-      case ArgKind::None: break;
+      case ArgKind::Int:
+        return OpArg{0};
+      case ArgKind::Float:
+        return OpArg{0.0f};
+      case ArgKind::Bool:
+        return OpArg{false};
+      case ArgKind::String:
+        return OpArg{std::string()};
+      case ArgKind::Object:
+        return OpArg{Ref<SceneObject>()};
+      case ArgKind::None:
+        break;
     }
   }
   return arg;

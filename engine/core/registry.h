@@ -59,7 +59,7 @@ class Registry {
 
 // Converts a script or scene text into the argument an operation takes.
 std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
-                             const std::function<SceneObject*(std::string_view)>& find = nullptr);
+                              const std::function<SceneObject*(std::string_view)>& find = nullptr);
 const char* ArgKindName(ArgKind kind);
 
 // Calls `op` on `component` (its type or a base declares it). False when not found or
@@ -73,18 +73,26 @@ namespace detail {
 template <class A>
 constexpr ArgKind KindOf() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-  else return ArgKind::Object;
+  if constexpr (std::is_same_v<D, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgKind::String;
+  else
+    return ArgKind::Object;
 }
 template <class A>
 decltype(auto) Unpack(const OpArg& arg) {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, Ref<SceneObject>>) return std::get<Ref<SceneObject>>(arg);
-  else if constexpr (std::is_same_v<D, SceneObject*>) return std::get<Ref<SceneObject>>(arg).get();
-  else return std::get<D>(arg);
+  if constexpr (std::is_same_v<D, Ref<SceneObject>>)
+    return std::get<Ref<SceneObject>>(arg);
+  else if constexpr (std::is_same_v<D, SceneObject*>)
+    return std::get<Ref<SceneObject>>(arg).get();
+  else
+    return std::get<D>(arg);
 }
 }  // namespace detail
 

@@ -27,7 +27,9 @@ SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> object) {
   return raw;
 }
 
-SceneObject* Scene::CreateRoot(std::string name) { return AddRoot(std::make_unique<SceneObject>(std::move(name))); }
+SceneObject* Scene::CreateRoot(std::string name) {
+  return AddRoot(std::make_unique<SceneObject>(std::move(name)));
+}
 
 std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* object) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == object; });

@@ -12,7 +12,8 @@ namespace engine {
 
 class Scene {
  public:
-  explicit Scene(std::string name, int build_index = -1) : name_(std::move(name)), build_index_(build_index) {}
+  explicit Scene(std::string name, int build_index = -1)
+      : name_(std::move(name)), build_index_(build_index) {}
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;

@@ -55,7 +55,9 @@ std::coroutine_handle<> Task::await_suspend(std::coroutine_handle<> parent) noex
   return h_;
 }
 
-bool TaskHandle::await_ready() const noexcept { return !g_current || !g_current->scheduler->IsRunning(*this); }
+bool TaskHandle::await_ready() const noexcept {
+  return !g_current || !g_current->scheduler->IsRunning(*this);
+}
 
 void TaskHandle::await_suspend(std::coroutine_handle<> h) const noexcept {
   Suspend(h, WakeKind::TaskDone);
@@ -79,7 +81,8 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
   g_current->predicate = predicate;
 }
 
-TaskScheduler::TaskScheduler(const double* game_time, const uint64_t* frame, std::function<double()> real_time)
+TaskScheduler::TaskScheduler(const double* game_time, const uint64_t* frame,
+                             std::function<double()> real_time)
     : game_time_(game_time), frame_(frame), real_time_(std::move(real_time)) {}
 
 TaskScheduler::~TaskScheduler() { StopEverything(); }
@@ -171,8 +174,8 @@ bool TaskScheduler::IsRunning(TaskHandle handle) const {
 }
 
 int TaskScheduler::RunningCount() const {
-  return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                        [](auto& r) { return !r->done && !r->cancelled; }));
+  return static_cast<int>(
+      std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->done && !r->cancelled; }));
 }
 
 void TaskScheduler::ResumeDue() {
@@ -186,15 +189,24 @@ void TaskScheduler::ResumeDue() {
     if (r->done || r->cancelled || r->running > 0 || r->suspended_frame >= frame) continue;
     bool due = false;
     switch (r->wake) {
-      case WakeKind::NextFrame: due = true; break;
-      case WakeKind::GameTime: due = now + kEps >= r->wake_time; break;
+      case WakeKind::NextFrame:
+        due = true;
+        break;
+      case WakeKind::GameTime:
+        due = now + kEps >= r->wake_time;
+        break;
       case WakeKind::RealTime:
         if (real_now < 0) real_now = real_time_();
         due = real_now + kEps >= r->wake_time;
         break;
-      case WakeKind::TaskDone: due = !IsRunning({r->wake_task}); break;
-      case WakeKind::Predicate: due = !r->predicate || r->predicate(); break;
-      case WakeKind::None: break;
+      case WakeKind::TaskDone:
+        due = !IsRunning({r->wake_task});
+        break;
+      case WakeKind::Predicate:
+        due = !r->predicate || r->predicate();
+        break;
+      case WakeKind::None:
+        break;
     }
     if (due) Resume(r);
   }

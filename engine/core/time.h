@@ -28,11 +28,14 @@ class ManualClock final : public Clock {
  public:
   ManualClock() : now_(std::chrono::system_clock::now()) {}
   double RealSeconds() const override { return real_; }
-  LocalTime Now() const override { return now_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                                   std::chrono::duration<double>(real_)); }
+  LocalTime Now() const override {
+    return now_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                      std::chrono::duration<double>(real_));
+  }
   void Advance(double seconds) { real_ += seconds; }
   void SetNow(LocalTime t) {
-    now_ = t - std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(real_));
+    now_ = t - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                   std::chrono::duration<double>(real_));
   }
 
  private:
@@ -41,9 +44,9 @@ class ManualClock final : public Clock {
 };
 
 struct Time {
-  double time = 0;            // game seconds since start (scaled)
-  double unscaled_time = 0;   // seconds since start by frame steps (unscaled)
-  float delta_time = 0;       // this frame, scaled
+  double time = 0;           // game seconds since start (scaled)
+  double unscaled_time = 0;  // seconds since start by frame steps (unscaled)
+  float delta_time = 0;      // this frame, scaled
   float unscaled_delta_time = 0;
   float time_scale = 1;
   float fixed_delta_time = 1.0f / 60.0f;

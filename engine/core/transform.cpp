@@ -29,8 +29,9 @@ const Transform::WorldCache& Transform::World() const {
   const WorldCache* up = p ? &p->World() : nullptr;
   const uint64_t parent_version = up ? up->version : 0;
   WorldCache& c = world_;
-  if (c.version != 0 && c.parent == p && c.parent_version == parent_version && c.local_position == local_position &&
-      c.local_rotation == local_rotation && c.local_scale == local_scale)
+  if (c.version != 0 && c.parent == p && c.parent_version == parent_version &&
+      c.local_position == local_position && c.local_rotation == local_rotation &&
+      c.local_scale == local_scale)
     return c;
   c.local_position = local_position;
   c.local_rotation = local_rotation;

@@ -66,7 +66,8 @@ namespace {
 // An address as the log shows it: long ones cut, so one bad call cannot flood the log.
 std::string Shown(const std::string& url) {
   constexpr std::size_t kMax = 120;
-  return url.size() <= kMax ? url : url.substr(0, kMax) + "... (" + std::to_string(url.size()) + " characters)";
+  return url.size() <= kMax ? url
+                            : url.substr(0, kMax) + "... (" + std::to_string(url.size()) + " characters)";
 }
 }  // namespace
 

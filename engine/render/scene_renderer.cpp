@@ -153,12 +153,18 @@ namespace {
 // Radius of the sphere around each unit primitive (see renderer.h for their sizes).
 float UnitRadius(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Box: return 0.8661f;
-    case MeshKind::Cylinder: return 0.7072f;
-    case MeshKind::Sphere: return 0.5f;
-    case MeshKind::Capsule: return 1.0f;
-    case MeshKind::Plane: return 7.0711f;
-    case MeshKind::Quad: return 0.7072f;
+    case MeshKind::Box:
+      return 0.8661f;
+    case MeshKind::Cylinder:
+      return 0.7072f;
+    case MeshKind::Sphere:
+      return 0.5f;
+    case MeshKind::Capsule:
+      return 1.0f;
+    case MeshKind::Plane:
+      return 7.0711f;
+    case MeshKind::Quad:
+      return 0.7072f;
   }
   return 1.0f;
 }
@@ -187,7 +193,8 @@ struct Frustum {
 
 }  // namespace
 
-int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_projection, uint32_t layer_mask) const {
+int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_projection,
+                                    uint32_t layer_mask) const {
   const Frustum frustum(view_projection);
   int drawn = 0;
   for (const DrawItem& item : items_) {

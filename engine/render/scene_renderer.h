@@ -92,7 +92,8 @@ class SceneRenderer : public EngineModule {
   void DrawItems(Renderer& renderer, uint32_t layer_mask = 0xFFFFFFFFu) const;
   // Only the items whose bounding sphere reaches into the view of `view_projection` (the
   // others would cost the rasteriser vertex work for nothing). Returns how many were drawn.
-  int DrawVisibleItems(Renderer& renderer, const Mat4& view_projection, uint32_t layer_mask = 0xFFFFFFFFu) const;
+  int DrawVisibleItems(Renderer& renderer, const Mat4& view_projection,
+                       uint32_t layer_mask = 0xFFFFFFFFu) const;
   // Number of live Shapes, drawn or not.
   int live_shape_count() const { return static_cast<int>(shapes_.size()); }
 

@@ -32,9 +32,14 @@ void PaintImage(const ui::VisibleElement& e, Canvas2D& canvas) {
   if (amount <= 0) return;
   Vec2 fmin = min, fmax = max;
   switch (img.fill_method) {
-    case ui::FillMethod::Horizontal: fmax.x = min.x + (max.x - min.x) * amount; break;
-    case ui::FillMethod::Vertical: fmin.y = max.y - (max.y - min.y) * amount; break;
-    case ui::FillMethod::Radial: break;  // plain rectangles have no radial fill
+    case ui::FillMethod::Horizontal:
+      fmax.x = min.x + (max.x - min.x) * amount;
+      break;
+    case ui::FillMethod::Vertical:
+      fmin.y = max.y - (max.y - min.y) * amount;
+      break;
+    case ui::FillMethod::Radial:
+      break;  // plain rectangles have no radial fill
   }
   if (e.rotation_degrees != 0) {
     canvas.FillRectRotated((fmin + fmax) * 0.5f, fmax - fmin, e.rotation_degrees, e.color);

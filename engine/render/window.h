@@ -14,7 +14,7 @@ namespace engine::render {
 
 struct WindowOptions {
   std::string title;  // the program names its window
-  int width = 1280;  // pixels
+  int width = 1280;   // pixels
   int height = 720;
   bool resizable = true;
   bool fullscreen = false;  // desktop-sized fullscreen

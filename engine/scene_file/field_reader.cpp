@@ -97,22 +97,26 @@ void ReadEventSlot(const Json& j, EventSlot& out, LoadContext& ctx) {
         ctx.Fail("unknown field");
       }
     auto call = e.find("call");
-    if (call == e.end() || !call->is_string() || call->get<std::string>().empty()) ctx.Fail("needs a \"call\"");
+    if (call == e.end() || !call->is_string() || call->get<std::string>().empty())
+      ctx.Fail("needs a \"call\"");
     EventBinding& b = out.bindings.emplace_back();
     b.call = call->get<std::string>();
     auto target = e.find("target");
     if (target == e.end() || !target->is_string()) ctx.Fail("needs a \"target\" object path");
     b.target_path = target->get<std::string>();
     if (auto arg = e.find("arg"); arg != e.end()) {
-      if (arg->is_boolean()) b.arg = arg->get<bool>();
+      if (arg->is_boolean())
+        b.arg = arg->get<bool>();
       else if (arg->is_number_integer() && IntegerFits<int>(*arg))
         b.arg = arg->get<int>();
       else if (arg->is_number_integer())
         FailRange<int>(ctx);
       else if (arg->is_number())
         b.arg = ToFloat(*arg, ctx);
-      else if (arg->is_string()) b.arg = arg->get<std::string>();
-      else if (!arg->is_null()) ctx.Fail("\"arg\" must be a number, true/false or a string");
+      else if (arg->is_string())
+        b.arg = arg->get<std::string>();
+      else if (!arg->is_null())
+        ctx.Fail("\"arg\" must be a number, true/false or a string");
     }
     const size_t index = out.bindings.size() - 1;
     EventSlot* slot = &out;
@@ -129,7 +133,9 @@ void ReadEventSlot(const Json& j, EventSlot& out, LoadContext& ctx) {
   }
 }
 
-Component* FindComponentOfType(SceneObject* o, std::string_view type_name) { return o->GetComponent(type_name); }
+Component* FindComponentOfType(SceneObject* o, std::string_view type_name) {
+  return o->GetComponent(type_name);
+}
 
 }  // namespace detail
 }  // namespace engine::scene_file

@@ -77,7 +77,8 @@ namespace detail {
 template <class T, class = void>
 struct HasFields : std::false_type {};
 template <class T>
-struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<FieldReader&>()))>> : std::true_type {};
+struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<FieldReader&>()))>>
+    : std::true_type {};
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -199,8 +200,7 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx) {
       ctx.field_path.pop_back();
     }
   } else if constexpr (detail::IsArray<T>::value) {
-    if (!j.is_array() || j.size() != out.size())
-      ctx.Fail("expected a list of " + std::to_string(out.size()));
+    if (!j.is_array() || j.size() != out.size()) ctx.Fail("expected a list of " + std::to_string(out.size()));
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.field_path.push_back("[" + std::to_string(i) + "]");
       ReadValue(j[i], out[i], ctx);

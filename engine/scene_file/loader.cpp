@@ -459,7 +459,8 @@ void InstallLoaders(Engine& engine, const std::string& content_dir) {
     }
     return LoadSceneFile(content_dir + "/scenes/" + name + ".json", scene, error);
   });
-  engine.SetTemplateLoader([](const std::string& name, std::string* error) { return BuildTemplate(name, error); });
+  engine.SetTemplateLoader(
+      [](const std::string& name, std::string* error) { return BuildTemplate(name, error); });
 }
 
 }  // namespace engine::scene_file

@@ -28,7 +28,9 @@
 
 #include "engine/core/registry.h"
 
-namespace engine::scene_file { class FieldReader; }
+namespace engine::scene_file {
+class FieldReader;
+}
 
 namespace engine::scene_file {
 

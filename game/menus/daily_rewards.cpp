@@ -159,7 +159,7 @@ void DailyRewards::UpdateUi() {
     // A calendar that is not shown starts its countdown when it is enabled again.
     if (IsActiveAndEnabled())
       Helper::StartRealtimeCountdown(this, engine::LocalTime(start), kDayMinutes,
-                                   "COME BACK IN {0} FOR YOUR NEXT REWARD", timeDueText.get(), nullptr);
+                                     "COME BACK IN {0} FOR YOUR NEXT REWARD", timeDueText.get(), nullptr);
   }
   for (size_t i = 0; i < rewards.size(); ++i) {
     const RewardItem& card = rewards[i];

@@ -31,13 +31,9 @@ void SetChildText(engine::SceneObject* parent, const char* child, const std::str
 
 // ---- StoreManager
 
-void StoreManager::OnEnable() {
-  AdLink::Flow("store_opened", "store_opened", "started");
-}
+void StoreManager::OnEnable() { AdLink::Flow("store_opened", "store_opened", "started"); }
 
-void StoreManager::OnDisable() {
-  AdLink::Flow("store_closed", "store_closed", "completed");
-}
+void StoreManager::OnDisable() { AdLink::Flow("store_closed", "store_closed", "completed"); }
 
 void StoreManager::Start() { InitializeStore(); }
 

@@ -242,7 +242,8 @@ void GameController::FinishPointStep() {
 
 void GameController::HideFinishPoint(int k) {
   const Level_Data* R = CurrentLevelData();
-  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) SetActive(R->Objectives[k].FinishPoint, false);
+  if (R && k >= 0 && k < static_cast<int>(R->Objectives.size()))
+    SetActive(R->Objectives[k].FinishPoint, false);
 }
 
 void GameController::ActivateFinishPoint(int k) {
@@ -349,7 +350,8 @@ void GameController::EnableWelcome() {
 void GameController::ShowWelcomePanel() { SetActive(Game_Elements.welcomePanel, true); }
 
 void GameController::ShowMessage(const std::string& text) {
-  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour, kInstructionStay);
+  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour,
+                                kInstructionStay);
 }
 
 void GameController::ShowInstruction() {

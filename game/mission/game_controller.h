@@ -21,7 +21,7 @@ class AudioSource;
 namespace engine::fx {
 class MinimapDisplay;
 class MinimapRoute;
-}
+}  // namespace engine::fx
 class LootSelection;
 
 class GameController : public engine::Behaviour, public MissionEvents {

@@ -54,7 +54,8 @@ void GameController::GetinCar() {
   DisableFps();
   SetActive(PlayerCar.BackTrigger, false);
   if (auto* route = MiniMapRoutes.get(); route && car) route->SetStart(car->scene_object());
-  if (auto* display = MiniMapCanvas.get(); display && car) display->SetCamera(MinimapCameraOf(car->scene_object()));
+  if (auto* display = MiniMapCanvas.get(); display && car)
+    display->SetCamera(MinimapCameraOf(car->scene_object()));
 
   GameManager_Utility& session = GameManager_Utility::Instance();
   if (session.GameState == GamePhase::OnMission && !session.incar) {
@@ -106,7 +107,8 @@ void GameController::SetCarOnHousePosition() {
   StopVehicle();
   engine::physics::VehicleController* car = PlayerCar.CarController.get();
   if (car) {
-    if (SceneObject* park = CarPosHouse.get()) car->Teleport(park->transform.position(), park->transform.rotation());
+    if (SceneObject* park = CarPosHouse.get())
+      car->Teleport(park->transform.position(), park->transform.rotation());
     car->scene_object()->SetActive(true);
   }
   if (Progress::EnsureLoaded().GotCar) SetActive(PlayerCar.BackTrigger, true);

@@ -5,7 +5,7 @@
 namespace {
 AdLink* g_link = nullptr;  // main thread only
 AdLink::FlowWriter g_flow_writer = nullptr;
-}
+}  // namespace
 
 AdLink* AdLink::Get() { return g_link; }
 void AdLink::Set(AdLink* link) { g_link = link; }

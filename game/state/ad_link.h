@@ -10,7 +10,13 @@
 class AdLink {
  public:
   // Full-screen formats, numbered as the controller numbers them.
-  enum class AdType : int { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
+  enum class AdType : int {
+    STATIC = 0,
+    INTERSTITIAL = 1,
+    REWARDED = 2,
+    REWARDED_INTERSTITIAL = 3,
+    OPEN_AD = 4
+  };
   enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
 
   virtual ~AdLink() = default;

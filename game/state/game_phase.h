@@ -9,7 +9,13 @@
 enum class GamePhase : int32_t { Idle = 0, OnMission = 1 };
 
 // The value names double as scene names.
-enum class Scenes : int32_t { SplashScreen = 0, MainMenu = 1, LevelSelection = 2, PlayerSelection = 3, GamePlay = 4 };
+enum class Scenes : int32_t {
+  SplashScreen = 0,
+  MainMenu = 1,
+  LevelSelection = 2,
+  PlayerSelection = 3,
+  GamePlay = 4
+};
 
 const char* ScenesName(Scenes scene);
 

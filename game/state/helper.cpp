@@ -12,7 +12,8 @@ namespace {
 
 constexpr float kFade = 0.3f;
 
-void Fade(engine::ui::TextLabel* label, const std::string& msg, engine::Color colour, float stay, bool with_parent) {
+void Fade(engine::ui::TextLabel* label, const std::string& msg, engine::Color colour, float stay,
+          bool with_parent) {
   if (!label) return;
   engine::SceneObject* object = label->scene_object();
   engine::Ref<engine::SceneObject> parent(with_parent ? object->parent() : nullptr);
@@ -50,8 +51,8 @@ engine::Task Countdown(std::chrono::duration<double> remaining, std::string form
     const long long minutes = (total / 60) % 60;
     const long long seconds = total % 60;
     if (auto* l = label.get())
-      l->SetText(Helper::Format(format, std::to_string(hours) + ":" + std::to_string(minutes) + ":" +
-                                            std::to_string(seconds)));
+      l->SetText(Helper::Format(
+          format, std::to_string(hours) + ":" + std::to_string(minutes) + ":" + std::to_string(seconds)));
     co_await engine::WaitForRealSeconds{1.0f};
   }
 }
@@ -63,14 +64,15 @@ void Helper::ShowMessage(engine::ui::TextLabel* messageUi, const std::string& ms
   Fade(messageUi, msg, textClr, stayDuration, false);
 }
 
-void Helper::ShowMessageWithParent(engine::ui::TextLabel* messageUi, const std::string& msg, engine::Color textClr,
-                                   float stayDuration) {
+void Helper::ShowMessageWithParent(engine::ui::TextLabel* messageUi, const std::string& msg,
+                                   engine::Color textClr, float stayDuration) {
   Fade(messageUi, msg, textClr, stayDuration, true);
 }
 
 void Helper::StartRealtimeCountdown(engine::Behaviour* instance, engine::LocalTime countdownStartTime,
                                     float totalCountdownDurationInMinutes, const std::string& stringToConcat,
-                                    engine::ui::TextLabel* countdownUi, std::function<void()> onCountdownEnd) {
+                                    engine::ui::TextLabel* countdownUi,
+                                    std::function<void()> onCountdownEnd) {
   if (!instance) return;
   engine::Engine* e = engine::Engine::Current();
   const engine::LocalTime now = e ? e->clock().Now() : std::chrono::system_clock::now();

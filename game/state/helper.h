@@ -22,13 +22,14 @@ class Helper {
   static void ShowMessage(engine::ui::TextLabel* messageUi, const std::string& msg, engine::Color textClr,
                           float stayDuration);
   // The same, also showing and hiding the label's parent object.
-  static void ShowMessageWithParent(engine::ui::TextLabel* messageUi, const std::string& msg, engine::Color textClr,
-                                    float stayDuration);
+  static void ShowMessageWithParent(engine::ui::TextLabel* messageUi, const std::string& msg,
+                                    engine::Color textClr, float stayDuration);
   // Writes `stringToConcat` with {0} = hours:minutes:seconds left into `countdownUi` once a
   // real second, as a stepped task of `instance`; `onCountdownEnd` (may be empty) when it is over.
   static void StartRealtimeCountdown(engine::Behaviour* instance, engine::LocalTime countdownStartTime,
                                      float totalCountdownDurationInMinutes, const std::string& stringToConcat,
-                                     engine::ui::TextLabel* countdownUi, std::function<void()> onCountdownEnd);
+                                     engine::ui::TextLabel* countdownUi,
+                                     std::function<void()> onCountdownEnd);
   // `parent` or its first descendant (inactive ones included, depth first) named `name`.
   static engine::SceneObject* FindChild(engine::SceneObject* parent, const std::string& name);
 

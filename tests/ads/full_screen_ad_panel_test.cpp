@@ -15,7 +15,8 @@ class FullScreenAdPanelTest : public AdsFixture {
     network.Initialize([&](const std::map<std::string, services::AdapterStatus>&) { ready = true; });
     EXPECT_TRUE(PumpUntil([&] { return ready; }));
     std::shared_ptr<services::FullScreenAd> ad;
-    network.Load(format, "unit", [&](std::shared_ptr<services::FullScreenAd> a, const services::AdError*) { ad = a; });
+    network.Load(format, "unit",
+                 [&](std::shared_ptr<services::FullScreenAd> a, const services::AdError*) { ad = a; });
     EXPECT_TRUE(PumpUntil([&] { return ad != nullptr; }));
     return ad;
   }
@@ -27,7 +28,8 @@ TEST_F(FullScreenAdPanelTest, TheCloseButtonComesAfterItsWaitAndRewardedAdsPayOn
     float wait;
     bool rewarded;
   };
-  for (const Case& c : {Case{services::AdFormat::Interstitial, 3, false}, Case{services::AdFormat::Rewarded, 5, true}}) {
+  for (const Case& c :
+       {Case{services::AdFormat::Interstitial, 3, false}, Case{services::AdFormat::Rewarded, 5, true}}) {
     SCOPED_TRACE(services::AdFormatName(c.format));
     std::shared_ptr<services::FullScreenAd> ad = Loaded(c.format);
     ASSERT_TRUE(ad);
@@ -36,7 +38,8 @@ TEST_F(FullScreenAdPanelTest, TheCloseButtonComesAfterItsWaitAndRewardedAdsPayOn
     ad->Show([&](const std::string&, double) { ++rewards; });
     engine::SceneObject* panel = engine.Find("/FullScreenAd");
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(engine.Find("/FullScreenAd/Card/Product")->GetComponent<engine::ui::TextLabel>()->text.empty());
+    EXPECT_FALSE(
+        engine.Find("/FullScreenAd/Card/Product")->GetComponent<engine::ui::TextLabel>()->text.empty());
     engine::SceneObject* close = engine.Find("/FullScreenAd/Close");
     Frames(static_cast<int>(c.wait * 60) - 10);
     EXPECT_FALSE(close->active_self());

@@ -25,8 +25,10 @@ TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
   char tmpl[] = "/tmp/sablewick-adlink-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   engine::platform::SetPersistentDataPath(dir);
-  ASSERT_TRUE(engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
-  ASSERT_TRUE(engine::platform::WriteFileAtomic(dir + "/switches.json", R"({"LevelComplete_Ad_Active": true})"));
+  ASSERT_TRUE(
+      engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
+  ASSERT_TRUE(
+      engine::platform::WriteFileAtomic(dir + "/switches.json", R"({"LevelComplete_Ad_Active": true})"));
   services::RemoteConfigSettings settings;
   settings.source = "switches.json";
   services::RemoteConfig::Reset(std::make_unique<services::RemoteConfig>(settings));

@@ -131,15 +131,14 @@ TEST_F(GameplaySceneTest, WholeMissionLeavesItsEventsInOrder) {
                     "analytics manager only through it";
   Scratch data;
   const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --scene Sablewick --script " + script +
-                          " --data-dir " +
-                          data.path + " >/dev/null 2>&1";
+                          " --data-dir " + data.path + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
   // The scene starts before a mission is chosen (level 0); missions are accepted on the board;
   // the first mission credits no loot and so sends no "_Complete"; the second one does, and the
   // win panel's main menu sends "_Home" before the menu brings the player back.
-  const std::vector<std::string> expected = {"Level_0_Start", "Task_Accepted_1", "Task_Accepted_2",
-                                             "Level_2_Complete", "Level_2_Home", "Level_2_Start"};
+  const std::vector<std::string> expected = {"Level_0_Start",    "Task_Accepted_1", "Task_Accepted_2",
+                                             "Level_2_Complete", "Level_2_Home",    "Level_2_Start"};
   size_t at = 0;
   for (const auto& n : names)
     if (at < expected.size() && n == expected[at]) ++at;

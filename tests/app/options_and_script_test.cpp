@@ -106,7 +106,8 @@ TEST_F(ScriptParse, RunsWaitsAndStopsAtAFailedExpectation) {
   ScriptRunner runner(engine);
   std::string err;
   engine.active_scene().CreateRoot("Panel")->SetActive(false);
-  ASSERT_TRUE(runner.LoadText("frames 3\nwait 0.5\nexpect-active /Panel false\nexpect-log hello\n", "s.txt", &err));
+  ASSERT_TRUE(
+      runner.LoadText("frames 3\nwait 0.5\nexpect-active /Panel false\nexpect-log hello\n", "s.txt", &err));
   int frames = 0;
   while (!runner.finished() && frames < 200) {
     runner.Tick();

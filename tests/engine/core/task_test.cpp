@@ -15,7 +15,10 @@ class Runner : public Behaviour {
   SW_COMPONENT(Runner)
   std::vector<std::string> log;
   int pings = 0;
-  void Ping() { log.push_back("ping@" + std::to_string(GetTime().frame_count)); ++pings; }
+  void Ping() {
+    log.push_back("ping@" + std::to_string(GetTime().frame_count));
+    ++pings;
+  }
   void Stop() { CancelInvoke(); }
 
   Task Steps(float game_wait, float real_wait) {

@@ -9,7 +9,6 @@
 #include "tests/engine/render/component_test_support.h"
 #include "tests/support/allocation_counter.h"
 
-
 namespace engine::fx {
 namespace {
 

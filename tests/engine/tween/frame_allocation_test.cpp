@@ -9,7 +9,6 @@
 #include "tests/engine/tween/tween_test_support.h"
 #include "tests/support/allocation_counter.h"
 
-
 namespace engine::tween {
 namespace {
 

@@ -147,9 +147,10 @@ class RecordingAds : public AdLink {
   // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
   RecordingAds() {
     current_ = this;
-    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
-      if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
-    });
+    previous_ =
+        AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
+          if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
+        });
   }
   ~RecordingAds() override {
     current_ = nullptr;
@@ -169,9 +170,10 @@ TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   board->BackBtn();
   shop->PlayLevel();
   EXPECT_EQ(ads.calls,
-            (std::vector<std::string>{"flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
-                                      "flow level_selection_to_player_selection level_selection_to_player_selection completed",
-                                      "flow player_selection_to_level_selection player_selection_to_level_selection completed"}));
+            (std::vector<std::string>{
+                "flag Task_Accepted_AdActive", "ShowAd 1", "event Task_Accepted_3",
+                "flow level_selection_to_player_selection level_selection_to_player_selection completed",
+                "flow player_selection_to_level_selection player_selection_to_level_selection completed"}));
   EXPECT_EQ(session().CurrentLevel, 3);
   EXPECT_EQ(session().GameState, GamePhase::OnMission);
   EXPECT_FALSE(session().incar);

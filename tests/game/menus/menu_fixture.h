@@ -37,9 +37,10 @@ class RecordingAds : public AdLink {
   // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
   RecordingAds() {
     current_ = this;
-    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& identifier, const std::string& value) {
-      if (current_) current_->Add("FlowEvent " + scene + " " + identifier + " " + value);
-    });
+    previous_ = AdLink::SetFlowWriter(
+        [](const std::string& scene, const std::string& identifier, const std::string& value) {
+          if (current_) current_->Add("FlowEvent " + scene + " " + identifier + " " + value);
+        });
   }
   ~RecordingAds() override {
     current_ = nullptr;

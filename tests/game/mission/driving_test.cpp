@@ -1,8 +1,6 @@
 // Walking and driving headless: the car door, the car-entry objective, the minimap following
 // the player, the number-plate shop, footsteps with and without quiet shoes, and avatar switching.
 #include <gtest/gtest.h>
-
-#include "app/game_app.h"
 #include <stdlib.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,9 +1,10 @@
 // The mission controller headless: start-up, objectives, countdown, win and loss.
+#include "game/mission/game_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/files.h"
 #include "engine/ui/graphic.h"
-#include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
@@ -86,7 +87,8 @@ TEST_F(MissionTest, CountdownReadsOneNineteenAtOnceTurnsRedAndLosesOnTime) {
   EXPECT_FALSE(Active("/SFXController/CountDown"));
   Seconds(1);
   EXPECT_EQ(Text("/Canvas/Hud/Timer/Text"), "00:15");
-  EXPECT_EQ(Obj("/Canvas/Hud/Timer/Text")->GetComponent<engine::ui::TextLabel>()->color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(Obj("/Canvas/Hud/Timer/Text")->GetComponent<engine::ui::TextLabel>()->color,
+            (engine::Color{1, 0, 0, 1}));
   EXPECT_TRUE(Active("/SFXController/CountDown"));
   Seconds(15);
   EXPECT_EQ(Text("/Canvas/Hud/Timer/Text"), "00:00");

@@ -39,9 +39,10 @@ class RecordingAds : public AdLink {
   // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
   RecordingAds() {
     current_ = this;
-    previous_ = AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
-      if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
-    });
+    previous_ =
+        AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
+          if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
+        });
   }
   ~RecordingAds() override {
     current_ = nullptr;
