@@ -426,6 +426,9 @@ void AdController::PromptRateMenu(bool ratePopUp) {
 engine::Task AdController::showingIOSRate(bool) { co_await engine::NextFrame{}; }
 
 void AdController::CheckMyInternet() {
+  // A screen starting in the same frame as the controller asks before the controller's own
+  // start-up check: that check is about to run, and a second one would answer it "no network".
+  if (!started()) return;
   VeltromaInternetAvailability::Network::IsAvailable([](ConnectionResult result) {
     engine::Log(result == ConnectionResult::Working ? "Internet Available" : "Internet Not Available");
   });
