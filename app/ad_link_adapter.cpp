@@ -31,6 +31,7 @@ class AdLinkAdapter final : public AdLink {
     return c && c->RemoteFlag(key);
   }
   void SetRewardConfirmationText(const std::string&) override { NotYet("SetRewardConfirmationText"); }
+  bool OffersRewardedAds() const override { return false; }  // not shown by this build yet
   // Through the analytics manager the controller holds; skipped without one.
   void CustomEvent(const std::string& text) override {
     if (VeltromaAnalysisManager* m = Analytics()) m->CustomEvent(text);

@@ -69,7 +69,8 @@ void MenuHandler::Start() {
   if (auto* s = SensitivitySlider.get()) s->SetValueWithoutNotify(GameSettings::MouseSensitivity());
   ShowToggles();
   CheckControls();
-  SetActive(CashOffer, AdLink::Get() != nullptr);
+  const AdLink* link = AdLink::Get();
+  SetActive(CashOffer, link && link->OffersRewardedAds());
   if (AdLink* ads = AdLink::Get()) {
     ads->CheckMyInternet();
     ads->hideNativeBannerAd();

@@ -47,6 +47,9 @@ class AdLink {
   virtual bool RemoteFlag(const std::string& key) = 0;
   // The text of the rewarded-ad confirmation panel.
   virtual void SetRewardConfirmationText(const std::string& text) = 0;
+  // Whether a rewarded ad can be offered at all: a screen hides its watch-for-coins offer
+  // otherwise, so the player never meets a button that does nothing.
+  virtual bool OffersRewardedAds() const { return true; }
 
   // ---- analytics, through the manager the controller holds
   virtual void CustomEvent(const std::string& text) = 0;
