@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "bench/headless_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/first_person_controller.h"
@@ -29,13 +30,8 @@ struct House {
   bool ok = false;
 
   House() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
-    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
-    engine = std::make_unique<engine::Engine>();
-    app::RegisterAllTypes();
-    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
-    if (!engine->LoadSceneNow("Sablewick")) return;
+    engine = bench::LoadHeadlessScene("Sablewick");
+    if (!engine) return;
     engine->Step(1 / 60.0f);
     engine::SceneObject* debug = engine->Find("/Debug");
     if (!debug || !debug->GetComponent<MissionDebug>()) return;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "bench/headless_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -19,13 +20,8 @@ struct HeadlessGame {
   bool ok = false;
 
   HeadlessGame() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
-    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
-    engine = std::make_unique<engine::Engine>();
-    app::RegisterAllTypes();
-    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
-    if (!engine->LoadSceneNow("Sablewick")) return;
+    engine = bench::LoadHeadlessScene("Sablewick");
+    if (!engine) return;
     for (int i = 0; i < 120; ++i) engine->Step(1 / 60.0f);  // start-up done, bodies at rest
     ok = true;
   }

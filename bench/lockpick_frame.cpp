@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "bench/headless_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
@@ -33,13 +34,8 @@ struct Scene {
   bool ok = false;
 
   Scene() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
-    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
-    engine = std::make_unique<engine::Engine>();
-    app::RegisterAllTypes();
-    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
-    if (!engine->LoadSceneNow("Sablewick")) return;
+    engine = bench::LoadHeadlessScene("Sablewick");
+    if (!engine) return;
     engine::SceneObject* rig = engine->Find("/LockPickManager");
     canvas = engine->Find("/LockPick_Canvas");
     player = engine->Find("/Player");
