@@ -20,6 +20,7 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/recording_ads.h"
 
 namespace {
 
@@ -126,39 +127,6 @@ TEST_F(Hideout, BoardStatesFollowTheSavedLevelAndFlags) {
     }
   }
 }
-
-// Records the ad and analytics steps the screens ask for.
-class RecordingAds : public AdLink {
- public:
-  std::vector<std::string> calls;
-  void ShowAd(AdType type) override { calls.push_back("ShowAd " + std::to_string(static_cast<int>(type))); }
-  void ShowAppOpenAdAtFirstTimeIfAvailable() override {}
-  void ShowBannerAd() override {}
-  void HideBannerAd(BannerAdTypes) override {}
-  void showNativeBannerAd() override {}
-  void hideNativeBannerAd() override {}
-  void CheckMyInternet() override {}
-  bool RemoteFlag(const std::string& key) override {
-    calls.push_back("flag " + key);
-    return true;
-  }
-  void SetRewardConfirmationText(const std::string&) override {}
-  void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
-  // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
-  RecordingAds() {
-    current_ = this;
-    previous_ =
-        AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
-          if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
-        });
-  }
-  ~RecordingAds() override {
-    current_ = nullptr;
-    AdLink::SetFlowWriter(previous_);
-  }
-  static inline RecordingAds* current_ = nullptr;
-  AdLink::FlowWriter previous_ = nullptr;
-};
 
 TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   save().Level = 3;

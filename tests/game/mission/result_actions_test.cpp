@@ -13,44 +13,9 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/recording_ads.h"
 
 namespace {
-
-// Records what the game asks of the ad layer.
-class RecordingAds : public AdLink {
- public:
-  std::vector<std::string> calls;
-  bool flags = true;
-  void ShowAd(AdType type) override { calls.push_back("ShowAd " + std::to_string(static_cast<int>(type))); }
-  void ShowAppOpenAdAtFirstTimeIfAvailable() override {}
-  void ShowBannerAd() override {}
-  void HideBannerAd(BannerAdTypes type) override {
-    calls.push_back("HideBannerAd " + std::to_string(static_cast<int>(type)));
-  }
-  void showNativeBannerAd() override { calls.push_back("showNativeBannerAd"); }
-  void hideNativeBannerAd() override {}
-  void CheckMyInternet() override {}
-  bool RemoteFlag(const std::string& key) override {
-    calls.push_back("flag " + key);
-    return flags;
-  }
-  void SetRewardConfirmationText(const std::string& text) override { calls.push_back("text " + text); }
-  void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
-  // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
-  RecordingAds() {
-    current_ = this;
-    previous_ =
-        AdLink::SetFlowWriter([](const std::string& scene, const std::string& id, const std::string& value) {
-          if (current_) current_->calls.push_back("flow " + scene + " " + id + " " + value);
-        });
-  }
-  ~RecordingAds() override {
-    current_ = nullptr;
-    AdLink::SetFlowWriter(previous_);
-  }
-  static inline RecordingAds* current_ = nullptr;
-  AdLink::FlowWriter previous_ = nullptr;
-};
 
 class ResultActions : public GameFixture {
  protected:
