@@ -58,7 +58,14 @@ ActionMap ActionMap::Defaults() {
   m.AddButtonKey("Handbrake", "PadB");
   // Confirms the panel on screen (its OK button).
   m.AddButtonKey("Submit", "Return");
+  m.AddButtonKey("Submit", "KeypadEnter");
   m.AddButtonKey("Submit", "PadA");
+  // Closes the panel on screen without confirming it.
+  m.AddButtonKey("Cancel", "Escape");
+  m.AddButtonKey("Cancel", "PadB");
+  // Shows the current objective again.
+  m.AddButtonKey("Objective", "O");
+  m.AddButtonKey("Headlights", "H");
   return m;
 }
 

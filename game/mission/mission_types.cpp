@@ -10,12 +10,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "game/mission/car_dashboard.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
 #include "game/mission/mission_debug.h"
+#include "game/mission/mission_hud.h"
+#include "game/mission/plate_rules.h"
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
 #include "game/mission/trigger_components.h"
@@ -98,4 +101,10 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<GameTutorial>().Op("ShowInstruction", &GameTutorial::ShowInstruction);
   engine::scene_file::RegisterComponent<ObjectRotator>();
   engine::scene_file::RegisterComponent<MissionDebug>().Op("ChooseLevel", &MissionDebug::ChooseLevel);
+
+  // presentation around the rules: plate field, mission HUD, dashboard
+  engine::scene_file::RegisterComponent<PlateRules>();
+  engine::scene_file::RegisterComponent<MissionHud>();
+  engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
+                                                           &CarDashboard::ToggleHeadlights);
 }
