@@ -18,6 +18,7 @@
 #include "game/mission/item_id.h"
 #include "game/mission/mission_debug.h"
 #include "game/mission/mission_hud.h"
+#include "game/mission/night_look.h"
 #include "game/mission/plate_rules.h"
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
@@ -105,6 +106,7 @@ void RegisterMissionTypes() {
   // presentation around the rules: plate field, mission HUD, dashboard
   engine::scene_file::RegisterComponent<PlateRules>();
   engine::scene_file::RegisterComponent<MissionHud>();
+  engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
   engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
                                                            &CarDashboard::ToggleHeadlights);
 }
