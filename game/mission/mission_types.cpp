@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/fx/minimap.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/render/block_text.h"
 #include "engine/render/camera.h"
 #include "engine/scene_file/field_reader.h"
 #include "engine/tween/designer_tween.h"
@@ -19,6 +20,7 @@
 #include "game/mission/mission_debug.h"
 #include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
+#include "game/mission/plate_display.h"
 #include "game/mission/plate_rules.h"
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
@@ -106,6 +108,7 @@ void RegisterMissionTypes() {
   // presentation around the rules: plate field, mission HUD, dashboard
   engine::scene_file::RegisterComponent<PlateRules>();
   engine::scene_file::RegisterComponent<MissionHud>();
+  engine::scene_file::RegisterComponent<PlateDisplay>();
   engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
   engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
                                                            &CarDashboard::ToggleHeadlights);

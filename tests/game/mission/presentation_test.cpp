@@ -12,6 +12,7 @@
 #include "engine/fx/minimap.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/render/block_text.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -176,6 +177,9 @@ TEST_F(Presentation, PlateFieldTakesOnlyPlateCharactersAndBuysOnlyWhenSomethingI
   Tap("Return");
   EXPECT_EQ(SaveData::Instance->NoPlateTxt, "SW 77");
   EXPECT_EQ(SaveData::Instance->Coins, 1500);
+  Step(1);
+  for (const char* plate : {"/Car/Plate/Letters", "/Car/FrontPlate/Letters"})
+    EXPECT_EQ(Comp<engine::render::BlockText>(plate)->text, "SW 77") << plate;
   Seconds(1.2f);
   EXPECT_FALSE(Active("/UI/PlatePanel"));
 
