@@ -37,6 +37,7 @@ uniform mat4 u_view_projection;
 out vec3 v_world;
 flat out vec4 v_color;
 flat out float v_emissive;
+flat out int v_light_mask;
 )";
 
 constexpr const char* kMeshVertex = R"(
@@ -46,6 +47,7 @@ void main() {
   v_world = p.xyz;
   v_color = a_color;
   v_emissive = a_params.y;
+  v_light_mask = int(a_params.z + 0.5);
   gl_Position = u_view_projection * p;
 }
 )";
@@ -53,7 +55,7 @@ void main() {
 // The face normal comes from the screen-space slope of the world position, so every triangle is
 // flat and non-uniform scale needs no normal matrix. It is turned toward the eye, which also lights
 // the far side of two-sided quads correctly.
-// Lights besides the sun: u_light_position (xyz, w = range), u_light_color (rgb), u_light_spot
+// Lights besides the sun: u_light_position (xyz, w = 1 / range squared), u_light_color (rgb), u_light_spot
 // (xyz = spot direction, w = cosine of the half angle, -1 for a point light). The loop has a
 // constant bound and breaks at the count, which GLSL ES 3.00 accepts too.
 constexpr const char* kMeshFragment = R"(
@@ -61,6 +63,7 @@ constexpr const char* kMeshFragment = R"(
 in vec3 v_world;
 flat in vec4 v_color;
 flat in float v_emissive;
+flat in int v_light_mask;
 uniform vec3 u_eye;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
@@ -80,15 +83,14 @@ void main() {
   vec3 light = vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient));
   for (int i = 0; i < MAX_LIGHTS; ++i) {
     if (i >= u_light_count) break;
+    if ((v_light_mask & (1 << i)) == 0) continue;  // out of this primitive's reach
     vec3 d = u_light_position[i].xyz - v_world;
-    float dist = length(d);
-    float range = u_light_position[i].w;
-    if (dist >= range) continue;
-    vec3 l = d / max(dist, 1e-4);
-    float fall = 1.0 - dist / range;
-    float cone = 1.0;
+    float d2 = dot(d, d);
+    // (1 - (dist / range)^2)^2: a soft edge at the range without a square root (w = 1 / range^2).
+    float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
+    vec3 l = d * inversesqrt(max(d2, 1e-8));
     float cos_half = u_light_spot[i].w;
-    if (cos_half > -0.999) cone = smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz));
+    float cone = cos_half > -0.999 ? smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz)) : 1.0;
     // A little light reaches faces turned away too, so a lit room reads as lit.
     light += u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(dot(n, l), 0.0)));
   }
@@ -309,7 +311,8 @@ bool GlRenderer::Init() {
   return true;
 }
 
-GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, float param, float emissive) {
+GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, float param, float emissive,
+                                              float light_mask) {
   Instance i;
   std::memcpy(i.world, world.m, sizeof(i.world));
   i.color[0] = color.r;
@@ -318,7 +321,8 @@ GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, fl
   i.color[3] = color.a;
   i.params[0] = param;
   i.params[1] = emissive;
-  i.params[2] = i.params[3] = 0;
+  i.params[2] = light_mask;
+  i.params[3] = 0;
   return i;
 }
 
@@ -340,6 +344,7 @@ void GlRenderer::BeginFrame(int width, int height, Color sky) {
   viewport_height_ = frame_height_;
   sky_ = sky;
   light_count_ = 0;  // each frame sets its own lights
+  light_mask_ = 255;
   gpu_->passes_flushed = 0;
 
   glViewport(0, 0, frame_width_, frame_height_);
@@ -391,11 +396,11 @@ void GlRenderer::DrawInstance(MeshKind kind, const Mat4& world, Color color, flo
   ++stats_.primitives;
   ++stats_.by_kind[k];
   if (color.a >= 0.999f) {
-    opaque_[k].push_back(MakeInstance(world, color, 0, emissive));
+    opaque_[k].push_back(MakeInstance(world, color, 0, emissive, light_mask_));
     return;
   }
   Vec3 d = world.GetTranslation() - eye_;
-  blended_.push_back({kind, Dot(d, d), MakeInstance(world, color, 0, emissive)});
+  blended_.push_back({kind, Dot(d, d), MakeInstance(world, color, 0, emissive, light_mask_)});
 }
 
 void GlRenderer::SetLights(const FrameLight* lights, int count) {
@@ -523,7 +528,7 @@ void GlRenderer::Flush() {
     for (int i = 0; i < light_count_; ++i) {
       const FrameLight& l = lights_[i];
       const Vec3 dir = l.direction.Normalized();
-      const float p[4] = {l.position.x, l.position.y, l.position.z, l.range};
+      const float p[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (l.range * l.range)};
       const float c[4] = {l.color.r, l.color.g, l.color.b, 1};
       const float d[4] = {dir.x, dir.y, dir.z, std::clamp(l.cos_half_angle, -1.0f, 1.0f)};
       std::memcpy(position + i * 4, p, sizeof(p));

@@ -29,6 +29,7 @@ class GlRenderer final : public Renderer {
   void Draw(MeshKind kind, const Mat4& world, Color color) override;
   void DrawEmissive(MeshKind kind, const Mat4& world, Color color) override;
   void SetLights(const FrameLight* lights, int count) override;
+  void SetLightMask(unsigned mask) override { light_mask_ = static_cast<float>(mask & 0xFFu); }
   void DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) override;
   void SetViewport(int x, int y, int width, int height) override;
   void ClearViewport(Color color) override;
@@ -54,7 +55,8 @@ class GlRenderer final : public Renderer {
   bool Init();
   void Flush();
   void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
-  static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0);
+  static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0,
+                               float light_mask = 255);
   void DrawInstance(MeshKind kind, const Mat4& world, Color color, float emissive);
   bool Accepting();
 
@@ -75,6 +77,7 @@ class GlRenderer final : public Renderer {
   float fog_end_ = 0;
   FrameLight lights_[kMaxFrameLights];
   int light_count_ = 0;
+  float light_mask_ = 255;
   RenderStats stats_;
 
   std::vector<Instance> opaque_[kMeshKindCount];

@@ -85,6 +85,9 @@ class Renderer {
     (void)lights;
     (void)count;
   }
+  // Which of those lights (bit i for light i) reach the primitives drawn next; pixels skip the
+  // others. All of them until set.
+  virtual void SetLightMask(unsigned mask) { (void)mask; }
   // A highlight outline about `width` pixels wide around the primitive's silhouette (a little
   // narrower along straight edges, whose corners are pushed out diagonally), hidden where other
   // geometry is in front. Draw the primitive itself too; the outline only adds the rim.

@@ -238,9 +238,21 @@ int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_project
     const float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
     const float radius = UnitRadius(item.kind) * std::sqrt(std::max({sx, sy, sz}));
     if (!frustum.Touches({m[12], m[13], m[14]}, radius)) continue;
+    if (!frame_lights_.empty()) {
+      // Only the lights whose reach meets the primitive's bounding sphere are worked out per pixel.
+      unsigned mask = 0;
+      for (size_t i = 0; i < frame_lights_.size(); ++i) {
+        const FrameLight& l = frame_lights_[i];
+        const Vec3 d{l.position.x - m[12], l.position.y - m[13], l.position.z - m[14]};
+        const float reach = l.range + radius;
+        if (Dot(d, d) < reach * reach) mask |= 1u << i;
+      }
+      renderer.SetLightMask(mask);
+    }
     DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
     ++drawn;
   }
+  renderer.SetLightMask(0xFFu);
   return drawn;
 }
 
@@ -281,6 +293,7 @@ void SceneRenderer::RenderFrame(int width, int height) {
     drawn = DrawVisibleItems(r, context.projection * context.view);
     RunHooks(DrawStage::MainPass, context);
     r.SetLights(nullptr, 0);  // overlay passes (the minimap) are lit by the sun alone
+    frame_lights_.clear();
   }
   RunHooks(DrawStage::Overlay, context);
   r.EndFrame();
