@@ -68,6 +68,10 @@ ActionMap ActionMap::Defaults() {
   // Shows the current objective again.
   m.AddButtonKey("Objective", "O");
   m.AddButtonKey("Headlights", "H");
+  m.AddButtonKey("Sprint", "LeftShift");
+  m.AddButtonKey("Sprint", "PadLeftStick");
+  m.AddButtonKey("Crouch", "C");
+  m.AddButtonKey("Crouch", "LeftControl");
   return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/fx/minimap.h"
+#include "engine/physics/first_person_controller.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/block_text.h"
 #include "engine/render/camera.h"
@@ -25,6 +26,7 @@
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
 #include "game/mission/trigger_components.h"
+#include "game/mission/walk_style.h"
 
 void RegisterMissionTypes() {
   using GC = GameController;
@@ -109,6 +111,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<PlateRules>();
   engine::scene_file::RegisterComponent<MissionHud>();
   engine::scene_file::RegisterComponent<PlateDisplay>();
+  engine::scene_file::RegisterComponent<WalkStyle>();
   engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
   engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
                                                            &CarDashboard::ToggleHeadlights);

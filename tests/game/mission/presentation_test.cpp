@@ -246,6 +246,41 @@ TEST_F(Presentation, ResultPanelPutsTheMissionHudAway) {
   EXPECT_FALSE(Active("/UI/ObjectiveCorner/Panel"));
 }
 
+TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
+  Obj("/UI/Welcome")->SetActive(false);
+  SceneObject* player = Obj("/Player");
+  const float eye_y = Obj("/Player/Eyes")->transform.local_position.y;
+  auto distance_with = [&](const char* modifier) {
+    const engine::Vec3 from = player->transform.position();
+    engine::input::GetInput().BeginFrame();
+    if (modifier) Key(modifier, true);
+    Key("W", true);
+    engine.Step(1.0f / 60.0f);
+    Step(29);
+    const engine::Vec3 d = player->transform.position() - from;
+    Key("W", false);
+    if (modifier) Key(modifier, false);
+    Step(20);
+    return std::hypot(d.x, d.z);
+  };
+  const float walk = distance_with(nullptr);
+  const float sprint = distance_with("LeftShift");
+  EXPECT_GT(walk, 0.5f);
+  EXPECT_GT(sprint, walk * 1.3f);
+  // Crouching: slower, the eyes lower while the key is held, back up after.
+  engine::input::GetInput().BeginFrame();
+  Key("C", true);
+  engine.Step(1.0f / 60.0f);
+  Step(30);
+  EXPECT_LT(Obj("/Player/Eyes")->transform.local_position.y, eye_y - 0.4f);
+  Key("C", false);
+  Step(30);
+  EXPECT_NEAR(Obj("/Player/Eyes")->transform.local_position.y, eye_y, 1e-3f);
+  const float crouch = distance_with("C");
+  EXPECT_LT(crouch, walk * 0.7f);
+  EXPECT_GT(crouch, 0.1f);
+}
+
 // ---- layout and contrast
 
 double Luminance(engine::Color c) {
