@@ -13,6 +13,7 @@
 #include "engine/input/input_module.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/block_text.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -21,6 +22,7 @@
 #include "game/mission/car_dashboard.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
+#include "game/mission/night_look.h"
 #include "game/mission/plate_rules.h"
 #include "game/state/save_load.h"
 #include "tests/support/game_fixture.h"
@@ -117,10 +119,39 @@ TEST_F(Presentation, EngineNoteRisesWithTheRevolutionsAndStopsOnGettingOut) {
   EXPECT_GT(sound->pitch, idle_pitch + 0.1f);
   EXPECT_GT(sound->volume, 0.22f);
   Key("W", false);
+  // The headlights key works while driving.
+  ASSERT_FALSE(Active("/Car/HeadLamps"));
+  Tap("H");
+  EXPECT_TRUE(Active("/Car/HeadLamps"));
+  Tap("H");
+  EXPECT_FALSE(Active("/Car/HeadLamps"));
   gc->OpenCloseCarDoor();
   Step(1);
   EXPECT_FALSE(Car()->engine_running());
   EXPECT_FALSE(sound->isPlaying());
+  Tap("H");
+  EXPECT_FALSE(Active("/Car/HeadLamps")) << "not from outside the car";
+}
+
+TEST_F(Presentation, MissionsFadeToNightAndTheHideoutIsInDaylight) {
+  auto* lighting = Comp<engine::render::SceneLighting>("/World/Lighting");
+  auto* look = Comp<NightLook>("/World/Lighting");
+  ASSERT_TRUE(lighting && look);
+  EXPECT_FLOAT_EQ(lighting->settings.ambient, look->day.ambient);
+  Obj("/UI/Welcome")->SetActive(false);
+  Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
+  Seconds(look->blendSeconds * 0.5f);
+  EXPECT_LT(lighting->settings.ambient, look->day.ambient);
+  EXPECT_GT(lighting->settings.ambient, look->night.ambient);
+  Seconds(look->blendSeconds * 0.6f);
+  EXPECT_FLOAT_EQ(lighting->settings.ambient, look->night.ambient);
+  EXPECT_FLOAT_EQ(lighting->settings.skyColor.b, look->night.skyColor.b);
+  GameManager_Utility::Instance().GameState = GamePhase::Idle;  // a won mission with loot
+  Seconds(look->blendSeconds + 0.1f);
+  EXPECT_FLOAT_EQ(lighting->settings.ambient, look->day.ambient);
+  // Broken blend factors give one of the two looks, never garbage.
+  EXPECT_FLOAT_EQ(NightLook::Blend(look->day, look->night, NAN).ambient, look->day.ambient);
+  EXPECT_FLOAT_EQ(NightLook::Blend(look->day, look->night, 7).ambient, look->night.ambient);
 }
 
 TEST(CarDashboardReading, GearAndRevolutionsFollowTheSpeed) {
