@@ -118,7 +118,8 @@ const std::vector<FrameLight>& SceneRenderer::PickLights(Vec3 eye) {
     const float k = l.intensity;
     f.color = {l.color.r * k, l.color.g * k, l.color.b * k, 1};
     f.range = l.range;
-    const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad;
+    const float angle = std::isfinite(l.spotAngle) ? std::clamp(l.spotAngle, 1.0f, 179.0f) : 50.0f;
+    const float half = angle * 0.5f * kDegToRad;
     f.cos_half_angle = l.kind == LightKind::Spot ? std::cos(half) : -1.0f;
     frame_lights_.push_back(f);
   }
