@@ -22,7 +22,8 @@ Vec3 Light::WorldPosition() const { return transform().TransformPoint(offset); }
 Vec3 Light::WorldDirection() const { return transform().forward(); }
 
 bool Light::Lights() const {
-  return IsActiveAndEnabled() && std::isfinite(intensity) && intensity > 0 && std::isfinite(range) &&
+  const bool colour_ok = std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b);
+  return IsActiveAndEnabled() && colour_ok && std::isfinite(intensity) && intensity > 0 && std::isfinite(range) &&
          range > 0;
 }
 
