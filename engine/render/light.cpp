@@ -23,8 +23,8 @@ Vec3 Light::WorldDirection() const { return transform().forward(); }
 
 bool Light::Lights() const {
   const bool colour_ok = std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b);
-  return IsActiveAndEnabled() && colour_ok && std::isfinite(intensity) && intensity > 0 && std::isfinite(range) &&
-         range > 0;
+  return IsActiveAndEnabled() && colour_ok && std::isfinite(intensity) && intensity > 0 &&
+         std::isfinite(range) && range > 0;
 }
 
 }  // namespace engine::render
