@@ -11,6 +11,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/fx/minimap.h"
 #include "engine/input/input_module.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/render/block_text.h"
 #include "engine/render/scene_lighting.h"
@@ -101,6 +103,45 @@ TEST_F(Presentation, CarParkedAfterARestartWithABoughtPlateStandsOnItsWheelsAndD
   const engine::Vec3 moved = car->transform().position() - parked;
   EXPECT_GT(std::hypot(moved.x, moved.z), 4.0f) << "the car drives away from the hideout";
   EXPECT_GT(car->speed_kmh(), 10.0f);
+}
+
+// Scene data a player notices at once: loot rests on furniture rather than hanging over the
+// floor, and nothing solid stands inside the car where it parks.
+TEST_F(Presentation, LootRestsOnFurnitureAndNothingStandsInTheParkedCar) {
+  engine::physics::PhysicsModule* physics = engine::physics::CurrentPhysics();
+  ASSERT_NE(physics, nullptr);
+  int items = 0;
+  for (const auto& level : Obj("/Levels")->children()) {
+    SceneObject* loot = level->FindChild("Loot");
+    if (!loot) continue;
+    for (const auto& item : loot->children()) {
+      SCOPED_TRACE(level->name + "/" + item->name);
+      ++items;
+      const engine::Vec3 p = item->transform.position();
+      const float half = item->GetComponent<engine::physics::Collider>()->size.y / 2;
+      // Straight down from above the item (the loot's own layer left out): the surface below it.
+      const auto hit = physics->Raycast(p + engine::Vec3{0, 1, 0}, {0, -1, 0}, 3.0f,
+                                        ~engine::physics::LayerBit(item->layer));
+      ASSERT_TRUE(hit.has_value());
+      EXPECT_NEAR(hit->point.y, p.y - half, 0.03f) << "does not rest on what is below it";
+      EXPECT_GT(hit->point.y, 0.3f) << "lies on the floor, not on furniture";
+    }
+  }
+  EXPECT_GT(items, 10);
+
+  // Rays along the parked car's length, across its width and height, meet nothing but the car.
+  engine::physics::VehicleController* car = Car();
+  ASSERT_NE(car, nullptr);
+  const engine::Vec3 park = Obj("/Hideout/CarPark")->transform.position();
+  const uint32_t not_the_car = ~engine::physics::LayerBit(car->scene_object()->layer);
+  const float half_length = car->chassisSize.z / 2, half_width = car->chassisSize.x / 2;
+  for (int i = 0; i <= 20; ++i)  // every 9 cm across, closer than any post is thick
+    for (float y : {0.3f, 0.9f, 1.5f}) {
+      const engine::Vec3 from{park.x - half_width + i * (2 * half_width / 20), y, park.z - half_length};
+      const auto hit = physics->Raycast(from, {0, 0, 1}, 2 * half_length, not_the_car);
+      EXPECT_FALSE(hit.has_value()) << "something at " << hit->point.x << ", " << hit->point.y << ", "
+                                    << hit->point.z << " stands inside the parked car";
+    }
 }
 
 TEST_F(Presentation, EngineNoteRisesWithTheRevolutionsAndStopsOnGettingOut) {
@@ -247,6 +288,18 @@ TEST_F(Presentation, CurrentObjectiveStaysInTheCornerAndItsKeyShowsItAgain) {
   const std::string first = gc->Levels[0].Objectives[0].Instruction;
   EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel"));
   EXPECT_EQ(Comp<engine::ui::TextLabel>("/UI/ObjectiveCorner/Panel/Text")->text, first);
+  // The message panel's background fades out with its text, never staying behind it.
+  auto* message = Comp<engine::ui::TextLabel>("/UI/Messages/InstructionPanel/Text");
+  auto* backdrop = Comp<engine::ui::Image>("/UI/Messages/InstructionPanel");
+  ASSERT_TRUE(message && backdrop);
+  bool faded_part_way = false;
+  for (int i = 0; i < 300 && Active("/UI/Messages/InstructionPanel"); ++i) {
+    const float text_before = message->alpha();  // the backdrop follows within a frame
+    Step(1);
+    EXPECT_LE(backdrop->alpha(), std::max(text_before, message->alpha()) + 0.01f);
+    if (message->alpha() > 0.1f && message->alpha() < 0.6f) faded_part_way = true;
+  }
+  EXPECT_TRUE(faded_part_way) << "the message fades rather than vanishing";
   Seconds(5);
   EXPECT_FALSE(Active("/UI/Messages/InstructionPanel"));
   EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel")) << "the corner stays after the message fades";
