@@ -214,7 +214,8 @@ void AdController::RequestAdaptiveBannerAd() {
   const float width_dp = BannerBgManager::ScreenSize().x * 160.0f / BannerBgManager::DpToPixels(160.0f);
   const services::AdSize size = services::AdSize::GetLandscapeAnchoredAdaptiveBannerAdSizeWithWidth(
       std::isfinite(width_dp) ? static_cast<int>(width_dp) : 0);
-  adaptiveBannerView = services::AdsNetwork::Instance().LoadBanner(ANDROID_Banner, size, adaptiveBannerPosition);
+  adaptiveBannerView =
+      services::AdsNetwork::Instance().LoadBanner(ANDROID_Banner, size, adaptiveBannerPosition);
   SizeBackground(BannerAdTypes::ADAPTIVE, adaptiveBannerView.get());
   ListenToAdEventsAdaptiveBannerAd();
   isAdaptiveBannerBeingRequested = true;
@@ -326,7 +327,9 @@ void Listen(AdController& controller, const BannerHandlers& h, Kind kind) {
   view->OnAdImpressionRecorded = [self] {
     OnMain(self, [](AdController&) { engine::Log("Banner view recorded an impression."); });
   };
-  view->OnAdClicked = [self] { OnMain(self, [](AdController&) { engine::Log("Banner view was clicked."); }); };
+  view->OnAdClicked = [self] {
+    OnMain(self, [](AdController&) { engine::Log("Banner view was clicked."); });
+  };
   view->OnAdFullScreenContentOpened = [self, h] {
     OnMain(self, [h](AdController& c) {
       if (c.showLogs) engine::Log(h.showing);
@@ -361,8 +364,8 @@ void AdController::ListenToAdEventsAdaptiveBannerAd() {
 
 void AdController::ListenToAdEventsNativeBannerAd() {
   Listen(*this,
-         {"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------", "NATIVE_BANNER",
-          "------ SHOWING NATIVE BANNER AD -------", "", &AdController::nativeBannerView,
+         {"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------",
+          "NATIVE_BANNER", "------ SHOWING NATIVE BANNER AD -------", "", &AdController::nativeBannerView,
           &AdController::isNativeBannerAdBeingRequested, &AdController::NativeBannerShow,
           &AdController::NativeBannerLoadingFailed},
          Kind::NATIVE);

@@ -116,14 +116,14 @@ void BannerBgManager::DestroyNativeG() {
 
 // ---- positions
 
-BannerBgManager::BannerPositionValues BannerBgManager::GetBannerPosition(services::BannerView::Position anchor,
-                                                                         const BannerImage& image,
-                                                                         bool applySafeArea, int type) const {
+BannerBgManager::BannerPositionValues BannerBgManager::GetBannerPosition(
+    services::BannerView::Position anchor, const BannerImage& image, bool applySafeArea, int type) const {
   using P = services::BannerView::Position;
   const engine::Vec2 screen = ScreenSize();
   const int sw = static_cast<int>(screen.x), sh = static_cast<int>(screen.y);
   const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
-  const float cx = static_cast<float>(sw / 2 - image.width / 2), cy = static_cast<float>(sh / 2 - image.height / 2);
+  const float cx = static_cast<float>(sw / 2 - image.width / 2),
+              cy = static_cast<float>(sh / 2 - image.height / 2);
   BannerPositionValues p;
   switch (anchor) {
     case P::Top:
@@ -228,7 +228,8 @@ void BannerBgManager::ApplySafeArea(SafeRect rect) {
 
 // ---- paint pass
 
-std::unique_ptr<BannerBgManager::BannerImage> BannerBgManager::BuildImage(int width, int height, engine::Color fill,
+std::unique_ptr<BannerBgManager::BannerImage> BannerBgManager::BuildImage(int width, int height,
+                                                                          engine::Color fill,
                                                                           engine::Color border) const {
   auto image = std::make_unique<BannerImage>();
   image->width = width;
@@ -238,7 +239,8 @@ std::unique_ptr<BannerBgManager::BannerImage> BannerBgManager::BuildImage(int wi
   const int b = std::max(borderWidth, 0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (x < b || y < b || x >= width - b || y >= height - b) image->pixels[static_cast<size_t>(y) * width + x] = edge;
+      if (x < b || y < b || x >= width - b || y >= height - b)
+        image->pixels[static_cast<size_t>(y) * width + x] = edge;
   return image;
 }
 
@@ -252,26 +254,28 @@ void BannerBgManager::PaintBackgrounds() {
   const engine::Vec2 screen = ScreenSize();
   using Kind = AdController::BannerAdTypes;
   if (showBannerBg && !bannerTexture) {
-    bannerTexture = BuildImage(ImageSide(bannerWidht + 30), ImageSide(bannerHeight + 20), BannerColor, bannerBorderColor);
+    bannerTexture =
+        BuildImage(ImageSide(bannerWidht + 30), ImageSide(bannerHeight + 20), BannerColor, bannerBorderColor);
     bannerPos = std::make_unique<BannerPositionValues>(
         GetBannerPosition(c->banner_Position, *bannerTexture, false, static_cast<int>(Kind::BANNER)));
   }
   if (showAdaptiveBg && !adaptiveTexture) {
-    adaptiveTexture =
-        BuildImage(ImageSide(screen.x), ImageSide(adaptiveBannerHeight + 30), adaptiveColor, adaptiveBorderColor);
-    adaptivePos = std::make_unique<BannerPositionValues>(
-        GetBannerPosition(c->adaptiveBannerPosition, *adaptiveTexture, false, static_cast<int>(Kind::ADAPTIVE)));
+    adaptiveTexture = BuildImage(ImageSide(screen.x), ImageSide(adaptiveBannerHeight + 30), adaptiveColor,
+                                 adaptiveBorderColor);
+    adaptivePos = std::make_unique<BannerPositionValues>(GetBannerPosition(
+        c->adaptiveBannerPosition, *adaptiveTexture, false, static_cast<int>(Kind::ADAPTIVE)));
   }
   if (showNativeBg && !nativeTexture) {
-    nativeTexture = BuildImage(ImageSide(nativeWidht + 30), ImageSide(nativeHeight + 20), nativeColor, nativeBorderColor);
+    nativeTexture =
+        BuildImage(ImageSide(nativeWidht + 30), ImageSide(nativeHeight + 20), nativeColor, nativeBorderColor);
     nativePos = std::make_unique<BannerPositionValues>(
         GetBannerPosition(c->nativebannerPosition, *nativeTexture, false, static_cast<int>(Kind::NATIVE)));
   }
   engine::render::Canvas2D* canvas = engine::render::GuiCanvas();
   if (!canvas) return;
   const float shift = screen.x - SafeAreaRect.width;
-  auto draw = [&](const BannerImage& image, const BannerPositionValues& pos, float dx, float width, float height,
-                  engine::Color fill, engine::Color border) {
+  auto draw = [&](const BannerImage& image, const BannerPositionValues& pos, float dx, float width,
+                  float height, engine::Color fill, engine::Color border) {
     const engine::Vec2 min{pos.posX + dx, pos.posY}, max{pos.posX + dx + width, pos.posY + height};
     canvas->FillRect(min, max, fill);
     const float b = static_cast<float>(std::max(borderWidth, 0));
@@ -283,14 +287,16 @@ void BannerBgManager::PaintBackgrounds() {
     }
     (void)image;
     const engine::Vec2 lmin{pos.labelX + dx, pos.labelY};
-    canvas->Text(lmin, {lmin.x + label_Widht, lmin.y + label_Height}, "AD", static_cast<float>(label_FontSize),
-                 adLabelColor, {engine::render::HAlign::Centre, engine::render::VAlign::Middle}, false);
+    canvas->Text(lmin, {lmin.x + label_Widht, lmin.y + label_Height}, "AD",
+                 static_cast<float>(label_FontSize), adLabelColor,
+                 {engine::render::HAlign::Centre, engine::render::VAlign::Middle}, false);
   };
   if (showBannerBg && bannerTexture && bannerPos)
     draw(*bannerTexture, *bannerPos, shift, static_cast<float>(bannerTexture->width),
          static_cast<float>(bannerTexture->height), BannerColor, bannerBorderColor);
   if (showAdaptiveBg && adaptiveTexture && adaptivePos)
-    draw(*adaptiveTexture, *adaptivePos, 0, screen.x, adaptiveBannerHeight, adaptiveColor, adaptiveBorderColor);
+    draw(*adaptiveTexture, *adaptivePos, 0, screen.x, adaptiveBannerHeight, adaptiveColor,
+         adaptiveBorderColor);
   if (showNativeBg && nativeTexture && nativePos)
     draw(*nativeTexture, *nativePos, shift, static_cast<float>(nativeTexture->width),
          static_cast<float>(nativeTexture->height), nativeColor, nativeBorderColor);

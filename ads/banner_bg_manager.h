@@ -110,7 +110,8 @@ class BannerBgManager : public engine::Behaviour {
 
  private:
   bool SmartBanner() const;
-  std::unique_ptr<BannerImage> BuildImage(int width, int height, engine::Color fill, engine::Color border) const;
+  std::unique_ptr<BannerImage> BuildImage(int width, int height, engine::Color fill,
+                                          engine::Color border) const;
   Orientation CurrentOrientation() const;
 };
 

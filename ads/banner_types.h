@@ -9,7 +9,7 @@ template <>
 struct EnumNames<services::BannerView::Position> {
   using P = services::BannerView::Position;
   static constexpr std::pair<P, const char*> kNames[] = {
-      {P::Top, "Top"},           {P::Bottom, "Bottom"},          {P::TopLeft, "TopLeft"},
+      {P::Top, "Top"},           {P::Bottom, "Bottom"},         {P::TopLeft, "TopLeft"},
       {P::TopRight, "TopRight"}, {P::BottomLeft, "BottomLeft"}, {P::BottomRight, "BottomRight"},
       {P::Center, "Center"}};
 };

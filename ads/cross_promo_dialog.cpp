@@ -100,7 +100,8 @@ engine::Task CrossPromotionDialog::StartRewarded() {
   if (engine::ui::Button* b = btn_cross_Menu.get()) b->SetInteractable(false);
   if (engine::ui::Image* i = crossImage.get()) i->SetAlpha(0.5f);
   for (int count = 5; count >= 0; --count) {
-    if (engine::ui::TextLabel* t = rewardedTimer.get()) t->SetText("REWARD IN " + std::to_string(count) + "s");
+    if (engine::ui::TextLabel* t = rewardedTimer.get())
+      t->SetText("REWARD IN " + std::to_string(count) + "s");
     co_await engine::WaitForRealSeconds{1};
   }
   Show(rewardedTimer, false);
@@ -166,7 +167,8 @@ engine::Task AdWidget::Cycle() {
       co_await engine::WaitForRealSeconds{1};  // no card yet (or all installed): look again
       continue;
     }
-    const CrossPromoCreater card = CrossPromoManager::instance()->GetCrossPromotions()[static_cast<size_t>(current)];
+    const CrossPromoCreater card =
+        CrossPromoManager::instance()->GetCrossPromotions()[static_cast<size_t>(current)];
     if (engine::ui::Image* i = icon.get()) i->SetPicture(card.sprite_Icon);
     if (engine::ui::TextLabel* t = title.get()) t->SetText(card.game_Title);
     if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(false);

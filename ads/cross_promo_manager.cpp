@@ -19,8 +19,8 @@ engine::Ref<CrossPromoManager> g_manager;  // main thread only
 bool PlainName(const std::string& s, bool dots) {
   if (s.empty() || s.size() > 128) return false;
   return std::all_of(s.begin(), s.end(), [dots](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           (dots && c == '.');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || (dots && c == '.');
   });
 }
 
@@ -101,7 +101,8 @@ void CrossPromoManager::ShowCrossPromo(bool isRewarded) {
   CrossPromotionDialog* dialog = promo ? promo->GetComponentInChildren<CrossPromotionDialog>(true) : nullptr;
   if (!dialog) {
     if (promo) engine->Destroy(promo);
-    engine::LogError("The cross-promotion cannot be shown: " + (error.empty() ? "no CrossPromotionDialog" : error));
+    engine::LogError("The cross-promotion cannot be shown: " +
+                     (error.empty() ? "no CrossPromotionDialog" : error));
     return;
   }
   CPObbject = promo;

@@ -53,7 +53,8 @@ void GarbageMemoryManager::Step(int64_t m) {
   Heap& heap = CurrentHeap();
   if (m < lastFrameMemory) nextCollectAt = m + kCollectAfterAllocating;
   if (m <= kHighWater) {
-    if (m >= nextCollectAt && heap.collectIncremental) heap.collectIncremental(kIncrementalSliceNanoseconds / 1000000);
+    if (m >= nextCollectAt && heap.collectIncremental)
+      heap.collectIncremental(kIncrementalSliceNanoseconds / 1000000);
   } else if (heap.collectFull) {
     heap.collectFull();
   }

@@ -27,9 +27,9 @@ class GarbageMemoryManager : public engine::Behaviour {
   // The heap the housekeeper watches; tests replace it.
   struct Heap {
     std::function<int64_t()> usedBytes;
-    std::function<void()> collectFull;                  // generation 0, at once
+    std::function<void()> collectFull;                             // generation 0, at once
     std::function<void(int64_t milliseconds)> collectIncremental;  // one bounded step
-    std::function<void(bool enabled)> setAutomatic;     // the collector's own automatic mode
+    std::function<void(bool enabled)> setAutomatic;                // the collector's own automatic mode
   };
   static Heap& CurrentHeap();
   // The C allocator's heap (the default).

@@ -42,7 +42,8 @@ void NativeAndroidRateDialogListener::Open() {
 void NativeAndroidRateDialogListener::Start() {
   engine::SetTimeScale(0);
   if (engine::ui::Button* b = rateButton.get()) b->SetInteractable(false);
-  if (engine::ui::TextLabel* t = title.get()) t->SetText("Enjoying " + engine::platform::Application().product_name);
+  if (engine::ui::TextLabel* t = title.get())
+    t->SetText("Enjoying " + engine::platform::Application().product_name);
 }
 
 void NativeAndroidRateDialogListener::starsClicked(engine::Ref<engine::SceneObject> starIndex) {
@@ -56,7 +57,8 @@ void NativeAndroidRateDialogListener::starsClicked(engine::Ref<engine::SceneObje
   }
   index = chosen;
   for (size_t i = 0; i < stars.size(); ++i)
-    if (engine::ui::Image* img = stars[i].get()) img->SetPicture(static_cast<int>(i) <= index ? activeStar : passiveStar);
+    if (engine::ui::Image* img = stars[i].get())
+      img->SetPicture(static_cast<int>(i) <= index ? activeStar : passiveStar);
   if (engine::ui::Button* b = rateButton.get()) b->SetInteractable(true);
   if (index > 2)
     if (engine::SceneObject* p = finalPanel.get()) p->SetActive(true);
@@ -65,7 +67,8 @@ void NativeAndroidRateDialogListener::starsClicked(engine::Ref<engine::SceneObje
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
   if (index > 2) {
     AdController* c = AdController::instance();
-    if (InappReviewManager* review = c ? c->iapInstance.get() : nullptr) review->StartTask(review->requireRate());
+    if (InappReviewManager* review = c ? c->iapInstance.get() : nullptr)
+      review->StartTask(review->requireRate());
     AdConstants::userHasRatedApp();
   }
   Close();
@@ -132,7 +135,8 @@ void RegisterRateDialogTypes() {
       .Op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked)
       .Op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
   RegisterComponent<RateStar>().Op("Clicked", &RateStar::Clicked);
-  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked", &IOSRateMenuSupportManager::okButtonCLicked);
+  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked",
+                                                    &IOSRateMenuSupportManager::okButtonCLicked);
   RegisterComponent<InappReviewManager>().Op("showRateMenu", &InappReviewManager::showRateMenu);
   RegisterComponent<InAppLoadingMenu>().Op("destroyMe", &InAppLoadingMenu::destroyMe);
 }

@@ -28,7 +28,8 @@ const std::vector<BannerCreative>& Creatives() {
           if (auto p = c.find("product"); p != c.end() && p->is_string()) k.product = p->get<std::string>();
           if (auto t = c.find("tagline"); t != c.end() && t->is_string()) k.tagline = t->get<std::string>();
           if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3 &&
-                                          (*col)[0].is_number() && (*col)[1].is_number() && (*col)[2].is_number())
+                                          (*col)[0].is_number() && (*col)[1].is_number() &&
+                                          (*col)[2].is_number())
             k.color = {(*col)[0].get<float>(), (*col)[1].get<float>(), (*col)[2].get<float>(), 1};
           out.push_back(std::move(k));
         }
@@ -69,7 +70,8 @@ void BannerAdOverlay::Draw(engine::render::Canvas2D& canvas) {
   const engine::Vec2 screen = canvas.Size();
   const std::vector<BannerCreative>& creatives = Creatives();
   for (const std::shared_ptr<BannerView>& view : AdsNetwork::Instance().VisibleBanners()) {
-    const float w = std::min(view->GetWidthInPixels(), screen.x), h = std::min(view->GetHeightInPixels(), screen.y);
+    const float w = std::min(view->GetWidthInPixels(), screen.x),
+                h = std::min(view->GetHeightInPixels(), screen.y);
     if (!(w > 1 && h > 1)) continue;
     const engine::Vec2 o = BannerViewOrigin(*view, screen, w, h);
     const BannerCreative& c = creatives[view->creative() % creatives.size()];
@@ -82,17 +84,21 @@ void BannerAdOverlay::Draw(engine::render::Canvas2D& canvas) {
     canvas.FillRect({o.x + pad, o.y + pad}, {o.x + pad + badge * 1.9f, o.y + pad + badge * 1.2f},
                     {1, 0.85f, 0.2f, 1}, 2);
     canvas.Text({o.x + pad, o.y + pad}, {o.x + pad + badge * 1.9f, o.y + pad + badge * 1.2f}, "Ad", badge,
-                {0.1f, 0.1f, 0.1f, 1}, {engine::render::HAlign::Centre, engine::render::VAlign::Middle}, false);
+                {0.1f, 0.1f, 0.1f, 1}, {engine::render::HAlign::Centre, engine::render::VAlign::Middle},
+                false);
     const bool two_lines = !c.tagline.empty() && h >= 40;
-    const float title = std::clamp(h * (two_lines ? 0.32f : 0.5f), 9.0f, 40.0f);
     const engine::Vec2 text_min{o.x + pad * 2 + badge * 1.9f, o.y + pad};
     const engine::Vec2 text_max{max.x - pad, max.y - pad};
+    // The product name on one line, as large as the banner allows.
+    float title = std::clamp(h * (two_lines ? 0.32f : 0.5f), 9.0f, 40.0f);
+    while (title > 9 && canvas.MeasureText(c.product, title).x > text_max.x - text_min.x) title *= 0.9f;
     if (two_lines) {
       const float mid = o.y + h * 0.55f;
       canvas.Text(text_min, {text_max.x, mid}, c.product, title, {1, 1, 1, 1},
                   {engine::render::HAlign::Centre, engine::render::VAlign::Bottom}, false);
-      canvas.Text({text_min.x, mid}, text_max, c.tagline, title * 0.6f, {0.95f, 0.95f, 0.95f, 1},
-                  {engine::render::HAlign::Centre, engine::render::VAlign::Top}, true);
+      canvas.Text({text_min.x, mid}, text_max, c.tagline, std::clamp(h * 0.09f, title * 0.6f, 20.0f),
+                  {0.95f, 0.95f, 0.95f, 1}, {engine::render::HAlign::Centre, engine::render::VAlign::Top},
+                  true);
     } else {
       canvas.Text(text_min, text_max, c.product, title, {1, 1, 1, 1},
                   {engine::render::HAlign::Centre, engine::render::VAlign::Middle}, false);

@@ -180,8 +180,8 @@ TEST_F(BannerTest, EveryAnchorHasItsPositionAndTheLabelStaysInsideTheImage) {
     P anchor;
     float x, y;
   };
-  const Case cases[] = {{P::Top, 465, 0},        {P::Bottom, 465, 650},     {P::TopLeft, 0, 0},
-                        {P::TopRight, 929, 0},   {P::BottomLeft, 0, 650},   {P::BottomRight, 929, 650},
+  const Case cases[] = {{P::Top, 465, 0},      {P::Bottom, 465, 650},   {P::TopLeft, 0, 0},
+                        {P::TopRight, 929, 0}, {P::BottomLeft, 0, 650}, {P::BottomRight, 929, 650},
                         {P::Center, 465, 325}};
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.anchor));
@@ -209,7 +209,7 @@ TEST_F(BannerTest, ThePaintPassBuildsAFramedImageWithTheMargins) {
   EXPECT_EQ(bg->bannerWidht, 290);  // the stored size keeps no margin
   const uint32_t border = img.At(0, 0), fill = img.At(img.width / 2, img.height / 2);
   EXPECT_NE(border, fill);
-  EXPECT_EQ(img.At(2, 20), border);   // within borderWidth (3) of the left edge
+  EXPECT_EQ(img.At(2, 20), border);  // within borderWidth (3) of the left edge
   EXPECT_EQ(img.At(3, 20), fill);
   EXPECT_EQ(img.At(100, img.height - 3), border);
   EXPECT_EQ(bg->bannerPos->posY, 0);  // anchored at the top
@@ -225,8 +225,10 @@ TEST_F(BannerTest, ANewSafeAreaIsAppliedOnceAndLogged) {
   EXPECT_FALSE(log.Contains("New safe area applied"));  // nothing changed since creation
   bg->simulatedSafeArea = {44, 0, 1192, 700};
   Frames(2);
-  EXPECT_EQ(log.Count("New safe area applied to AdController: x=44, y=0, w=1192, h=700 on full extents w=1280, h=720"),
-            1);
+  EXPECT_EQ(
+      log.Count(
+          "New safe area applied to AdController: x=44, y=0, w=1192, h=700 on full extents w=1280, h=720"),
+      1);
   bg->ConformX = false;
   bg->ApplySafeArea(bg->simulatedSafeArea);
   EXPECT_EQ(bg->SafeAreaRect.width, 1280);

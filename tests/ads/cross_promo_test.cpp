@@ -48,7 +48,8 @@ TEST_F(CrossPromoTest, ThreeCardsAreShownInTurnOneAtATime) {
   EXPECT_EQ(std::count(reports.begin(), reports.end(), "AdAnalysis:CP_INTERSTITIAL"), 4);
   // Each card has its own pictures.
   for (const CrossPromoCreater& card : cards) {
-    EXPECT_TRUE(engine::platform::FileExists(std::string(SW_SOURCE_DIR) + "/content/pictures/" + card.sprite_Promo + ".png"))
+    EXPECT_TRUE(engine::platform::FileExists(std::string(SW_SOURCE_DIR) + "/content/pictures/" +
+                                             card.sprite_Promo + ".png"))
         << card.sprite_Promo;
     EXPECT_FALSE(StorePageUrl(card.bundle_Id).empty());
   }

@@ -27,8 +27,8 @@ int RunScript(const std::string& data, const std::string& script, const std::str
   if (pid < 0) return -1;
   if (pid == 0) {
     if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
-          "--log", log.c_str(), static_cast<char*>(nullptr));
+    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--data-dir", data.c_str(), "--script",
+          script.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
