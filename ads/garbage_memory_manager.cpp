@@ -3,7 +3,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/scene_file/reflect.h"
 
 namespace {
@@ -46,6 +48,10 @@ void GarbageMemoryManager::Start() {
 }
 
 void GarbageMemoryManager::Update() {
+  const float dt = engine::GetTime().unscaled_delta_time;
+  if (std::isfinite(dt) && dt > 0) since_reading_ += dt;
+  if (since_reading_ < kReadingSeconds) return;
+  since_reading_ = 0;
   if (CurrentHeap().usedBytes) Step(CurrentHeap().usedBytes());
 }
 

@@ -6,6 +6,10 @@
 // a slice of the heap's top. Automatic trimming by the allocator itself is switched off on
 // start (its own threshold), the housekeeper decides instead; AdConstants::EnableGC() gives it
 // back to the allocator on a low-memory warning.
+//
+// Reading the statistics walks the allocator's free lists (milliseconds on a fragmented heap),
+// so the housekeeper reads and decides at most every kReadingSeconds of real time, not on every
+// frame; each decision is the same as a per-frame one would be (Step).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,8 @@ class GarbageMemoryManager : public engine::Behaviour {
   static constexpr int64_t kHighWater = 134217728;             // 128 MB
   // The collector's configured incremental time slice, nanoseconds (3 ms).
   static constexpr int64_t kIncrementalSliceNanoseconds = 3000000;
+
+  static constexpr float kReadingSeconds = 0.5f;
 
   int64_t lastFrameMemory = 0;
   int64_t nextCollectAt = 0;
@@ -42,6 +48,9 @@ class GarbageMemoryManager : public engine::Behaviour {
 
   template <class V>
   void Fields(V&) {}
+
+ private:
+  float since_reading_ = kReadingSeconds;  // the first frame reads
 };
 
 void RegisterGarbageMemoryTypes();

@@ -128,3 +128,23 @@ TEST(GarbageMemoryManagerTest, TheAllocatorHeapAnswersAndTrims) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GarbageMemoryManagerTest, TheHeapIsReadTwiceASecondNotEveryFrame) {
+  FakeHeap heap;
+  int readings = 0;
+  GarbageMemoryManager::CurrentHeap().usedBytes = [&] {
+    ++readings;
+    return int64_t{1} << 20;
+  };
+  engine::Engine engine;
+  engine::SceneObject* o = engine.active_scene().CreateRoot("Housekeeper");
+  o->AddComponent<GarbageMemoryManager>();
+  for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60.0f);
+  EXPECT_GE(readings, 2);
+  EXPECT_LE(readings, 3);
+  EXPECT_EQ(heap.calls.size(), static_cast<size_t>(readings));  // under the next mark: a step each
+}
+
+}  // namespace
