@@ -24,6 +24,7 @@
 #include "game/mission/car_dashboard.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
+#include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
 #include "game/mission/plate_rules.h"
 #include "game/state/save_load.h"
@@ -260,6 +261,11 @@ TEST_F(Presentation, PlateFieldTakesOnlyPlateCharactersAndBuysOnlyWhenSomethingI
   EXPECT_FALSE(Active("/UI/PlatePanel"));
   EXPECT_FALSE(Active("/Hideout/PlateCam"));
   EXPECT_TRUE(Active("/Player"));
+  EXPECT_FALSE(Active("/UI/PauseMenu/Panel")) << "Escape closes the plate panel only";
+  Tap("Escape");  // with the panel gone, Escape pauses again
+  EXPECT_TRUE(Active("/UI/PauseMenu/Panel"));
+  Tap("Escape");
+  EXPECT_FALSE(Active("/UI/PauseMenu/Panel"));
 }
 
 TEST_F(Presentation, FlashlightKeyAndButtonEachSwitchItOnAndOff) {
@@ -394,16 +400,21 @@ TEST_F(Presentation, MessageTextIsLegibleOnItsPanelOverAnyScene) {
   Step(30);
   engine::Color instruction = colour_of("/UI/Messages/InstructionPanel/Text");
   instruction.a = 1;
+  const MissionHud* hud = Comp<MissionHud>("/UI/ObjectiveCorner");
+  ASSERT_NE(hud, nullptr);
   for (const Case& c :
        {Case{"/UI/Messages/InstructionPanel/Text", "/UI/Messages/InstructionPanel", instruction},
         Case{"/UI/ObjectiveCorner/Panel/Text", "/UI/ObjectiveCorner/Panel",
-             colour_of("/UI/ObjectiveCorner/Panel/Text")}}) {
+             colour_of("/UI/ObjectiveCorner/Panel/Text")},
+        Case{"/UI/Hud/Help", "/UI/Hud/Help", colour_of("/UI/Hud/Help")},
+        Case{"/UI/Drive/Help", "/UI/Drive/Help", colour_of("/UI/Drive/Help")}}) {
     SCOPED_TRACE(c.text);
     engine::Color panel = Comp<engine::ui::Image>(c.panel)->color;
-    panel.a = std::max(panel.a, 0.85f);  // the panel at full strength (it fades with its text)
+    // The message panel fades with its text: judged at the strength it has under full text.
+    if (c.panel == std::string("/UI/Messages/InstructionPanel")) panel.a = hud->panelAlpha;
     for (engine::Color scene :
          {engine::Color{0, 0, 0, 1}, engine::Color{1, 1, 1, 1}, engine::Color{0.56f, 0.74f, 0.92f, 1}})
-      EXPECT_GE(Contrast(c.colour, Over(panel, scene)), 4.5);
+      EXPECT_GE(Contrast(Over(c.colour, Over(panel, scene)), Over(panel, scene)), 4.5);
   }
 }
 
