@@ -44,7 +44,8 @@ void KeyBindingsScreen::Listen(int row) {
     return;
   }
   if (!engine::input::GetInput().Actions().FindButton(actions[static_cast<size_t>(row)])) {
-    engine::LogWarning("KeyBindingsScreen.Listen: no button action named " + actions[static_cast<size_t>(row)]);
+    engine::LogWarning("KeyBindingsScreen.Listen: no button action named " +
+                       actions[static_cast<size_t>(row)]);
     return;
   }
   listening_ = row;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,35 @@ TEST_F(Presentation, ResultPanelPutsTheMissionHudAway) {
   EXPECT_FALSE(Active("/UI/ObjectiveCorner/Panel"));
 }
 
+TEST_F(Presentation, KeyHintsOnTheHudFollowARebinding) {
+  engine::input::ActionMap& map = engine::input::GetInput().Actions();
+  const std::string label = "/UI/Hud/FlashLightButton/Label";
+  Obj("/UI/Hud/FlashLightButton")->SetActive(true);  // as once the flashlight is bought
+  EXPECT_EQ(Comp<engine::ui::TextLabel>(label)->text, "Flashlight [F]");
+  map.ApplyBindings("Flashlight=L");
+  Obj(label)->SetActive(false);
+  Obj(label)->SetActive(true);
+  EXPECT_EQ(Comp<engine::ui::TextLabel>(label)->text, "Flashlight [L]");
+  map = engine::input::ActionMap::Defaults();
+}
+
+// The keys a walking player uses at once never drive two of these actions (C once meant both
+// crouch and the crowbar).
+TEST_F(Presentation, OnFootActionsHaveKeysOfTheirOwn) {
+  const engine::input::ActionMap& map = engine::input::GetInput().Actions();
+  std::map<std::string, std::string> owner;
+  for (const char* action : {"Interact", "Flashlight", "CarDoor", "Objective", "Sprint", "Crouch", "OpenDoor",
+                             "CrowBar", "LockPick", "Gas", "Pause"}) {
+    const auto* parts = map.FindButton(action);
+    ASSERT_NE(parts, nullptr) << action;
+    for (const auto& p : *parts) {
+      if (p.key.starts_with("Pad")) continue;
+      const auto [it, fresh] = owner.emplace(p.key, action);
+      EXPECT_TRUE(fresh) << p.key << " drives both " << it->second << " and " << action;
+    }
+  }
+}
+
 TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
   Obj("/UI/Welcome")->SetActive(false);
   SceneObject* player = Obj("/Player");
@@ -358,14 +388,14 @@ TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
   EXPECT_GT(sprint, walk * 1.3f);
   // Crouching: slower, the eyes lower while the key is held, back up after.
   engine::input::GetInput().BeginFrame();
-  Key("C", true);
+  Key("LeftControl", true);
   engine.Step(1.0f / 60.0f);
   Step(30);
   EXPECT_LT(Obj("/Player/Eyes")->transform.local_position.y, eye_y - 0.4f);
-  Key("C", false);
+  Key("LeftControl", false);
   Step(30);
   EXPECT_NEAR(Obj("/Player/Eyes")->transform.local_position.y, eye_y, 1e-3f);
-  const float crouch = distance_with("C");
+  const float crouch = distance_with("LeftControl");
   EXPECT_LT(crouch, walk * 0.7f);
   EXPECT_GT(crouch, 0.1f);
 }
