@@ -70,8 +70,7 @@ ActionMap ActionMap::Defaults() {
   m.AddButtonKey("Headlights", "H");
   m.AddButtonKey("Sprint", "LeftShift");
   m.AddButtonKey("Sprint", "PadLeftStick");
-  m.AddButtonKey("Crouch", "C");
-  m.AddButtonKey("Crouch", "LeftControl");
+  m.AddButtonKey("Crouch", "LeftControl");  // not C: that is the crowbar's key
   return m;
 }
 

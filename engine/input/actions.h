@@ -50,7 +50,7 @@ class ActionMap {
   //   Cancel       Escape, PadB
   //   Objective    O
   //   Headlights   H
-  //   Sprint       LeftShift, left stick press; Crouch C, LeftControl
+  //   Sprint       LeftShift, left stick press; Crouch LeftControl
   static ActionMap Defaults();
 
   // Rebinds the keyboard and mouse keys of actions from a bindings table (the player's

@@ -6,6 +6,7 @@
 #include "engine/ui/slider.h"
 #include "game/menus/daily_rewards.h"
 #include "game/menus/game_settings.h"
+#include "game/menus/key_bindings_screen.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/splash_handler.h"
 #include "game/menus/store_manager.h"
@@ -36,6 +37,9 @@ void RegisterMenuTypes() {
       .Op("WatchVideoAD_ForCash", &MenuHandler::WatchVideoAD_ForCash)
       .Op("GiveRewardAfterAD", &MenuHandler::GiveRewardAfterAD)
       .Op("ShowBalance", &MenuHandler::ShowBalance);
+  RegisterComponent<KeyBindingsScreen>()
+      .Op("Listen", &KeyBindingsScreen::Listen)
+      .Op("ResetToDefaults", &KeyBindingsScreen::ResetToDefaults);
   RegisterComponent<UIHandler>()
       .Op("ChangeInstructionTxt", &UIHandler::ChangeInstructionTxt)
       .Op("Pause", &UIHandler::Pause)

@@ -36,7 +36,13 @@ bool UIHandler::paused() const {
 }
 
 void UIHandler::Update() {
-  if (leaving_ || !engine::input::GetInput().GetButtonDown("Pause")) return;
+  // Such a panel may have closed on this very Escape earlier in the frame: last frame counts too.
+  bool panel_up = false;
+  for (const auto& panel : escapeClosesFirst)
+    if (panel && panel->active_in_hierarchy()) panel_up = true;
+  const bool panel_takes_escape = panel_up || panel_took_escape_;
+  panel_took_escape_ = panel_up;
+  if (leaving_ || panel_takes_escape || !engine::input::GetInput().GetButtonDown("Pause")) return;
   if (paused())
     Resume();
   else

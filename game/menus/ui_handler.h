@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
@@ -22,6 +23,9 @@ class UIHandler : public engine::Behaviour {
   engine::Ref<engine::SceneObject> PausePanel;
   engine::Ref<engine::SceneObject> LoadingPanel;
   engine::Ref<engine::ui::TextLabel> InstructionTxt;  // its parent is the instruction box
+  // Panels that Escape closes by itself (the number-plate panel): while one is up, Escape
+  // closes that panel only and does not pause.
+  std::vector<engine::Ref<engine::SceneObject>> escapeClosesFirst;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -40,9 +44,11 @@ class UIHandler : public engine::Behaviour {
     v("PausePanel", PausePanel);
     v("LoadingPanel", LoadingPanel);
     v("InstructionTxt", InstructionTxt);
+    v("escapeClosesFirst", escapeClosesFirst);
   }
 
  private:
   void ChangeScene(const char* scene);
   bool leaving_ = false;
+  bool panel_took_escape_ = false;  // one of escapeClosesFirst was up at the last Update
 };

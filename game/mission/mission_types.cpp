@@ -19,6 +19,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
+#include "game/mission/key_hint.h"
 #include "game/mission/mission_debug.h"
 #include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
@@ -113,6 +114,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<PlateRules>();
   engine::scene_file::RegisterComponent<MissionHud>();
   engine::scene_file::RegisterComponent<PlateDisplay>();
+  engine::scene_file::RegisterComponent<KeyHint>().Op("Apply", &KeyHint::Apply);
   engine::scene_file::RegisterComponent<WalkStyle>();
   engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
   engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",

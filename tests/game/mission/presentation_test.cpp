@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/mission/car_dashboard.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
+#include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
 #include "game/mission/plate_rules.h"
 #include "game/state/save_load.h"
@@ -260,6 +262,11 @@ TEST_F(Presentation, PlateFieldTakesOnlyPlateCharactersAndBuysOnlyWhenSomethingI
   EXPECT_FALSE(Active("/UI/PlatePanel"));
   EXPECT_FALSE(Active("/Hideout/PlateCam"));
   EXPECT_TRUE(Active("/Player"));
+  EXPECT_FALSE(Active("/UI/PauseMenu/Panel")) << "Escape closes the plate panel only";
+  Tap("Escape");  // with the panel gone, Escape pauses again
+  EXPECT_TRUE(Active("/UI/PauseMenu/Panel"));
+  Tap("Escape");
+  EXPECT_FALSE(Active("/UI/PauseMenu/Panel"));
 }
 
 TEST_F(Presentation, FlashlightKeyAndButtonEachSwitchItOnAndOff) {
@@ -329,6 +336,35 @@ TEST_F(Presentation, ResultPanelPutsTheMissionHudAway) {
   EXPECT_FALSE(Active("/UI/ObjectiveCorner/Panel"));
 }
 
+TEST_F(Presentation, KeyHintsOnTheHudFollowARebinding) {
+  engine::input::ActionMap& map = engine::input::GetInput().Actions();
+  const std::string label = "/UI/Hud/FlashLightButton/Label";
+  Obj("/UI/Hud/FlashLightButton")->SetActive(true);  // as once the flashlight is bought
+  EXPECT_EQ(Comp<engine::ui::TextLabel>(label)->text, "Flashlight [F]");
+  map.ApplyBindings("Flashlight=L");
+  Obj(label)->SetActive(false);
+  Obj(label)->SetActive(true);
+  EXPECT_EQ(Comp<engine::ui::TextLabel>(label)->text, "Flashlight [L]");
+  map = engine::input::ActionMap::Defaults();
+}
+
+// The keys a walking player uses at once never drive two of these actions (C once meant both
+// crouch and the crowbar).
+TEST_F(Presentation, OnFootActionsHaveKeysOfTheirOwn) {
+  const engine::input::ActionMap& map = engine::input::GetInput().Actions();
+  std::map<std::string, std::string> owner;
+  for (const char* action : {"Interact", "Flashlight", "CarDoor", "Objective", "Sprint", "Crouch", "OpenDoor",
+                             "CrowBar", "LockPick", "Gas", "Pause"}) {
+    const auto* parts = map.FindButton(action);
+    ASSERT_NE(parts, nullptr) << action;
+    for (const auto& p : *parts) {
+      if (p.key.starts_with("Pad")) continue;
+      const auto [it, fresh] = owner.emplace(p.key, action);
+      EXPECT_TRUE(fresh) << p.key << " drives both " << it->second << " and " << action;
+    }
+  }
+}
+
 TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
   Obj("/UI/Welcome")->SetActive(false);
   SceneObject* player = Obj("/Player");
@@ -352,14 +388,14 @@ TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
   EXPECT_GT(sprint, walk * 1.3f);
   // Crouching: slower, the eyes lower while the key is held, back up after.
   engine::input::GetInput().BeginFrame();
-  Key("C", true);
+  Key("LeftControl", true);
   engine.Step(1.0f / 60.0f);
   Step(30);
   EXPECT_LT(Obj("/Player/Eyes")->transform.local_position.y, eye_y - 0.4f);
-  Key("C", false);
+  Key("LeftControl", false);
   Step(30);
   EXPECT_NEAR(Obj("/Player/Eyes")->transform.local_position.y, eye_y, 1e-3f);
-  const float crouch = distance_with("C");
+  const float crouch = distance_with("LeftControl");
   EXPECT_LT(crouch, walk * 0.7f);
   EXPECT_GT(crouch, 0.1f);
 }
@@ -394,16 +430,21 @@ TEST_F(Presentation, MessageTextIsLegibleOnItsPanelOverAnyScene) {
   Step(30);
   engine::Color instruction = colour_of("/UI/Messages/InstructionPanel/Text");
   instruction.a = 1;
+  const MissionHud* hud = Comp<MissionHud>("/UI/ObjectiveCorner");
+  ASSERT_NE(hud, nullptr);
   for (const Case& c :
        {Case{"/UI/Messages/InstructionPanel/Text", "/UI/Messages/InstructionPanel", instruction},
         Case{"/UI/ObjectiveCorner/Panel/Text", "/UI/ObjectiveCorner/Panel",
-             colour_of("/UI/ObjectiveCorner/Panel/Text")}}) {
+             colour_of("/UI/ObjectiveCorner/Panel/Text")},
+        Case{"/UI/Hud/Help", "/UI/Hud/Help", colour_of("/UI/Hud/Help")},
+        Case{"/UI/Drive/Help", "/UI/Drive/Help", colour_of("/UI/Drive/Help")}}) {
     SCOPED_TRACE(c.text);
     engine::Color panel = Comp<engine::ui::Image>(c.panel)->color;
-    panel.a = std::max(panel.a, 0.85f);  // the panel at full strength (it fades with its text)
+    // The message panel fades with its text: judged at the strength it has under full text.
+    if (c.panel == std::string("/UI/Messages/InstructionPanel")) panel.a = hud->panelAlpha;
     for (engine::Color scene :
          {engine::Color{0, 0, 0, 1}, engine::Color{1, 1, 1, 1}, engine::Color{0.56f, 0.74f, 0.92f, 1}})
-      EXPECT_GE(Contrast(c.colour, Over(panel, scene)), 4.5);
+      EXPECT_GE(Contrast(Over(c.colour, Over(panel, scene)), Over(panel, scene)), 4.5);
   }
 }
 
