@@ -42,5 +42,6 @@ void RegisterHideoutTypes() {
       .Op("AddStealItems", &LootSelection::AddStealItems)
       .Op("SetStealItems", &LootSelection::SetStealItems)
       .Op("GetStealItemInfo", &LootSelection::GetStealItemInfo)
-      .Op("SelectStealItem", &LootSelection::SelectStealItem);
+      .Op("SelectStealItem", &LootSelection::SelectStealItem)
+      .Op("SellAll", &LootSelection::SellAll);
 }

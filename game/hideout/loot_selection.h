@@ -46,6 +46,10 @@ class LootSelection : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> Loots;
   std::vector<LootValues> lootDetails;
   int current = 0;
+  // Sells every piece of the kind shown, one sale per piece (the same coins and stock as
+  // clicking the sell button that many times). Shown beside it while the stock lasts.
+  engine::Ref<engine::ui::Button> SellAllButton;
+  void SellAll();
 
   void Start() override;
   // Credits the session's picked items of a won mission, saves and empties the list.
@@ -63,6 +67,7 @@ class LootSelection : public engine::Behaviour {
     v("Loots", Loots);
     v("lootDetails", lootDetails);
     v("current", current);
+    v("SellAllButton", SellAllButton);
   }
 
  private:

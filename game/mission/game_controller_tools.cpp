@@ -10,6 +10,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
+#include "game/mission/stealth_watch.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
 #include "game/state/save_data.h"
@@ -78,6 +79,7 @@ void GameController::DisableGas() {
 void GameController::DelightPerson() {
   const Level_Data* R = CurrentLevelData();
   if (!R) return;
+  StealthWatch::NoteGassed();
   for (const auto& person : R->PersonObject) {
     SceneObject* p = person.get();
     if (!p) continue;
@@ -204,6 +206,7 @@ void GameController::PickStealObject() {
 
 void GameController::CheckQuiteShoes() {
   if (Progress::EnsureLoaded().FootSoundMute) return;
+  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::AlarmMat);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(0);
@@ -219,6 +222,7 @@ void GameController::GetCaughtByPerson() {
   } else if (DesignerTween* tween = person->GetComponent<DesignerTween>()) {
     tween->Play();
   }
+  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::Resident);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(1);

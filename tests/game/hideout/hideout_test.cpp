@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/files.h"
@@ -319,6 +320,47 @@ TEST_F(Hideout, CreditsStopAtTheLargestCoinValue) {
   EXPECT_EQ(save().Coins, INT_MAX);
   gc->AddCoinsAfterAd();
   EXPECT_EQ(save().Coins, INT_MAX);
+}
+
+// "Sell all" is the one-piece sale once per piece: the same coins (the cap included) and the
+// same stock and saved record as pressing "Sell one" that many times; other kinds stay.
+TEST_F(Hideout, SellAllEqualsOneSalePerPiece) {
+  struct Case {
+    int stock, coins;
+  } cases[] = {{3, 100}, {1, 0}, {4, INT_MAX - 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stock) + " pieces from " + std::to_string(c.coins));
+    hub->Show_MainScreen();
+    hub->Show_BlackMarketScreen();
+    Frames(1);
+    auto run = [&](bool all) {
+      save().StealItemsAmount[3] = c.stock;
+      save().StealItemsAmount[4] = 2;
+      save().Coins = c.coins;
+      market->SetStealItems();
+      Press(kMarket + "/Slots/Loot3");
+      if (all) {
+        Press(kMarket + "/Detail/SellAllButton");
+      } else {
+        for (int i = 0; i < c.stock; ++i) Press(kMarket + "/Detail/SellButton");
+      }
+      EXPECT_FALSE(Active(kMarket + "/Detail/SellButton"));
+      EXPECT_FALSE(Active(kMarket + "/Detail/SellAllButton"));
+      EXPECT_EQ(save().StealItemsAmount[4], 2);
+      return std::make_tuple(save().Coins, save().StealItemsAmount[3], Text(kMarket + "/Slots/Loot3/Count"),
+                             SavedText());
+    };
+    const auto one_by_one = run(false);
+    const auto all = run(true);
+    EXPECT_EQ(all, one_by_one);
+    EXPECT_EQ(std::get<1>(all), 0);
+  }
+  // Nothing shown to sell: one line, nothing changes.
+  market->current = -1;
+  const int coins = save().Coins;
+  market->SellAll();
+  EXPECT_EQ(save().Coins, coins);
+  EXPECT_TRUE(log.Contains("SellAll"));
 }
 
 TEST_F(Hideout, CallsOutsideTheCataloguesAreIgnoredWithOneWarning) {
