@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/render/shape.h"
 #include "engine/ui/graphic.h"
+#include "game/menus/pc_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
@@ -90,6 +92,7 @@ void StealthWatch::Start() {
   SetActive(WarningPanel, false);
   SetActive(ArrowLeft, false);
   SetActive(ArrowRight, false);
+  SetActive(CaptionPanel, false);
   if (auto* ring = FootstepRing.get()) ring->scene_object()->SetActive(false);
 }
 
@@ -179,6 +182,48 @@ void StealthWatch::FadePatches(Vec3 player) {
   }
 }
 
+std::string StealthWatch::Voices(const std::vector<engine::Ref<SceneObject>>& residents, Vec3 player) {
+  std::string caption;
+  float nearest = VoiceRange;
+  for (size_t i = 0; i < residents.size(); ++i) {
+    SceneObject* o = residents[i].get();
+    SceneObject* voice = o && o->active_in_hierarchy() ? o->FindChild("Voice") : nullptr;
+    auto* source = voice ? voice->GetComponent<engine::audio::AudioSource>() : nullptr;
+    if (!source) continue;
+    const bool asleep = gassed_ && !SnoreClip.empty();
+    const std::string* clip = asleep               ? &SnoreClip
+                              : VoiceClips.empty() ? nullptr
+                                                   : &VoiceClips[i % VoiceClips.size()];
+    if (!clip) continue;
+    const Vec3 d = o->transform.position() - player;
+    const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+    const float level = VoiceRange > 0 ? std::clamp(1.0f - dist / VoiceRange, 0.0f, 1.0f) : 0.0f;
+    if (source->clip != *clip) {
+      source->SetClip(*clip);
+      source->SetLoop(true);
+      if (level > 0) source->Play();
+    } else if (level > 0 && !source->isPlaying()) {
+      source->Play();
+    }
+    source->SetVolume(0.8f * level);
+    if (std::none_of(voices_.begin(), voices_.end(), [source](const auto& v) { return v.get() == source; }))
+      voices_.emplace_back(source);
+    if (level > 0 && dist < nearest) {
+      nearest = dist;
+      if (asleep)
+        caption = SnoreCaption;
+      else if (!VoiceCaptions.empty())
+        caption = VoiceCaptions[i % VoiceCaptions.size()];
+    }
+  }
+  return caption;
+}
+
+void StealthWatch::SilenceVoices() {
+  for (auto& v : voices_)
+    if (auto* s = v.get(); s && s->volume > 0) s->SetVolume(0);
+}
+
 void StealthWatch::Update() {
   GameManager_Utility& session = GameManager_Utility::Instance();
   if (cause_ != LossCause::None && !session.IsLost()) ResetWatch();
@@ -233,11 +278,19 @@ void StealthWatch::Update() {
       }
     }
     FadePatches(player->transform.position());
+    caption_ = session.IsLost() ? std::string() : Voices(R->PersonObject, player->transform.position());
     warning_ = std::max(stealth::WarningLevel(resident_distance_, WarnRange),
                         stealth::WarningLevel(alarm_distance_, WarnRange));
   }
 
   const bool lost = session.IsLost();
+  if (!R || !player || session.GameState != GamePhase::OnMission || lost) {
+    caption_.clear();
+    SilenceVoices();
+  }
+  const bool show_caption = !caption_.empty() && PcSettings::Captions();
+  SetActive(CaptionPanel, show_caption);
+  if (auto* text = CaptionText.get(); text && show_caption) text->SetText(caption_);
   SetActive(WarningPanel, warning_ > 0 && !lost);
   if (auto* fill = WarningFill.get()) fill->SetFillAmount(warning_);
   if (auto* text = WarningText.get(); text && warning_ > 0)

@@ -23,6 +23,9 @@ class Shape;
 namespace engine::physics {
 class Collider;
 }
+namespace engine::audio {
+class AudioSource;
+}
 
 // What ended a lost mission.
 enum class LossCause { None, AlarmMat, Resident, Clock };
@@ -55,6 +58,16 @@ class StealthWatch : public engine::Behaviour {
   engine::Ref<engine::SceneObject> ArrowRight;
   engine::Ref<engine::ui::Image> FootstepRing;   // pulses while footsteps can be heard
   engine::Ref<engine::ui::TextLabel> CauseText;  // on the failure panel
+  // Residents' voices: each resident's "Voice" child plays one of VoiceClips (by its place in
+  // the level's list), or SnoreClip once gassed, louder as the player nears; the caption of
+  // the nearest one shows while captions are on.
+  engine::Ref<engine::SceneObject> CaptionPanel;
+  engine::Ref<engine::ui::TextLabel> CaptionText;
+  std::vector<std::string> VoiceClips;
+  std::vector<std::string> VoiceCaptions;
+  std::string SnoreClip;
+  std::string SnoreCaption;
+  float VoiceRange = 10.0f;
   float WarnRange = 3.0f;                        // metres from a volume's bounds
   float ArrowRange = 6.0f;                       // residents nearer than this get arrows
   float HalfViewDegrees = 35.0f;
@@ -99,6 +112,13 @@ class StealthWatch : public engine::Behaviour {
     v("ArrowRight", ArrowRight);
     v("FootstepRing", FootstepRing);
     v("CauseText", CauseText);
+    v("CaptionPanel", CaptionPanel);
+    v("CaptionText", CaptionText);
+    v("VoiceClips", VoiceClips);
+    v("VoiceCaptions", VoiceCaptions);
+    v("SnoreClip", SnoreClip);
+    v("SnoreCaption", SnoreCaption);
+    v("VoiceRange", VoiceRange);
     v("WarnRange", WarnRange);
     v("ArrowRange", ArrowRange);
     v("HalfViewDegrees", HalfViewDegrees);
@@ -116,6 +136,9 @@ class StealthWatch : public engine::Behaviour {
  private:
   void Record(LossCause cause);
   void FadePatches(engine::Vec3 player);
+  // Sets each resident's voice for the player at `player`; returns the nearest one's caption.
+  std::string Voices(const std::vector<engine::Ref<engine::SceneObject>>& residents, engine::Vec3 player);
+  void SilenceVoices();
   engine::SceneObject* Player() const;
 
   LossCause cause_ = LossCause::None;
@@ -130,4 +153,6 @@ class StealthWatch : public engine::Behaviour {
   engine::Ref<engine::SceneObject> nearest_alarm_;
   // Floor patch shapes of the residents' zones with their designed alpha.
   std::vector<std::pair<engine::Ref<engine::render::Shape>, float>> patches_;
+  std::vector<engine::Ref<engine::audio::AudioSource>> voices_;
+  std::string caption_;
 };

@@ -9,8 +9,11 @@
 #include <functional>
 #include <limits>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/first_person_controller.h"
+#include "engine/platform/preference_store.h"
 #include "engine/ui/graphic.h"
+#include "game/menus/pc_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
@@ -63,11 +66,15 @@ TEST(StealthMath, PatchFadeAndOffScreenSides) {
 class StealthScene : public GameFixture {
  protected:
   void SetUp() override {
+    engine::platform::ResetPreferences();  // this test's data folder
     engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
     Load("Sablewick");
     Frames(2);
   }
-  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
+  void TearDown() override {
+    engine::platform::ResetPreferences();
+    engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
+  }
 
   GameController& StartLevel(int n) {
     GameController* gc = GameController::Instance.get();
@@ -102,6 +109,17 @@ TEST_F(StealthScene, WarningFollowsTheDistanceToAResidentsZone) {
   EXPECT_TRUE(Active("/UI/Hud/Stealth/Warning"));
   auto* fill = Obj("/UI/Hud/Stealth/Warning/Fill")->GetComponent<engine::ui::Image>();
   EXPECT_NEAR(fill->fill_amount, 0.5f, 0.02f);
+  // The nearest resident (the level's second: turning pages) is heard and captioned.
+  EXPECT_TRUE(Active("/UI/Hud/Stealth/Caption"));
+  EXPECT_EQ(Obj("/UI/Hud/Stealth/Caption/Text")->GetComponent<engine::ui::TextLabel>()->text,
+            "[Pages turn nearby]");
+  auto* voice = Obj("/Levels/L4/Resident2/Voice")->GetComponent<engine::audio::AudioSource>();
+  EXPECT_EQ(voice->clip, "resident_pages");
+  EXPECT_GT(voice->volume, 0.4f);
+  PcSettings::SetCaptions(false);
+  Frames(2);
+  EXPECT_FALSE(Active("/UI/Hud/Stealth/Caption"));
+  PcSettings::SetCaptions(true);
 
   PlacePlayer(at + Vec3{0, 0, -5.0f});  // 3.9 m from its edge, the other resident farther
   Frames(3);
@@ -121,6 +139,10 @@ TEST_F(StealthScene, GassedResidentsKeepTheirZones) {
   PlacePlayer(resident->transform.position() + Vec3{0, 0, 2.6f});
   Frames(3);
   EXPECT_GT(watch->warning(), 0.4f);
+  EXPECT_EQ(Obj("/Levels/L4/Resident2/Voice")->GetComponent<engine::audio::AudioSource>()->clip,
+            "resident_snore");
+  EXPECT_EQ(Obj("/UI/Hud/Stealth/Caption/Text")->GetComponent<engine::ui::TextLabel>()->text,
+            "[Snoring nearby]");
 }
 
 TEST_F(StealthScene, ALossNamesWhatFired) {
