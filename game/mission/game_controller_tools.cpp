@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/fx/highlight_outline.h"
 #include "engine/tween/designer_tween.h"
+#include "game/hideout/mission_report.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
@@ -62,6 +63,7 @@ void GameController::OpenHouseDoor() {
 }
 
 void GameController::UseGas() {
+  MissionReport::NoteTool("sleeping gas");
   ShowHand(HandGasAnim, true);
   CancelInvoke("DisableGas");
   Invoke("DisableGas", kGasSeconds);
@@ -90,6 +92,7 @@ void GameController::DelightPerson() {
 }
 
 void GameController::UseCrowBar() {
+  MissionReport::NoteTool("crowbar");
   ShowHand(HandCrowBarAnim, true);
   CancelInvoke("BreakGateChain");
   Invoke("BreakGateChain", kCrowBarSeconds);
@@ -131,6 +134,7 @@ void GameController::ActivateGate() {
 }
 
 void GameController::UseLockPicking() {
+  MissionReport::NoteTool("lock picks");
   DisableFps();
   SetActive(Game_Elements.HudPanel, false);
   EnableLockPick();

@@ -16,6 +16,7 @@
 #include "game/hideout/gear_selection.h"
 #include "game/hideout/level_selection.h"
 #include "game/hideout/loot_selection.h"
+#include "game/hideout/mission_report.h"
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
@@ -361,6 +362,44 @@ TEST_F(Hideout, SellAllEqualsOneSalePerPiece) {
   market->SellAll();
   EXPECT_EQ(save().Coins, coins);
   EXPECT_TRUE(log.Contains("SellAll"));
+}
+
+TEST(MissionReportText, ItemsWithPricesTimeAndTools) {
+  const std::vector<LootValues> catalogue = {{"Watch", 0, "", 0, 120}, {"Ring", 1, "", 0, 300}};
+  struct Case {
+    std::vector<int> ids;
+    float seconds;
+    std::vector<std::string> tools;
+    std::string want;
+  } cases[] = {
+      {{1, 0, 1, 21},
+       102.4f,
+       {"lock picks", "sleeping gas"},
+       "Taken: 2 x Ring 300$, Watch 120$, Cash 500$\nWorth 1220$   Time 1:42\nTools: lock picks, sleeping "
+       "gas"},
+      {{}, 0, {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},
+      {{99, -1}, std::nanf(""), {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},  // no such kinds
+  };
+  for (const Case& c : cases) EXPECT_EQ(MissionReport::Compose(c.ids, c.seconds, c.tools, catalogue), c.want);
+}
+
+TEST_F(Hideout, AWonMissionReportsItsLootTimeAndTools) {
+  save().Level = 2;
+  session().CurrentLevel = 2;
+  session().GameState = GamePhase::OnMission;
+  gc->InIt();
+  Seconds(3);
+  gc->UseCrowBar();
+  gc->UseCrowBar();  // once in the report
+  session().ItemList = {{5}, {21}, {5}};
+  Frames(2);
+  while (session().Objectives > 0) gc->TaskComplete();
+  Seconds(gc->GameWinDelay + 0.2f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
+  const LootValues& five = market->lootDetails[5];
+  EXPECT_EQ(Text("/UI/LevelComplete/Box/Report"),
+            "Taken: 2 x " + five.Name + " " + std::to_string(five.CoinsPrice) + "$, Cash 500$\nWorth " +
+                std::to_string(2 * five.CoinsPrice + 500) + "$   Time 0:03\nTools: crowbar");
 }
 
 TEST_F(Hideout, CallsOutsideTheCataloguesAreIgnoredWithOneWarning) {
