@@ -4,6 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "game/menus/brightness_calibration.h"
 #include "game/menus/daily_rewards.h"
 #include "game/menus/game_settings.h"
 #include "game/menus/main_menu.h"
@@ -44,6 +45,10 @@ void RegisterMenuTypes() {
       .Op("Restart", &UIHandler::Restart)
       .Op("Home", &UIHandler::Home);
   RegisterComponent<PlayerSettings>();
+  RegisterComponent<BrightnessCalibration>()
+      .Op("Darker", &BrightnessCalibration::Darker)
+      .Op("Brighter", &BrightnessCalibration::Brighter)
+      .Op("Done", &BrightnessCalibration::Done);
   RegisterComponent<MoreSettings>()
       .Op("StepFieldOfView", &MoreSettings::StepFieldOfView)
       .Op("ToggleCrouch", &MoreSettings::ToggleCrouch)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/preference_store.h"
+#include "game/menus/brightness_calibration.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -129,6 +130,42 @@ TEST_F(PcSettingsTest, ResetPutsEveryBindingBackAndTellsTheSink) {
   const std::vector<std::string> want = {"Use=F/PadA", "Sprint=LeftShift/PadB", "Use=E/PadA",
                                          "OpenDoor=R/PadRightShoulder", "Sprint=LeftShift/PadX"};
   EXPECT_EQ(sink.seen, want);
+}
+
+}  // namespace
+
+namespace {
+
+// The brightness screen of the first start: shown until a level is chosen, then never again.
+class BrightnessScreen : public GameFixture {
+ protected:
+  void SetUp() override {
+    engine::platform::ResetPreferences();
+    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
+  }
+  void TearDown() override {
+    engine::platform::ResetPreferences();
+    engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
+  }
+};
+
+TEST_F(BrightnessScreen, ShownOnTheFirstStartOnlyAndKeepsTheLevel) {
+  Load("Home");
+  Frames(2);
+  ASSERT_TRUE(Active("/UI/Brightness"));
+  auto* screen = Obj("/UI/Brightness")->GetComponent<BrightnessCalibration>();
+  for (int i = 0; i < 20; ++i) screen->Darker();
+  EXPECT_FLOAT_EQ(screen->level(), PcSettings::kMinBrightness);
+  screen->Brighter();
+  screen->Brighter();
+  screen->Done();
+  EXPECT_FALSE(Active("/UI/Brightness"));
+
+  engine::platform::ResetPreferences();  // a restart
+  EXPECT_NEAR(PcSettings::Brightness(), 0.7f, 1e-5f);
+  Load("Home");
+  Frames(2);
+  EXPECT_FALSE(Active("/UI/Brightness"));
 }
 
 }  // namespace
