@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_module.h"
+#include "engine/render/shape.h"
 #include "game/lockpick/difficulty.h"
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_manager.h"
@@ -39,7 +40,21 @@ void LockFeel::Start() {
   for (const auto& t : shakeTargets) rest_.push_back(t.get() ? t->transform.local_position : engine::Vec3{});
 }
 
+void LockFeel::Tint(float amount) {
+  engine::SceneObject* o = shakeTargets.empty() ? nullptr : shakeTargets.front().get();
+  auto* shape = o ? o->GetComponent<engine::render::Shape>() : nullptr;
+  if (!shape) return;
+  if (!has_colour_) {
+    rest_colour_ = shape->color;
+    has_colour_ = true;
+  }
+  const auto mix = [amount](float a, float b) { return a + (b - a) * amount; };
+  shape->color = {mix(rest_colour_.r, strainColour.r), mix(rest_colour_.g, strainColour.g),
+                  mix(rest_colour_.b, strainColour.b), rest_colour_.a};
+}
+
 void LockFeel::Settle() {
+  if (has_colour_) Tint(0);
   for (size_t i = 0; i < shakeTargets.size() && i < rest_.size(); ++i)
     if (engine::SceneObject* o = shakeTargets[i].get()) o->transform.local_position = rest_[i];
   shake_ = 0;
@@ -99,6 +114,7 @@ void LockFeel::LateUpdate() {
   phase_ += dt * 60.0f;
   if (amount > 0) {
     shake_ = amount;
+    Tint(amount);
     for (size_t i = 0; i < shakeTargets.size() && i < rest_.size(); ++i) {
       engine::SceneObject* o = shakeTargets[i].get();
       if (!o) continue;

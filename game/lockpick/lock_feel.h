@@ -37,6 +37,8 @@ class LockFeel : public engine::Behaviour {
   float shakeSize = 0.004f;  // metres at the break
   float jitterDegrees = 3;   // the pick's roll at the break
   bool rumble = true;
+  // The first target's shape warms to this colour as the break nears.
+  engine::Color strainColour{0.85f, 0.15f, 0.1f, 1};
 
   void Start() override;
   void LateUpdate() override;
@@ -56,11 +58,15 @@ class LockFeel : public engine::Behaviour {
     v("shakeSize", shakeSize);
     v("jitterDegrees", jitterDegrees);
     v("rumble", rumble);
+    v("strainColour", strainColour);
   }
 
  private:
   void Settle();
+  void Tint(float amount);
   std::vector<engine::Vec3> rest_;
+  engine::Color rest_colour_{};
+  bool has_colour_ = false;
   float last_limit_ = 0;
   bool was_forcing_ = false;
   float last_shake_ = 0;
