@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
 #include "engine/input/keys.h"
+#include "engine/physics/first_person_controller.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/camera.h"
 
 namespace PcSettings {
 namespace {
@@ -50,7 +55,23 @@ bool LargerText() { return GetFlag(kLargerText, false); }
 float Brightness() { return GetClamped(kBrightness, 1, kMinBrightness, kMaxBrightness); }
 bool BrightnessChosen() { return GetFlag(kBrightnessChosen, false); }
 
-void SetFieldOfView(float degrees) { SetClamped(kFieldOfView, degrees, kMinFov, kMaxFov); }
+void SetFieldOfView(float degrees) {
+  SetClamped(kFieldOfView, degrees, kMinFov, kMaxFov);
+  ApplyFieldOfView();
+}
+
+void ApplyFieldOfView() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e || !Prefs().HasKey(kFieldOfView)) return;
+  std::vector<engine::physics::FirstPersonController*> walkers;
+  for (engine::Scene* scene : {&e->active_scene(), &e->persistent_scene()})
+    for (auto& root : scene->roots()) root->GetComponentsInChildren(walkers, true);
+  for (auto* walker : walkers) {
+    std::vector<engine::render::Camera*> cameras;
+    walker->scene_object()->GetComponentsInChildren(cameras, true);
+    for (auto* camera : cameras) camera->SetFieldOfView(FieldOfView());
+  }
+}
 void SetCrouchToggle(bool toggle) { SetFlag(kCrouchToggle, toggle); }
 void SetSprintToggle(bool toggle) { SetFlag(kSprintToggle, toggle); }
 void SetMusicVolume(float volume) { SetClamped(kMusicVolume, volume, 0, 1); }

@@ -47,6 +47,9 @@ void SetEffectsVolume(float volume);
 void SetHeadBob(bool on);
 void SetCaptions(bool on);
 void SetLargerText(bool on);
+// Puts the chosen field of view on the walking player's camera in the running scenes; while
+// none was chosen the scene's own stays.
+void ApplyFieldOfView();
 // Stores the brightness and marks the calibration done.
 void ChooseBrightness(float level);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/preference_store.h"
+#include "engine/render/camera.h"
 #include "game/menus/brightness_calibration.h"
 #include "tests/support/game_fixture.h"
 
@@ -166,6 +167,28 @@ TEST_F(BrightnessScreen, ShownOnTheFirstStartOnlyAndKeepsTheLevel) {
   Load("Home");
   Frames(2);
   EXPECT_FALSE(Active("/UI/Brightness"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrightnessScreen, TheChosenFieldOfViewReachesTheWalkingCameraAndSurvivesARestart) {
+  Load("Sablewick");
+  Frames(2);
+  std::vector<engine::render::Camera*> cameras;
+  Obj("/Player")->GetComponentsInChildren(cameras, true);
+  ASSERT_FALSE(cameras.empty());
+  const float designed = cameras.front()->fieldOfView;  // kept while nothing is chosen
+  PcSettings::SetFieldOfView(95);
+  EXPECT_FLOAT_EQ(cameras.front()->fieldOfView, 95);
+  engine::platform::ResetPreferences();
+  Load("Sablewick");
+  Frames(2);
+  cameras.clear();
+  Obj("/Player")->GetComponentsInChildren(cameras, true);
+  EXPECT_FLOAT_EQ(cameras.front()->fieldOfView, 95);
+  EXPECT_NE(designed, 95);
 }
 
 }  // namespace
