@@ -10,6 +10,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/pc_settings.h"
 
 namespace GameSettings {
 namespace {
@@ -100,7 +101,10 @@ float MouseSteer(float mouse_x, float window_width) {
 
 }  // namespace GameSettings
 
-void PlayerSettings::Start() { GameSettings::ApplyAll(); }
+void PlayerSettings::Start() {
+  GameSettings::ApplyAll();
+  PcSettings::ApplyFieldOfView();
+}
 
 void PlayerSettings::Update() {
   engine::input::Input& in = engine::input::GetInput();

@@ -1,0 +1,194 @@
+// The desktop settings live in the preference store: each survives a restart (the store read
+// again from its file), and a rebinding that would give two actions one key is refused with a
+// message and changes nothing.
+#include "game/menus/pc_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/preference_store.h"
+#include "engine/render/camera.h"
+#include "game/menus/brightness_calibration.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using PcSettings::BindableAction;
+
+class PcSettingsTest : public GameFixture {
+ protected:
+  void SetUp() override { engine::platform::ResetPreferences(); }
+  void TearDown() override { engine::platform::ResetPreferences(); }
+  // A new run: the store is read again from the data folder.
+  void Restart() { engine::platform::ResetPreferences(); }
+
+  const std::vector<BindableAction> table{
+      {"Use", "E", "PadA"}, {"OpenDoor", "R", "PadRightShoulder"}, {"Sprint", "LeftShift", "PadX"}};
+};
+
+TEST_F(PcSettingsTest, EverySettingSurvivesARestart) {
+  using namespace PcSettings;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::function<bool()> holds;  // after the restart
+    std::function<bool()> was_default;
+  } cases[] = {
+      {"field of view", [] { SetFieldOfView(95); }, [] { return FieldOfView() == 95; },
+       [] { return FieldOfView() == kDefaultFov; }},
+      {"crouch toggle", [] { SetCrouchToggle(true); }, [] { return CrouchToggle(); },
+       [] { return !CrouchToggle(); }},
+      {"sprint toggle", [] { SetSprintToggle(true); }, [] { return SprintToggle(); },
+       [] { return !SprintToggle(); }},
+      {"music volume", [] { SetMusicVolume(0.25f); }, [] { return MusicVolume() == 0.25f; },
+       [] { return MusicVolume() == 1; }},
+      {"effects volume", [] { SetEffectsVolume(0.5f); }, [] { return EffectsVolume() == 0.5f; },
+       [] { return EffectsVolume() == 1; }},
+      {"head bob", [] { SetHeadBob(false); }, [] { return !HeadBob(); }, [] { return HeadBob(); }},
+      {"captions", [] { SetCaptions(false); }, [] { return !Captions(); }, [] { return Captions(); }},
+      {"larger text", [] { SetLargerText(true); }, [] { return LargerText(); }, [] { return !LargerText(); }},
+      {"brightness", [] { ChooseBrightness(1.3f); },
+       [] { return std::fabs(Brightness() - 1.3f) < 1e-5f && BrightnessChosen(); },
+       [] { return Brightness() == 1 && !BrightnessChosen(); }},
+      {"key binding", [this] { EXPECT_EQ(Rebind(table, "Use", "F"), ""); },
+       [this] { return KeyFor(table, "Use") == "F" && PadFor(table, "Use") == "PadA"; },
+       [this] { return KeyFor(table, "Use") == "E"; }},
+      {"pad binding", [this] { EXPECT_EQ(Rebind(table, "OpenDoor", "pady"), ""); },
+       [this] { return PadFor(table, "OpenDoor") == "PadY" && KeyFor(table, "OpenDoor") == "R"; },
+       [this] { return PadFor(table, "OpenDoor") == "PadRightShoulder"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.was_default());
+    c.set();
+    Restart();
+    EXPECT_TRUE(c.holds());
+  }
+}
+
+TEST_F(PcSettingsTest, OutOfRangeValuesAreClampedAndNaNKeepsTheOld) {
+  using namespace PcSettings;
+  SetFieldOfView(500);
+  EXPECT_EQ(FieldOfView(), kMaxFov);
+  SetFieldOfView(std::nanf(""));
+  EXPECT_EQ(FieldOfView(), kMaxFov);
+  SetMusicVolume(-3);
+  EXPECT_EQ(MusicVolume(), 0);
+  ChooseBrightness(1e30f);
+  EXPECT_EQ(Brightness(), kMaxBrightness);
+}
+
+TEST_F(PcSettingsTest, AConflictingRebindingIsRefusedWithAMessage) {
+  using namespace PcSettings;
+  struct Case {
+    const char* action;
+    const char* key;
+    std::string message;
+  } cases[] = {
+      {"OpenDoor", "E", "E is already used by Use"},
+      {"OpenDoor", "e", "E is already used by Use"},  // names ignore case
+      {"Use", "PadX", "PadX is already used by Sprint"},
+      {"Use", "NoSuchKey", "That is not a key"},
+      {"Jump", "J", "There is no action to bind by that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.key);
+    EXPECT_EQ(Rebind(table, c.action, c.key), c.message);
+    for (const BindableAction& a : table) {
+      EXPECT_EQ(KeyFor(table, a.name), a.key);
+      EXPECT_EQ(PadFor(table, a.name), a.pad);
+    }
+  }
+  // Binding an action to its own key, and a key freed by moving its action, both pass.
+  EXPECT_EQ(Rebind(table, "Use", "E"), "");
+  EXPECT_EQ(Rebind(table, "Use", "T"), "");
+  EXPECT_EQ(Rebind(table, "OpenDoor", "E"), "");
+  EXPECT_EQ(Rebind(table, "Use", "E"), "E is already used by OpenDoor");
+}
+
+TEST_F(PcSettingsTest, ResetPutsEveryBindingBackAndTellsTheSink) {
+  using namespace PcSettings;
+  struct Recorder : BindingSink {
+    std::vector<std::string> seen;
+    void Bind(const std::string& action, const std::string& key, const std::string& pad) override {
+      seen.push_back(action + "=" + key + "/" + pad);
+    }
+  } sink;
+  SetBindingSink(&sink);
+  EXPECT_EQ(Rebind(table, "Use", "F"), "");
+  EXPECT_EQ(Rebind(table, "Sprint", "PadB"), "");
+  ResetBindings(table);
+  Restart();
+  SetBindingSink(nullptr);
+  for (const BindableAction& a : table) {
+    EXPECT_EQ(KeyFor(table, a.name), a.key);
+    EXPECT_EQ(PadFor(table, a.name), a.pad);
+  }
+  const std::vector<std::string> want = {"Use=F/PadA", "Sprint=LeftShift/PadB", "Use=E/PadA",
+                                         "OpenDoor=R/PadRightShoulder", "Sprint=LeftShift/PadX"};
+  EXPECT_EQ(sink.seen, want);
+}
+
+}  // namespace
+
+namespace {
+
+// The brightness screen of the first start: shown until a level is chosen, then never again.
+class BrightnessScreen : public GameFixture {
+ protected:
+  void SetUp() override {
+    engine::platform::ResetPreferences();
+    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
+  }
+  void TearDown() override {
+    engine::platform::ResetPreferences();
+    engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
+  }
+};
+
+TEST_F(BrightnessScreen, ShownOnTheFirstStartOnlyAndKeepsTheLevel) {
+  Load("Home");
+  Frames(2);
+  ASSERT_TRUE(Active("/UI/Brightness"));
+  auto* screen = Obj("/UI/Brightness")->GetComponent<BrightnessCalibration>();
+  for (int i = 0; i < 20; ++i) screen->Darker();
+  EXPECT_FLOAT_EQ(screen->level(), PcSettings::kMinBrightness);
+  screen->Brighter();
+  screen->Brighter();
+  screen->Done();
+  EXPECT_FALSE(Active("/UI/Brightness"));
+
+  engine::platform::ResetPreferences();  // a restart
+  EXPECT_NEAR(PcSettings::Brightness(), 0.7f, 1e-5f);
+  Load("Home");
+  Frames(2);
+  EXPECT_FALSE(Active("/UI/Brightness"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrightnessScreen, TheChosenFieldOfViewReachesTheWalkingCameraAndSurvivesARestart) {
+  Load("Sablewick");
+  Frames(2);
+  std::vector<engine::render::Camera*> cameras;
+  Obj("/Player")->GetComponentsInChildren(cameras, true);
+  ASSERT_FALSE(cameras.empty());
+  const float designed = cameras.front()->fieldOfView;  // kept while nothing is chosen
+  PcSettings::SetFieldOfView(95);
+  EXPECT_FLOAT_EQ(cameras.front()->fieldOfView, 95);
+  engine::platform::ResetPreferences();
+  Load("Sablewick");
+  Frames(2);
+  cameras.clear();
+  Obj("/Player")->GetComponentsInChildren(cameras, true);
+  EXPECT_FLOAT_EQ(cameras.front()->fieldOfView, 95);
+  EXPECT_NE(designed, 95);
+}
+
+}  // namespace
