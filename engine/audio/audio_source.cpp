@@ -12,6 +12,7 @@ SourceId AudioSource::Ensure() {
   sys.SetMute(id_, mute);
   sys.SetVolume(id_, volume);
   sys.SetPriority(id_, priority);
+  sys.SetBus(id_, bus);
   if (loaded_clip_ != clip) {
     loaded_clip_ = clip;
     sys.SetClip(id_, clip.empty() ? AudioClip() : GetAudio().Clip(clip));

@@ -19,6 +19,7 @@ class AudioSource : public Behaviour {
   bool mute = false;
   float volume = 1;
   int priority = kDefaultPriority;
+  int bus = 0;  // the mixer bus it plays through (AudioSystem::SetBusVolume)
 
   void OnEnable() override;
   void OnDisable() override;
@@ -43,6 +44,7 @@ class AudioSource : public Behaviour {
     v("mute", mute);
     v("volume", volume);
     v("priority", priority);
+    v("bus", bus);
   }
 
  private:

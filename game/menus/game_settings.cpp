@@ -88,6 +88,8 @@ void ApplySteering(int mode) {
 
 void ApplyAll() {
   engine::audio::SetMasterVolume(MasterVolume());
+  PcSettings::ApplyVolumes();
+  PcSettings::ApplyTextSize();
   ApplyLook();
   ApplySteering(Controls());
 }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/audio_module.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/keys.h"
 #include "engine/physics/first_person_controller.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 
 namespace PcSettings {
 namespace {
@@ -74,11 +76,28 @@ void ApplyFieldOfView() {
 }
 void SetCrouchToggle(bool toggle) { SetFlag(kCrouchToggle, toggle); }
 void SetSprintToggle(bool toggle) { SetFlag(kSprintToggle, toggle); }
-void SetMusicVolume(float volume) { SetClamped(kMusicVolume, volume, 0, 1); }
-void SetEffectsVolume(float volume) { SetClamped(kEffectsVolume, volume, 0, 1); }
+void SetMusicVolume(float volume) {
+  SetClamped(kMusicVolume, volume, 0, 1);
+  ApplyVolumes();
+}
+void SetEffectsVolume(float volume) {
+  SetClamped(kEffectsVolume, volume, 0, 1);
+  ApplyVolumes();
+}
+void ApplyVolumes() {
+  engine::audio::SetBusVolume(kMusicBus, MusicVolume());
+  engine::audio::SetBusVolume(kEffectsBus, EffectsVolume());
+}
 void SetHeadBob(bool on) { SetFlag(kHeadBob, on); }
 void SetCaptions(bool on) { SetFlag(kCaptions, on); }
-void SetLargerText(bool on) { SetFlag(kLargerText, on); }
+void SetLargerText(bool on) {
+  SetFlag(kLargerText, on);
+  ApplyTextSize();
+}
+void ApplyTextSize() {
+  if (engine::Engine::Current())
+    if (auto* ui = engine::ui::UiSystem::Current()) ui->SetTextScale(LargerText() ? kLargerTextScale : 1.0f);
+}
 void ChooseBrightness(float level) {
   if (std::isnan(level)) return;
   Prefs().SetFloat(kBrightness, std::clamp(level, kMinBrightness, kMaxBrightness));

@@ -24,6 +24,10 @@ inline constexpr const char* kLargerText = "LargerText";
 inline constexpr const char* kBrightness = "Brightness";
 inline constexpr const char* kBrightnessChosen = "BrightnessChosen";
 
+// The mixer buses the game's sounds play through: music sources say "bus": 1 in the scene data.
+inline constexpr int kEffectsBus = 0;
+inline constexpr int kMusicBus = 1;
+
 inline constexpr float kMinFov = 55, kMaxFov = 110, kDefaultFov = 70;
 inline constexpr float kMinBrightness = 0.5f, kMaxBrightness = 1.5f;
 
@@ -50,6 +54,12 @@ void SetLargerText(bool on);
 // Puts the chosen field of view on the walking player's camera in the running scenes; while
 // none was chosen the scene's own stays.
 void ApplyFieldOfView();
+// Puts the music and effects volumes on their mixer buses.
+void ApplyVolumes();
+// How much larger text is drawn with "larger text" on (where its box has room).
+inline constexpr float kLargerTextScale = 1.25f;
+// Puts the text size on the UI.
+void ApplyTextSize();
 // Stores the brightness and marks the calibration done.
 void ChooseBrightness(float level);
 

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_module.h"
+#include "engine/audio/audio_source.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas2d.h"
+#include "engine/render/ui_painter.h"
+#include "engine/ui/ui_system.h"
 #include "game/menus/brightness_calibration.h"
 #include "tests/support/game_fixture.h"
 
@@ -189,6 +194,107 @@ TEST_F(BrightnessScreen, TheChosenFieldOfViewReachesTheWalkingCameraAndSurvivesA
   Obj("/Player")->GetComponentsInChildren(cameras, true);
   EXPECT_FLOAT_EQ(cameras.front()->fieldOfView, 95);
   EXPECT_NE(designed, 95);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the size each label is drawn at; measures with the headless text layout.
+class RecordingCanvas final : public engine::render::Canvas2D {
+ public:
+  struct Drawn {
+    engine::Vec2 min, max;
+    std::string text;
+    float size;
+    bool wrap;
+  };
+  std::vector<Drawn> texts;
+  engine::render::NullCanvas2D measure;
+
+  void NewFrame() override {}
+  void Render() override {}
+  engine::Vec2 Size() const override { return measure.Size(); }
+  void FillRect(engine::Vec2, engine::Vec2, engine::Color, float) override {}
+  void StrokeRect(engine::Vec2, engine::Vec2, engine::Color, float, float) override {}
+  void FillRectRotated(engine::Vec2, engine::Vec2, float, engine::Color) override {}
+  void Line(engine::Vec2, engine::Vec2, engine::Color, float) override {}
+  void Circle(engine::Vec2, float, engine::Color, bool, float) override {}
+  void Text(engine::Vec2 min, engine::Vec2 max, std::string_view text, float size, engine::Color,
+            engine::render::TextAlign, bool wrap) override {
+    texts.push_back({min, max, std::string(text), size, wrap});
+  }
+  void TextAt(engine::Vec2, std::string_view, float, engine::Color) override {}
+  engine::Vec2 MeasureText(std::string_view text, float size, float wrap) const override {
+    return measure.MeasureText(text, size, wrap);
+  }
+  void Image(std::string_view, engine::Vec2, engine::Vec2, engine::Color, engine::render::ImageFill,
+             float) override {}
+  bool ImageSize(std::string_view, engine::Vec2*) override { return false; }
+  void PushClip(engine::Vec2, engine::Vec2) override {}
+  void PopClip() override {}
+};
+
+// Settings that act on the running game: the volumes on the mixer's buses (music sources are
+// marked as music in the scene data), the larger text on the UI; a new run applies them again.
+TEST_F(BrightnessScreen, VolumesAndTextSizeActOnTheGameAndAgainAfterARestart) {
+  using namespace PcSettings;
+  engine::audio::AudioSystem& audio = engine::audio::GetAudio().system();
+  Load("Sablewick");
+  Frames(2);
+  auto* music = Obj("/SFXController/Music")->GetComponent<engine::audio::AudioSource>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->bus, kMusicBus);
+  SetMusicVolume(0.25f);
+  SetEffectsVolume(0.5f);
+  SetLargerText(true);
+  EXPECT_FLOAT_EQ(audio.BusVolume(kMusicBus), 0.25f);
+  EXPECT_FLOAT_EQ(audio.BusVolume(kEffectsBus), 0.5f);
+  EXPECT_FLOAT_EQ(engine::ui::UiSystem::Current()->text_scale(), kLargerTextScale);
+
+  engine::platform::ResetPreferences();  // a new run starts from the mixer's and UI's defaults
+  audio.SetBusVolume(kMusicBus, 1);
+  audio.SetBusVolume(kEffectsBus, 1);
+  engine::ui::UiSystem::Current()->SetTextScale(1);
+  for (const char* scene : {"Home", "Sablewick"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    Frames(2);
+    EXPECT_FLOAT_EQ(audio.BusVolume(kMusicBus), 0.25f);
+    EXPECT_FLOAT_EQ(audio.BusVolume(kEffectsBus), 0.5f);
+    EXPECT_FLOAT_EQ(engine::ui::UiSystem::Current()->text_scale(), kLargerTextScale);
+    audio.SetBusVolume(kMusicBus, 1);
+    audio.SetBusVolume(kEffectsBus, 1);
+    engine::ui::UiSystem::Current()->SetTextScale(1);
+  }
+}
+
+// Larger text grows the menu's labels where their boxes have room and never pushes one out of
+// a box it fitted at its own size.
+TEST_F(BrightnessScreen, LargerTextGrowsLabelsOnlyWithinTheirBoxes) {
+  Load("Home");
+  Frames(2);
+  engine::ui::UiSystem& ui = *engine::ui::UiSystem::Current();
+  RecordingCanvas plain, larger;
+  engine::render::PaintUi(ui, plain, 0);
+  PcSettings::SetLargerText(true);
+  engine::render::PaintUi(ui, larger, 0);
+  ASSERT_EQ(plain.texts.size(), larger.texts.size());
+  int grown = 0;
+  for (size_t i = 0; i < plain.texts.size(); ++i) {
+    const RecordingCanvas::Drawn& a = plain.texts[i];
+    const RecordingCanvas::Drawn& b = larger.texts[i];
+    SCOPED_TRACE(a.text);
+    EXPECT_GE(b.size, a.size);
+    EXPECT_LE(b.size, a.size * PcSettings::kLargerTextScale + 1e-3f);
+    if (b.size <= a.size) continue;
+    ++grown;
+    const engine::Vec2 box = b.max - b.min;
+    const engine::Vec2 m = larger.MeasureText(b.text, b.size, b.wrap ? box.x : 0);
+    EXPECT_LE(m.x, box.x + 0.5f);
+    EXPECT_LE(m.y, box.y + 0.5f);
+  }
+  EXPECT_GT(grown, 3);
 }
 
 }  // namespace
