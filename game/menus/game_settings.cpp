@@ -90,6 +90,7 @@ void ApplyAll() {
   engine::audio::SetMasterVolume(MasterVolume());
   PcSettings::ApplyVolumes();
   PcSettings::ApplyTextSize();
+  PcSettings::ApplyStoredBindings();
   ApplyLook();
   ApplySteering(Controls());
 }

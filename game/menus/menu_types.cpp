@@ -60,6 +60,7 @@ void RegisterMenuTypes() {
       .Op("ToggleLargerText", &MoreSettings::ToggleLargerText)
       .Op("StepBrightness", &MoreSettings::StepBrightness)
       .Op("ListenForKey", &MoreSettings::ListenForKey)
+      .Op("NextKeysPage", &MoreSettings::NextKeysPage)
       .Op("BindKey", &MoreSettings::BindKey)
       .Op("ResetKeys", &MoreSettings::ResetKeys)
       .Op("Refresh", &MoreSettings::Refresh);

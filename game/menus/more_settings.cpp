@@ -1,5 +1,6 @@
 #include "game/menus/more_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -38,12 +39,22 @@ void MoreSettings::Refresh() {
   Show(CaptionsText, "Captions: " + OnOff(Captions()));
   Show(LargerTextText, "Larger text: " + OnOff(LargerText()));
   Show(BrightnessText, "Brightness: " + Percent(Brightness()));
-  for (size_t i = 0; i < BindingRows.size() && i < Actions.size(); ++i) {
-    const std::string& name = Actions[i].name;
-    Show(BindingRows[i], static_cast<int>(i) == listening_
+  const size_t per_page = BindingRows.size();
+  const size_t pages = per_page ? (Actions.size() + per_page - 1) / per_page : 0;
+  if (page_ < 0 || static_cast<size_t>(page_) >= std::max<size_t>(pages, 1)) page_ = 0;
+  for (size_t i = 0; i < per_page; ++i) {
+    const size_t index = page_ * per_page + i;
+    if (index >= Actions.size()) {
+      Show(BindingRows[i], "");
+      continue;
+    }
+    const std::string& name = Actions[index].name;
+    const std::string key = KeyFor(Actions, name), pad = PadFor(Actions, name);
+    Show(BindingRows[i], static_cast<int>(index) == listening_
                              ? name + ": press a key..."
-                             : name + ": " + KeyFor(Actions, name) + " / " + PadFor(Actions, name));
+                             : name + ": " + (key.empty() ? "-" : key) + " / " + (pad.empty() ? "-" : pad));
   }
+  Show(PageText, pages > 1 ? "Keys " + std::to_string(page_ + 1) + "/" + std::to_string(pages) + " >" : "");
 }
 
 void MoreSettings::StepFieldOfView() {
@@ -86,12 +97,19 @@ void MoreSettings::StepBrightness() {
 }
 
 void MoreSettings::ListenForKey(int row) {
-  if (row < 0 || row >= static_cast<int>(Actions.size())) {
+  const long index = static_cast<long>(page_) * static_cast<long>(BindingRows.size()) + row;
+  if (row < 0 || row >= static_cast<int>(BindingRows.size()) || index >= static_cast<long>(Actions.size())) {
     engine::LogWarning("ListenForKey: there is no binding row " + std::to_string(row));
     return;
   }
-  listening_ = row;
-  Show(MessageText, "Press the new key for " + Actions[row].name + " (Escape cancels)");
+  listening_ = static_cast<int>(index);
+  Show(MessageText, "Press the new key for " + Actions[index].name + " (Escape cancels)");
+  Refresh();
+}
+
+void MoreSettings::NextKeysPage() {
+  listening_ = -1;
+  ++page_;
   Refresh();
 }
 
@@ -115,7 +133,7 @@ void MoreSettings::BindKey(std::string action_and_key) {
 
 void MoreSettings::ResetKeys() {
   listening_ = -1;
-  PcSettings::ResetBindings(Actions);
+  PcSettings::ResetBindings();
   Show(MessageText, "Keys and buttons are back to their defaults");
   Refresh();
 }

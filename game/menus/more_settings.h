@@ -1,6 +1,6 @@
 // The settings panel's second page: one button per desktop setting (each press steps or
 // flips it and the button shows the new value), the rebinding list (press a row, then the
-// new key; a key another action uses is refused with a message) and a reset of the keys.
+// new key; a key another row uses is refused with a message), paged, and a reset of the keys.
 #pragma once
 
 #include <string>
@@ -27,9 +27,10 @@ class MoreSettings : public engine::Behaviour {
   engine::Ref<engine::ui::TextLabel> LargerTextText;
   engine::Ref<engine::ui::TextLabel> BrightnessText;
   engine::Ref<engine::ui::TextLabel> MessageText;
-  // The actions that can be rebound, with their defaults, and one row label per action.
+  // The rows that can be rebound (what each moves) and the row labels of one page of them.
   std::vector<PcSettings::BindableAction> Actions;
   std::vector<engine::Ref<engine::ui::TextLabel>> BindingRows;
+  engine::Ref<engine::ui::TextLabel> PageText;
 
   void OnEnable() override;
   void Update() override;
@@ -43,8 +44,9 @@ class MoreSettings : public engine::Behaviour {
   void ToggleCaptions();
   void ToggleLargerText();
   void StepBrightness();  // +10 %, wrapping to the darkest
-  // Row `row` waits for the next key or pad button pressed; Escape cancels.
+  // Row `row` of the page shown waits for the next key or pad button pressed; Escape cancels.
   void ListenForKey(int row);
+  void NextKeysPage();  // the next rows of the list, wrapping to the first
   // "Action Key": binds at once, as pressing the key while listening does.
   void BindKey(std::string action_and_key);
   void ResetKeys();
@@ -66,9 +68,11 @@ class MoreSettings : public engine::Behaviour {
     v("MessageText", MessageText);
     v("Actions", Actions);
     v("BindingRows", BindingRows);
+    v("PageText", PageText);
   }
 
  private:
   void Bind(const std::string& action, const std::string& key);
-  int listening_ = -1;
+  int listening_ = -1;  // index into Actions
+  int page_ = 0;
 };

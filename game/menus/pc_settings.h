@@ -3,13 +3,14 @@
 // brightness chosen on the first start, and key and gamepad rebinding with conflict checks.
 // All live in the preference store under the keys below and survive a restart.
 //
-// Rebinding works on a table of actions (name, default key, default pad button) given by the
-// settings panel's data; a binding is stored as "Key.<action>" / "Pad.<action>". Whoever
-// applies bindings to the input map registers a BindingSink; without one they are only kept.
 #pragma once
 
 #include <string>
 #include <vector>
+
+namespace engine::input {
+class ActionMap;
+}
 
 namespace PcSettings {
 
@@ -63,38 +64,45 @@ void ApplyTextSize();
 // Stores the brightness and marks the calibration done.
 void ChooseBrightness(float level);
 
+// Rebinding works on the input's one action map (engine/input/actions.h): the game's defaults
+// plus the tool actions (AddGameActions), changed by the player's entries kept in the
+// preference store under kKeyBindings and kPadBindings (format in docs/key-bindings.md; only
+// entries that differ from the defaults are kept). A row of the settings page names the
+// actions it moves together: a button ("Interact") or one direction of an axis ("MoveForward+",
+// "Throttle+"). Rows of one context (or with none) may not share a key.
+inline constexpr const char* kKeyBindings = "KeyBindings";
+inline constexpr const char* kPadBindings = "PadBindings";
+
 struct BindableAction {
-  std::string name;
-  std::string key;  // default keyboard or mouse key
-  std::string pad;  // default gamepad button
+  std::string name;                  // what the row shows
+  std::vector<std::string> actions;  // "Action" or "Axis+" / "Axis-"
+  std::string context;               // e.g. "foot" or "car"; empty: everywhere
 
   template <class V>
   void Fields(V& v) {
     v("name", name);
-    v("key", key);
-    v("pad", pad);
+    v("actions", actions);
+    v("context", context);
   }
 };
 
-// Receives every binding that changes (and all of them after a reset).
-class BindingSink {
- public:
-  virtual ~BindingSink() = default;
-  virtual void Bind(const std::string& action, const std::string& key, const std::string& pad) = 0;
-};
-void SetBindingSink(BindingSink* sink);
+// The game's actions beyond the input's defaults (the tool shortcuts); adding twice is harmless.
+void AddGameActions(engine::input::ActionMap& map);
+// The defaults with the game's actions: what a reset goes back to.
+engine::input::ActionMap DefaultBindings();
+// The tool actions and the stored entries onto the live map (at every scene start).
+void ApplyStoredBindings();
 
-// The key / pad button bound to `action` now: the stored one, else the table's default.
-std::string KeyFor(const std::vector<BindableAction>& table, const std::string& action);
-std::string PadFor(const std::vector<BindableAction>& table, const std::string& action);
+// The first key / pad button of a row's first action on the live map ("" when none).
+std::string KeyFor(const std::vector<BindableAction>& table, const std::string& row);
+std::string PadFor(const std::vector<BindableAction>& table, const std::string& row);
 
-// Binds `key` (any key name; pad buttons go to the pad slot, the rest to the keyboard slot) to
-// `action`. Returns empty on success, else the message telling why it was refused: an unknown
-// action or key, or a key another action of the table already uses ("E is already used by
-// Use"). A refused binding changes nothing.
-std::string Rebind(const std::vector<BindableAction>& table, const std::string& action,
-                   const std::string& key);
-// Every action of the table back to its defaults.
-void ResetBindings(const std::vector<BindableAction>& table);
+// Makes `key` (any key name; pad buttons go to the pad slot, the rest to the keyboard slot)
+// the first binding of every action of `row`. Returns empty on success, else the message telling
+// why it was refused: an unknown row or key, or a key another row of the same context already
+// uses ("E is already used by Use"). A refused binding changes nothing.
+std::string Rebind(const std::vector<BindableAction>& table, const std::string& row, const std::string& key);
+// Every key and pad button back to the defaults, and the stored entries gone.
+void ResetBindings();
 
 }  // namespace PcSettings

@@ -12,6 +12,8 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/actions.h"
+#include "engine/input/input_module.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
@@ -28,15 +30,31 @@ class PcSettingsTest : public GameFixture {
  protected:
   void SetUp() override { engine::platform::ResetPreferences(); }
   void TearDown() override { engine::platform::ResetPreferences(); }
-  // A new run: the store is read again from the data folder.
-  void Restart() { engine::platform::ResetPreferences(); }
+  // A new run: the store is read again from the data folder and the input starts from its
+  // defaults before the stored bindings are applied, as at a scene start.
+  void Restart() {
+    engine::platform::ResetPreferences();
+    Live() = engine::input::ActionMap::Defaults();
+    PcSettings::ApplyStoredBindings();
+  }
+  static engine::input::ActionMap& Live() { return engine::input::GetInput().Actions(); }
+  bool Pressing(const std::string& key, const char* action) {
+    auto& in = engine::input::GetInput();
+    in.InjectKey(key, true);
+    const bool held = in.GetButton(action);
+    in.InjectKey(key, false);
+    return held;
+  }
 
   const std::vector<BindableAction> table{
-      {"Use", "E", "PadA"}, {"OpenDoor", "R", "PadRightShoulder"}, {"Sprint", "LeftShift", "PadX"}};
+      {"Use", {"Interact"}, ""},           {"Open door", {"OpenDoor"}, "foot"},
+      {"Sprint", {"Sprint"}, "foot"},      {"Lock pick", {"LockPick"}, "foot"},
+      {"Handbrake", {"Handbrake"}, "car"}, {"Forward", {"MoveForward+", "Throttle+"}, ""}};
 };
 
 TEST_F(PcSettingsTest, EverySettingSurvivesARestart) {
   using namespace PcSettings;
+  Restart();
   struct Case {
     const char* name;
     std::function<void()> set;
@@ -60,11 +78,20 @@ TEST_F(PcSettingsTest, EverySettingSurvivesARestart) {
        [] { return std::fabs(Brightness() - 1.3f) < 1e-5f && BrightnessChosen(); },
        [] { return Brightness() == 1 && !BrightnessChosen(); }},
       {"key binding", [this] { EXPECT_EQ(Rebind(table, "Use", "F"), ""); },
-       [this] { return KeyFor(table, "Use") == "F" && PadFor(table, "Use") == "PadA"; },
+       [this] {
+         return KeyFor(table, "Use") == "F" && PadFor(table, "Use") == "PadA" && Pressing("F", "Interact") &&
+                !Pressing("E", "Interact");
+       },
        [this] { return KeyFor(table, "Use") == "E"; }},
-      {"pad binding", [this] { EXPECT_EQ(Rebind(table, "OpenDoor", "pady"), ""); },
-       [this] { return PadFor(table, "OpenDoor") == "PadY" && KeyFor(table, "OpenDoor") == "R"; },
-       [this] { return PadFor(table, "OpenDoor") == "PadRightShoulder"; }},
+      {"pad binding", [this] { EXPECT_EQ(Rebind(table, "Open door", "pady"), ""); },
+       [this] { return PadFor(table, "Open door") == "PadY" && KeyFor(table, "Open door") == "R"; },
+       [this] { return PadFor(table, "Open door") == "PadRightShoulder"; }},
+      {"axis binding", [this] { EXPECT_EQ(Rebind(table, "Forward", "I"), ""); },
+       [this] {
+         return KeyFor(table, "Forward") == "I" &&
+                Live().BindingsTable().find("MoveForward=I/S,Up/Down") != std::string::npos;
+       },
+       [this] { return KeyFor(table, "Forward") == "W"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,53 +116,54 @@ TEST_F(PcSettingsTest, OutOfRangeValuesAreClampedAndNaNKeepsTheOld) {
 
 TEST_F(PcSettingsTest, AConflictingRebindingIsRefusedWithAMessage) {
   using namespace PcSettings;
+  Restart();
+  const std::string keys = Live().BindingsTable(), pads = Live().PadBindingsTable();
   struct Case {
-    const char* action;
+    const char* row;
     const char* key;
     std::string message;
   } cases[] = {
-      {"OpenDoor", "E", "E is already used by Use"},
-      {"OpenDoor", "e", "E is already used by Use"},  // names ignore case
-      {"Use", "PadX", "PadX is already used by Sprint"},
+      {"Open door", "E", "E is already used by Use"},
+      {"Open door", "e", "E is already used by Use"},  // names ignore case
+      {"Use", "PadLeftStick", "PadLeftStick is already used by Sprint"},
+      {"Use", "Up", "Up is already used by Forward"},  // a second key counts too
       {"Use", "NoSuchKey", "That is not a key"},
       {"Jump", "J", "There is no action to bind by that name"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.action) + " " + c.key);
-    EXPECT_EQ(Rebind(table, c.action, c.key), c.message);
-    for (const BindableAction& a : table) {
-      EXPECT_EQ(KeyFor(table, a.name), a.key);
-      EXPECT_EQ(PadFor(table, a.name), a.pad);
-    }
+    SCOPED_TRACE(std::string(c.row) + " " + c.key);
+    EXPECT_EQ(Rebind(table, c.row, c.key), c.message);
+    EXPECT_EQ(Live().BindingsTable(), keys);
+    EXPECT_EQ(Live().PadBindingsTable(), pads);
+    EXPECT_FALSE(engine::platform::Preferences().HasKey(kKeyBindings));
   }
-  // Binding an action to its own key, and a key freed by moving its action, both pass.
+  // Binding a row to its own key, a key freed by moving its row, and a key of another context
+  // (the handbrake is in the car, the lock pick on foot) all pass.
   EXPECT_EQ(Rebind(table, "Use", "E"), "");
   EXPECT_EQ(Rebind(table, "Use", "T"), "");
-  EXPECT_EQ(Rebind(table, "OpenDoor", "E"), "");
-  EXPECT_EQ(Rebind(table, "Use", "E"), "E is already used by OpenDoor");
+  EXPECT_EQ(Rebind(table, "Open door", "E"), "");
+  EXPECT_EQ(Rebind(table, "Use", "E"), "E is already used by Open door");
+  EXPECT_EQ(Rebind(table, "Handbrake", "L"), "");
 }
 
-TEST_F(PcSettingsTest, ResetPutsEveryBindingBackAndTellsTheSink) {
+TEST_F(PcSettingsTest, ResetPutsEveryBindingBackAndForgetsTheStoredOnes) {
   using namespace PcSettings;
-  struct Recorder : BindingSink {
-    std::vector<std::string> seen;
-    void Bind(const std::string& action, const std::string& key, const std::string& pad) override {
-      seen.push_back(action + "=" + key + "/" + pad);
-    }
-  } sink;
-  SetBindingSink(&sink);
-  EXPECT_EQ(Rebind(table, "Use", "F"), "");
-  EXPECT_EQ(Rebind(table, "Sprint", "PadB"), "");
-  ResetBindings(table);
   Restart();
-  SetBindingSink(nullptr);
-  for (const BindableAction& a : table) {
-    EXPECT_EQ(KeyFor(table, a.name), a.key);
-    EXPECT_EQ(PadFor(table, a.name), a.pad);
-  }
-  const std::vector<std::string> want = {"Use=F/PadA", "Sprint=LeftShift/PadB", "Use=E/PadA",
-                                         "OpenDoor=R/PadRightShoulder", "Sprint=LeftShift/PadX"};
-  EXPECT_EQ(sink.seen, want);
+  EXPECT_EQ(Rebind(table, "Use", "F"), "");
+  EXPECT_EQ(Rebind(table, "Sprint", "PadY"), "");
+  EXPECT_EQ(Rebind(table, "Forward", "I"), "");
+  EXPECT_TRUE(engine::platform::Preferences().HasKey(kKeyBindings));
+  EXPECT_TRUE(engine::platform::Preferences().HasKey(kPadBindings));
+  ResetBindings();
+  const engine::input::ActionMap defaults = DefaultBindings();
+  EXPECT_EQ(Live().BindingsTable(), defaults.BindingsTable());
+  EXPECT_EQ(Live().PadBindingsTable(), defaults.PadBindingsTable());
+  EXPECT_TRUE(Pressing("E", "Interact"));
+  Restart();
+  EXPECT_FALSE(engine::platform::Preferences().HasKey(kKeyBindings));
+  EXPECT_EQ(KeyFor(table, "Use"), "E");
+  EXPECT_EQ(PadFor(table, "Sprint"), "PadLeftStick");
+  EXPECT_EQ(KeyFor(table, "Forward"), "W");
 }
 
 }  // namespace
