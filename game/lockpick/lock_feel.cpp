@@ -74,7 +74,7 @@ void LockFeel::LateUpdate() {
   const float open = l->lockTurnAngleLimits[3];
   const float pressure = lockfeel::Pressure(l->currentAngle, open);
 
-  // The squeak follows the pressure: a higher clip past each third, louder as it turns.
+  // The squeak follows the pressure: a higher clip past each third, higher and louder as it turns.
   if (l->isSqueaking) {
     const int k = lockfeel::SqueakIndex(pressure, static_cast<int>(squeakClips.size()));
     if (engine::audio::AudioSource* s = l->audioSource.get()) {
@@ -84,9 +84,12 @@ void LockFeel::LateUpdate() {
         s->Play();
       }
       s->SetVolume(0.5f + 0.5f * pressure);
+      s->SetPitch(0.9f + 0.3f * pressure);  // and rises smoothly between the clips
     }
     squeak_index_ = k;
   } else {
+    if (squeak_index_ >= 0)
+      if (engine::audio::AudioSource* s = l->audioSource.get()) s->SetPitch(1);
     squeak_index_ = -1;
   }
 

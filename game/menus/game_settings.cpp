@@ -91,6 +91,8 @@ void ApplyAll() {
   PcSettings::ApplyVolumes();
   PcSettings::ApplyTextSize();
   PcSettings::ApplyStoredBindings();
+  PcSettings::ApplyWalkStyle();
+  PcSettings::ApplyBrightness();
   ApplyLook();
   ApplySteering(Controls());
 }

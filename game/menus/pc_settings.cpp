@@ -14,7 +14,9 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_system.h"
+#include "game/mission/walk_style.h"
 
 namespace PcSettings {
 namespace {
@@ -66,8 +68,29 @@ void ApplyFieldOfView() {
     for (auto* camera : cameras) camera->SetFieldOfView(FieldOfView());
   }
 }
-void SetCrouchToggle(bool toggle) { SetFlag(kCrouchToggle, toggle); }
-void SetSprintToggle(bool toggle) { SetFlag(kSprintToggle, toggle); }
+void SetCrouchToggle(bool toggle) {
+  SetFlag(kCrouchToggle, toggle);
+  ApplyWalkStyle();
+}
+void SetSprintToggle(bool toggle) {
+  SetFlag(kSprintToggle, toggle);
+  ApplyWalkStyle();
+}
+void ApplyWalkStyle() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  std::vector<WalkStyle*> styles;
+  for (engine::Scene* scene : {&e->active_scene(), &e->persistent_scene()})
+    for (auto& root : scene->roots()) root->GetComponentsInChildren(styles, true);
+  for (WalkStyle* w : styles) {
+    w->crouchToggle = CrouchToggle();
+    w->sprintToggle = SprintToggle();
+    w->headBob = HeadBob();
+  }
+}
+void ApplyBrightness() {
+  if (engine::Engine::Current()) engine::render::GetSceneRenderer().SetBrightness(Brightness());
+}
 void SetMusicVolume(float volume) {
   SetClamped(kMusicVolume, volume, 0, 1);
   ApplyVolumes();
@@ -80,7 +103,10 @@ void ApplyVolumes() {
   engine::audio::SetBusVolume(kMusicBus, MusicVolume());
   engine::audio::SetBusVolume(kEffectsBus, EffectsVolume());
 }
-void SetHeadBob(bool on) { SetFlag(kHeadBob, on); }
+void SetHeadBob(bool on) {
+  SetFlag(kHeadBob, on);
+  ApplyWalkStyle();
+}
 void SetCaptions(bool on) { SetFlag(kCaptions, on); }
 void SetLargerText(bool on) {
   SetFlag(kLargerText, on);
@@ -94,6 +120,7 @@ void ChooseBrightness(float level) {
   if (std::isnan(level)) return;
   Prefs().SetFloat(kBrightness, std::clamp(level, kMinBrightness, kMaxBrightness));
   SetFlag(kBrightnessChosen, true);
+  ApplyBrightness();
 }
 
 namespace {

@@ -61,6 +61,10 @@ void ApplyVolumes();
 inline constexpr float kLargerTextScale = 1.25f;
 // Puts the text size on the UI.
 void ApplyTextSize();
+// Crouch and sprint (toggle or hold) and head bob onto every WalkStyle of the running scenes.
+void ApplyWalkStyle();
+// The chosen brightness onto the scene renderer.
+void ApplyBrightness();
 // Stores the brightness and marks the calibration done.
 void ChooseBrightness(float level);
 

@@ -17,6 +17,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/render/ui_painter.h"
 #include "engine/ui/ui_system.h"
 #include "game/menus/brightness_calibration.h"
@@ -264,7 +265,8 @@ class RecordingCanvas final : public engine::render::Canvas2D {
 };
 
 // Settings that act on the running game: the volumes on the mixer's buses (music sources are
-// marked as music in the scene data), the larger text on the UI; a new run applies them again.
+// marked as music in the scene data), the larger text on the UI, the brightness on the scene
+// renderer; a new run applies them again.
 TEST_F(BrightnessScreen, VolumesAndTextSizeActOnTheGameAndAgainAfterARestart) {
   using namespace PcSettings;
   engine::audio::AudioSystem& audio = engine::audio::GetAudio().system();
@@ -276,6 +278,8 @@ TEST_F(BrightnessScreen, VolumesAndTextSizeActOnTheGameAndAgainAfterARestart) {
   SetMusicVolume(0.25f);
   SetEffectsVolume(0.5f);
   SetLargerText(true);
+  ChooseBrightness(1.3f);
+  EXPECT_FLOAT_EQ(engine::render::GetSceneRenderer().brightness(), 1.3f);
   EXPECT_FLOAT_EQ(audio.BusVolume(kMusicBus), 0.25f);
   EXPECT_FLOAT_EQ(audio.BusVolume(kEffectsBus), 0.5f);
   EXPECT_FLOAT_EQ(engine::ui::UiSystem::Current()->text_scale(), kLargerTextScale);
@@ -284,6 +288,7 @@ TEST_F(BrightnessScreen, VolumesAndTextSizeActOnTheGameAndAgainAfterARestart) {
   audio.SetBusVolume(kMusicBus, 1);
   audio.SetBusVolume(kEffectsBus, 1);
   engine::ui::UiSystem::Current()->SetTextScale(1);
+  engine::render::GetSceneRenderer().SetBrightness(1);
   for (const char* scene : {"Home", "Sablewick"}) {
     SCOPED_TRACE(scene);
     Load(scene);
@@ -291,6 +296,8 @@ TEST_F(BrightnessScreen, VolumesAndTextSizeActOnTheGameAndAgainAfterARestart) {
     EXPECT_FLOAT_EQ(audio.BusVolume(kMusicBus), 0.25f);
     EXPECT_FLOAT_EQ(audio.BusVolume(kEffectsBus), 0.5f);
     EXPECT_FLOAT_EQ(engine::ui::UiSystem::Current()->text_scale(), kLargerTextScale);
+    EXPECT_FLOAT_EQ(engine::render::GetSceneRenderer().brightness(), 1.3f);
+    engine::render::GetSceneRenderer().SetBrightness(1);
     audio.SetBusVolume(kMusicBus, 1);
     audio.SetBusVolume(kEffectsBus, 1);
     engine::ui::UiSystem::Current()->SetTextScale(1);
