@@ -62,4 +62,9 @@ std::string AdConstants::Colorize(const std::string& text, const std::string& co
   return "<color=" + color + ">" + (bold ? "<b>" : "") + text + (bold ? "</b>" : "") + "</color>";
 }
 
-void AdConstants::EnableGC() { malloc_trim(0); }
+void AdConstants::EnableGC() {
+  // The allocator's own trimming back on (the housekeeper may have switched it off), and the
+  // free memory handed back now.
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  malloc_trim(0);
+}

@@ -112,6 +112,11 @@ void AdController::ResetStatics() {
   onRemoteConfigSuccess = nullptr;
   loadNextScene = nullptr;
   reviewDialogMethod = nullptr;
+  // banners, promotions and the start sequence
+  bannerLoadingSuccessfulMethod = bannerLoadingFailedMethod = adaptiveBannerLoadingSuccessfulMethod =
+      adaptiveBannerLoadingFailedMethod = nativeBannerShowMethod = nativeBannerLoadingFailedMethod = nullptr;
+  staticAdClosedMethod = videoAdClosedMethod = gaveRewardMethod = nullptr;
+  GDPRScript::ResetStatics();
 }
 
 void AdController::Progress(const std::string& line) const {
@@ -142,6 +147,7 @@ void AdController::OnCreate() {
     return;
   }
   g_instance = this;
+  AttachCompanions();
   if (jsonDefaultValue.empty()) {
     if (std::optional<std::string> text = services::ReadConfigText("device_settings_default.json"))
       jsonDefaultValue = *text;
@@ -303,6 +309,8 @@ void AdController::TellAdaptersConsent(bool consent) {
 void AdController::InitializeAdSdk() {
   services::ConsentInformation& consent = services::ConsentInformation::Instance();
   if (consent.status() == services::ConsentStatus::Required) return;
+  // The start sequence's consent request has not been answered yet: it calls again.
+  if (GDPRScript::AwaitingConsentAnswer()) return;
   // A caller that comes before the connectivity result (a consent answered quickly) would start
   // a run without the ads network; the result itself calls again.
   if (!internetChecked_) return;
@@ -420,6 +428,7 @@ void AdController::TimeScaleValue(float val) {
 void AdController::PromptRateMenu(bool ratePopUp) {
   if (!AdConstants::shouldDisplayRateMenu()) return;
   (void)ratePopUp;
+  DestroyBannerAd(BannerAdTypes::NATIVE);
   if (reviewDialogMethod) reviewDialogMethod();
 }
 
@@ -536,4 +545,5 @@ void RegisterAdTypes() {
   RegisterDeviceSettingsTypes();
   RegisterConsentTypes();
   VeltromaInternetAvailability::RegisterConnectivityTypes();
+  RegisterAdCompanionTypes();
 }

@@ -17,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/banner_types.h"
 #include "ads/connectivity.h"
 #include "engine/core/behaviour.h"
 
+class BannerBgManager;
+class CrossPromoManager;
+class InappReviewManager;
 class DeviceSettingsManager;
 class VeltromaAnalysisManager;
 namespace services {
@@ -145,6 +149,88 @@ class AdController : public engine::Behaviour {
   bool IsInterstitialAdAvailable() const;
   void ShowAd(AdType type);
 
+  // ---- banners (banner_ads.cpp): one view per kind, created on the first request, reused by
+  // later ones; hiding keeps a view, destroying forgets it.
+  std::shared_ptr<services::BannerView> bannerView, adaptiveBannerView, nativeBannerView;
+  bool isBannerAdBeingRequested = false, isAdaptiveBannerBeingRequested = false,
+       isNativeBannerAdBeingRequested = false;
+  services::BannerView::Position banner_Position = services::BannerView::Position::Top,
+                                 adaptiveBannerPosition = services::BannerView::Position::Bottom,
+                                 nativebannerPosition = services::BannerView::Position::BottomLeft;
+  bool HasSmartbanner = false;
+  services::AdSize Banner_adSize, adaptiveBanner_Adsize;
+  engine::Ref<BannerBgManager> bannerBGScript;
+  // Raised when they have a subscriber.
+  static inline std::function<void()> bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod,
+      adaptiveBannerLoadingSuccessfulMethod, adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod,
+      nativeBannerLoadingFailedMethod;
+  std::shared_ptr<services::BannerView> BannerView() const { return bannerView; }
+  void BannerView(std::shared_ptr<services::BannerView> view) { bannerView = std::move(view); }
+  bool IsBannerAdBeingRequested() const { return isBannerAdBeingRequested; }
+  bool IsAdaptiveBannerBeingRequested() const { return isAdaptiveBannerBeingRequested; }
+  bool IsNativeBannerAdBeingRequested() const { return isNativeBannerAdBeingRequested; }
+  void ShowBannerAd(BannerAdTypes type);
+  void ShowBannerAd();
+  void showNativeBannerAd();
+  void ShowBanner() { ShowBannerAd(BannerAdTypes::BANNER); }
+  void ShowAdaptivebanner() { ShowBannerAd(BannerAdTypes::ADAPTIVE); }
+  void ShowAdaptiveBannerAd() { ShowBannerAd(BannerAdTypes::ADAPTIVE); }
+  void ShowNativebanner() { ShowBannerAd(BannerAdTypes::NATIVE); }
+  void HideBannerAd(BannerAdTypes type);
+  void HideBannerAd() { HideBannerAd(BannerAdTypes::BANNER); }
+  void Hidebanner() { HideBannerAd(BannerAdTypes::BANNER); }
+  void HideAdaptiveBannerAd() { HideBannerAd(BannerAdTypes::ADAPTIVE); }
+  void HideAdaptivebanner() { HideBannerAd(BannerAdTypes::ADAPTIVE); }
+  void hideNativeBannerAd() { HideBannerAd(BannerAdTypes::NATIVE); }
+  void HideNativebanner() { HideBannerAd(BannerAdTypes::NATIVE); }
+  void DestroyBannerAd(BannerAdTypes type);
+  void DestroyBanner() { DestroyBannerAd(BannerAdTypes::BANNER); }
+  void DestroyAdatvebanner() { DestroyBannerAd(BannerAdTypes::ADAPTIVE); }
+  void DestroyNativebanner() { DestroyBannerAd(BannerAdTypes::NATIVE); }
+  void DestroySdkBannerAd();
+  void DestroySdkAdaptiveAd();
+  void DestroySdkNativeAd();
+  void HideSdkBannerAd();
+  void HideSdkAdaptiveBannerAd();
+  void HideSdkNativeAd();
+  bool IsBannerAdAvailable() const { return static_cast<bool>(bannerView); }
+  bool IsSdkBannerAvailable() const { return static_cast<bool>(bannerView); }
+  bool IsAdaptiveBannerAdAvailable() const { return static_cast<bool>(adaptiveBannerView); }
+  bool IsSdkAdaptiveBannerAvailable() const { return static_cast<bool>(adaptiveBannerView); }
+  bool IsNativeBannerAdAvailable() const { return static_cast<bool>(nativeBannerView); }
+  bool IsSdkNativeBannerAvailable() const { return static_cast<bool>(nativeBannerView); }
+  void RequestBannerAd();
+  void RequestAdaptiveBannerAd();
+  void RequestNativeBannerAd(float width, int position);  // both arguments are ignored
+  void ListenToAdEventsNormalBanner();
+  void ListenToAdEventsAdaptiveBannerAd();
+  void ListenToAdEventsNativeBannerAd();
+  struct AdRequest {};
+  AdRequest CreateAdRequest() const { return {}; }
+  void BannerAdLoadingSuccessful();
+  void BannerLoadingFailed();
+  void AdaptiveBannerAdLoadingSuccessful();
+  void AdaptiveBannerLoadingFailed();
+  void NativeBannerShow();
+  void NativeBannerLoadingFailed();
+  // The ad reports of banners and promotions: to the analytics manager when it exists (and to
+  // reportObserver as ("AdAnalysis", name) / ("PaidAdAnalytics", name)).
+  void AdAnalysis(const std::string& adType);
+  void PaidAdAnalytics(const std::string& adType, const services::ResponseInfo& info,
+                       const services::AdValue& value);
+
+  // ---- companions on the controller's object (banner_ads.cpp): the banner painter, the
+  // cross-promotions and the in-app review, found or added at creation.
+  engine::Ref<CrossPromoManager> crossPromoManager;
+  engine::Ref<InappReviewManager> iapInstance;
+  void AttachCompanions();
+
+  // ---- cross-promotion close (cross_promo_dialog.cpp): what a closed promotion raises. The
+  // full-screen ads raise the same events; where both are built, keep one declaration.
+  AdType cur_AdType = AdType::STATIC;
+  static inline std::function<void()> staticAdClosedMethod, videoAdClosedMethod, gaveRewardMethod;
+  void GaveReward();
+
   template <class V>
   void Fields(V& v) {
     v("ANDROID_AppID", ANDROID_AppID);
@@ -183,6 +269,11 @@ class AdController : public engine::Behaviour {
     v("showCrossPromotions", showCrossPromotions);
     v("showBannerBackground", showBannerBackground);
     v("analyticsHandler", analyticsHandler);
+    // banners
+    v("banner_Position", banner_Position);
+    v("adaptiveBannerPosition", adaptiveBannerPosition);
+    v("nativebannerPosition", nativebannerPosition);
+    v("HasSmartbanner", HasSmartbanner);
   }
 
  private:
@@ -198,7 +289,14 @@ class AdController : public engine::Behaviour {
   bool internetChecked_ = false;  // OnInternetProcessComplete has run
   int low_memory_subscription_ = 0;
   std::shared_ptr<services::FullScreenAd> staticAd_, interstitialAd_;
+  // banners (banner_ads.cpp)
+  void SizeBackground(BannerAdTypes type, const services::BannerView* view);
+  void DefaultBackground(BannerAdTypes type);
+  void ClearBackground(BannerAdTypes type);
   bool staticLoading_ = false, interstitialLoading_ = false;
 };
 
 void RegisterAdTypes();
+// The controller's banner and cross-promotion operations, and the types of its companions
+// (banner painter, cross-promotions, rate dialog, memory housekeeper).
+void RegisterAdCompanionTypes();

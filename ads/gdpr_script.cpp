@@ -5,10 +5,24 @@
 #include "engine/scene_file/field_reader.h"
 #include "services/consent.h"
 
+namespace {
+bool g_start_sequence = false;  // the start sequence's splash asks this run
+bool g_awaiting = false;        // and its request has not been answered yet
+}  // namespace
+
+void GDPRScript::StartSequenceAsks() {
+  if (g_start_sequence) return;
+  g_start_sequence = true;
+  g_awaiting = true;
+}
+bool GDPRScript::AwaitingConsentAnswer() { return g_awaiting; }
+void GDPRScript::ResetStatics() { g_start_sequence = g_awaiting = false; }
+
 void GDPRScript::Start() {
   // A second ad controller (and its consent request) is on its way out.
   for (engine::SceneObject* o = scene_object(); o; o = o->parent())
     if (o->destroy_queued()) return;
+  if (onlyWithoutStartSequence && g_start_sequence) return;
   services::ConsentRequestParameters parameters;
   parameters.TagForUnderAgeOfConsent = false;
   if (debugInEEA) parameters.debug_settings.geography = services::DebugGeography::EEA;
@@ -21,12 +35,21 @@ void GDPRScript::Start() {
 }
 
 void GDPRScript::OnConsentInfoUpdated(std::string error) {
+  // The status is settled now: where no form is needed the ads start as they would have, had
+  // they not waited for this answer (the start-up path has usually asked already).
+  const bool was_awaiting = g_awaiting;
+  g_awaiting = false;
   if (!error.empty()) {
     engine::LogError("Consent information update failed: " + error.substr(0, 200));
     if (AdController* c = AdController::instance()) c->InitializeAdSdk();
     return;
   }
-  if (services::ConsentInformation::Instance().IsConsentFormAvailable()) LoadConsentForm();
+  if (services::ConsentInformation::Instance().IsConsentFormAvailable()) {
+    LoadConsentForm();
+    return;
+  }
+  if (was_awaiting)
+    if (AdController* c = AdController::instance()) c->InitializeAdSdk();
 }
 
 void GDPRScript::LoadConsentForm() {
@@ -43,7 +66,11 @@ void GDPRScript::OnLoadConsentForm(std::shared_ptr<services::ConsentForm> form, 
     return;
   }
   _consentForm = std::move(form);
-  if (services::ConsentInformation::Instance().status() != services::ConsentStatus::Required) return;
+  if (services::ConsentInformation::Instance().status() != services::ConsentStatus::Required) {
+    // Answered on an earlier run: nothing to ask, and the ads may start (once per run).
+    if (AdController* c = AdController::instance()) c->InitializeAdSdk();
+    return;
+  }
   engine::Ref<GDPRScript> self(this);
   _consentForm->Show([self](const std::string& show_error) {
     if (GDPRScript* s = self.get()) s->OnShowForm(show_error);

@@ -18,6 +18,15 @@ class GDPRScript : public engine::Behaviour {
 
   std::string testDeviceId;  // the consent test device (a setting)
   bool debugInEEA = false;   // debug geography: act as if the device were in the EEA
+  // The controller's own request, for runs that start past the start sequence (--scene Home):
+  // it stands down when the start sequence's splash asks instead.
+  bool onlyWithoutStartSequence = false;
+
+  // The start sequence runs this time: its splash will ask, and until the consent service has
+  // answered that request the ads network waits (InitializeAdSdk returns).
+  static void StartSequenceAsks();
+  static bool AwaitingConsentAnswer();
+  static void ResetStatics();
   std::shared_ptr<services::ConsentForm> _consentForm;
 
   void Start() override;
@@ -30,6 +39,7 @@ class GDPRScript : public engine::Behaviour {
   void Fields(V& v) {
     v("testDeviceId", testDeviceId);
     v("debugInEEA", debugInEEA);
+    v("onlyWithoutStartSequence", onlyWithoutStartSequence);
   }
 };
 

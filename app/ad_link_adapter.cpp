@@ -19,10 +19,18 @@ class AdLinkAdapter final : public AdLink {
     if (AdController* c = controller_.get()) c->ShowAd(static_cast<AdController::AdType>(type));
   }
   void ShowAppOpenAdAtFirstTimeIfAvailable() override { NotYet("ShowAppOpenAdAtFirstTimeIfAvailable"); }
-  void ShowBannerAd() override { NotYet("ShowBannerAd"); }
-  void HideBannerAd(BannerAdTypes) override { NotYet("HideBannerAd"); }
-  void showNativeBannerAd() override { NotYet("showNativeBannerAd"); }
-  void hideNativeBannerAd() override { NotYet("hideNativeBannerAd"); }
+  void ShowBannerAd() override {
+    if (AdController* c = controller_.get()) c->ShowBannerAd();
+  }
+  void HideBannerAd(BannerAdTypes type) override {
+    if (AdController* c = controller_.get()) c->HideBannerAd(static_cast<AdController::BannerAdTypes>(type));
+  }
+  void showNativeBannerAd() override {
+    if (AdController* c = controller_.get()) c->showNativeBannerAd();
+  }
+  void hideNativeBannerAd() override {
+    if (AdController* c = controller_.get()) c->hideNativeBannerAd();
+  }
   void CheckMyInternet() override {
     if (AdController* c = controller_.get()) c->CheckMyInternet();
   }
@@ -48,8 +56,7 @@ class AdLinkAdapter final : public AdLink {
     static bool told = false;
     if (told) return;
     told = true;
-    engine::Log(std::string("AdLink.") + what +
-                ": banners and rewarded ads are not offered in this build yet");
+    engine::Log(std::string("AdLink.") + what + ": rewarded ads are not offered in this build yet");
   }
   engine::Ref<AdController> controller_;
 };

@@ -15,7 +15,7 @@
 namespace app {
 namespace {
 
-const std::vector<std::string> kBuildScenes = {"Splash", "Home", "Sablewick"};
+const std::vector<std::string> kBuildScenes = {"Privacy", "SplashScreen", "Splash", "Home", "Sablewick"};
 
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;

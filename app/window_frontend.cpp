@@ -213,7 +213,11 @@ class WindowFrontend final : public Frontend {
         ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         engine::render::PaintUi(*ui, *canvas_, engine_->time().unscaled_time);
       }
+      // The UI canvas's scale (reference 1280x720) is the density banners and other dp sizes use.
+      engine::platform::SetScreenDpi(160.0f * std::min(w / 1280.0f, h / 720.0f));
+      engine::render::SetGuiCanvas(canvas_.get());
       engine_->RunGuiPass();
+      engine::render::SetGuiCanvas(nullptr);
       canvas_->Render();
     }
     if (!pending_shot_.empty()) {

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/device.h"
+#include "engine/ui/ui_system.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
 
@@ -247,6 +249,7 @@ void FullScreenAd::Click() {
 // ---- BannerView
 
 void BannerView::Show() {
+  hidden_ = false;
   if (!loaded_.load() || destroyed_.load()) return;
   visible_ = true;
   if (impressed_.exchange(true)) return;
@@ -263,6 +266,34 @@ void BannerView::Destroy() {
   destroyed_ = true;
   visible_ = false;
 }
+
+void BannerView::Click() {
+  if (!visible_.load() || destroyed_.load()) return;
+  auto self = shared_from_this();
+  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Show)], [self] {
+    if (self->OnAdClicked) self->OnAdClicked();
+    if (self->OnAdFullScreenContentOpened) self->OnAdFullScreenContentOpened();
+    if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();
+  });
+}
+
+namespace {
+float ScreenWidthPixels() {
+  if (engine::ui::UiSystem* ui = engine::ui::UiSystem::Current()) return ui->screen_size().x;
+  return 1280;
+}
+float Pixels(int dp) { return static_cast<float>(dp) * engine::platform::ScreenDpi() / 160.0f; }
+}  // namespace
+
+AdSize AdSize::GetLandscapeAnchoredAdaptiveBannerAdSizeWithWidth(int width_dp) {
+  // Landscape anchored banners are a little lower than portrait ones: 10% of the width, 32 to 90 dp.
+  return {std::max(width_dp, 0), std::clamp(width_dp / 10, 32, 90), false};
+}
+
+float BannerView::GetWidthInPixels() const {
+  return size_.full_width ? ScreenWidthPixels() : Pixels(size_.width);
+}
+float BannerView::GetHeightInPixels() const { return Pixels(size_.height); }
 
 // ---- AdsNetwork
 
@@ -378,10 +409,16 @@ void AdsNetwork::Load(AdFormat format, const std::string& unit_id, FullScreenLoa
   });
 }
 
-std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id,
+std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id, AdSize size,
                                                    BannerView::Position position) {
   ++load_requests_;
-  std::shared_ptr<BannerView> view(new BannerView(timer_, unit_id, position, config_.worker_thread));
+  std::shared_ptr<BannerView> view(new BannerView(timer_, unit_id, size, position, config_.worker_thread));
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(banners_, [](const std::weak_ptr<BannerView>& w) { return w.expired(); });
+    banners_.push_back(view);
+    view->creative_ = next_creative_++;
+  }
   const double delay = NextLatency();
   std::optional<AdError> error;
   if (unit_id.empty())
@@ -412,9 +449,20 @@ std::shared_ptr<BannerView> AdsNetwork::LoadBanner(const std::string& unit_id,
       return;
     }
     view->loaded_ = true;
+    // A banner view appears as soon as it has loaded, unless its owner hid it meanwhile.
+    if (!view->hidden_.load()) view->Show();
     if (view->OnBannerAdLoaded) view->OnBannerAdLoaded();
   });
   return view;
+}
+
+std::vector<std::shared_ptr<BannerView>> AdsNetwork::VisibleBanners() const {
+  std::vector<std::shared_ptr<BannerView>> out;
+  std::lock_guard lock(mutex_);
+  for (const std::weak_ptr<BannerView>& w : banners_)
+    if (std::shared_ptr<BannerView> v = w.lock(); v && v->loaded() && v->visible() && !v->destroyed())
+      out.push_back(std::move(v));
+  return out;
 }
 
 std::shared_ptr<FullScreenAd> AdsNetwork::ShowingAd() const {

@@ -145,38 +145,68 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   std::function<void(const std::string&, double)> reward_;
 };
 
-// One banner view: loaded once, then shown, hidden or destroyed by its owner.
+// A banner size in density-independent units (dp). `full_width` sizes follow the screen width.
+struct AdSize {
+  int width = 0, height = 0;
+  bool full_width = false;
+  static AdSize Banner() { return {320, 50, false}; }
+  static AdSize SmartBanner() { return {0, 50, true}; }
+  static AdSize MediumRectangle() { return {300, 250, false}; }
+  // The anchored adaptive size for a landscape screen `width_dp` wide.
+  static AdSize GetLandscapeAnchoredAdaptiveBannerAdSizeWithWidth(int width_dp);
+};
+
+// One banner view: loaded once, then shown, hidden or destroyed by its owner. While it is
+// loaded and visible the network's overlay draws it in the game window at its anchor.
 class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
-  enum class Position { Top, Bottom };
+  enum class Position { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
   std::function<void()> OnBannerAdLoaded;
   std::function<void(const AdError&)> OnBannerAdLoadFailed;
   std::function<void(const AdValue&)> OnAdPaid;
   std::function<void()> OnAdImpressionRecorded;
+  std::function<void()> OnAdClicked;
+  std::function<void()> OnAdFullScreenContentOpened;
+  std::function<void()> OnAdFullScreenContentClosed;
 
   const std::string& unit_id() const { return unit_id_; }
   Position position() const { return position_; }
+  const AdSize& size() const { return size_; }
+  // The view's size in pixels on this screen (dp x dpi / 160; full-width sizes: the screen width).
+  float GetWidthInPixels() const;
+  float GetHeightInPixels() const;
   bool loaded() const { return loaded_.load(); }
   bool visible() const { return visible_.load(); }
+  bool destroyed() const { return destroyed_.load(); }
   const ResponseInfo& GetResponseInfo() const { return response_; }
+  // Which of the configured banner creatives it shows.
+  size_t creative() const { return creative_; }
   // The first Show of a loaded banner records the impression and its paid value.
   void Show();
-  void Hide() { visible_ = false; }
+  void Hide() {
+    hidden_ = true;
+    visible_ = false;
+  }
   void Destroy();
+  // The viewer tapped it: the click, then the landing page opened and closed.
+  void Click();
 
  private:
   friend class AdsNetwork;
-  BannerView(std::shared_ptr<detail::Timer> timer, std::string unit_id, Position position, const bool* worker)
-      : timer_(std::move(timer)), unit_id_(std::move(unit_id)), position_(position) {
+  BannerView(std::shared_ptr<detail::Timer> timer, std::string unit_id, AdSize size, Position position,
+             const bool* worker)
+      : timer_(std::move(timer)), unit_id_(std::move(unit_id)), size_(size), position_(position) {
     std::copy(worker, worker + static_cast<int>(CallbackKind::Count), worker_);
   }
   std::shared_ptr<detail::Timer> timer_;
   std::string unit_id_;
+  AdSize size_;
   Position position_;
   bool worker_[static_cast<int>(CallbackKind::Count)];
   ResponseInfo response_;
   AdValue value_;
-  std::atomic<bool> loaded_{false}, visible_{false}, destroyed_{false}, impressed_{false};
+  size_t creative_ = 0;
+  std::atomic<bool> loaded_{false}, visible_{false}, destroyed_{false}, impressed_{false}, hidden_{false};
 };
 
 using FullScreenLoadCallback = std::function<void(std::shared_ptr<FullScreenAd> ad, const AdError* error)>;
@@ -210,7 +240,10 @@ class AdsNetwork {
   void Load(AdFormat format, const std::string& unit_id, FullScreenLoadCallback done);
   int load_requests() const { return load_requests_.load(); }
   // A banner view for `unit_id`, loading now; its load events answer once, on the main thread.
-  std::shared_ptr<BannerView> LoadBanner(const std::string& unit_id, BannerView::Position position);
+  std::shared_ptr<BannerView> LoadBanner(const std::string& unit_id, AdSize size,
+                                         BannerView::Position position);
+  // The banner views loaded, visible and not destroyed, oldest first (the overlay draws them).
+  std::vector<std::shared_ptr<BannerView>> VisibleBanners() const;
 
   // The full-screen ad on screen now, if any (the on-screen panel draws it).
   std::shared_ptr<FullScreenAd> ShowingAd() const;
@@ -230,6 +263,8 @@ class AdsNetwork {
   std::atomic<bool> initialized_{false};
   std::atomic<int> load_requests_{0};
   uint64_t next_response_ = 1;
+  size_t next_creative_ = 0;
+  std::vector<std::weak_ptr<BannerView>> banners_;
 };
 
 }  // namespace services

@@ -6,6 +6,7 @@
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
 #include "engine/scene_file/field_reader.h"
+#include "services/banner_ad_overlay.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
 
@@ -138,6 +139,7 @@ void RegisterServiceTypes() {
       .Op("Accept", &ConsentFormPanel::Accept)
       .Op("Decline", &ConsentFormPanel::Decline);
   RegisterFullScreenAdTypes();
+  RegisterBannerOverlayTypes();
 }
 
 }  // namespace services

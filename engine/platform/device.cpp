@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -177,6 +179,15 @@ void ResetDeviceCache() {
   s.facts.reset();
   s.graphics_name = "unknown";
   s.graphics_memory_mb = 0;
+}
+
+namespace {
+std::atomic<float> g_screen_dpi{160.0f};
+}  // namespace
+
+float ScreenDpi() { return g_screen_dpi.load(); }
+void SetScreenDpi(float dpi) {
+  if (std::isfinite(dpi) && dpi > 0) g_screen_dpi = dpi;
 }
 
 }  // namespace engine::platform

@@ -28,6 +28,12 @@ void SetDeviceOverride(const std::optional<DeviceInfo>& info);
 // folder changed, in tests). The renderer's report is forgotten too.
 void ResetDeviceCache();
 
+// The screen's density in dots per inch, which turns sizes in density-independent units into
+// pixels (px = dp x dpi / 160). 160 until the front end tells it; the window front end sets
+// the density its UI is drawn at, so placements in dp scale with the window.
+float ScreenDpi();
+void SetScreenDpi(float dpi);
+
 // Helpers the above are made of, exposed for tests.
 // The PRETTY_NAME of an os-release text, unquoted; empty when absent.
 std::string OsReleasePrettyName(const std::string& os_release);

@@ -481,4 +481,11 @@ Vec2 NullCanvas2D::MeasureText(std::string_view text, float size_px, float wrap_
   return MeasureLines(fonts_->lines, size_px);
 }
 
+namespace {
+Canvas2D* g_gui_canvas = nullptr;  // main thread only
+}  // namespace
+
+Canvas2D* GuiCanvas() { return g_gui_canvas; }
+void SetGuiCanvas(Canvas2D* canvas) { g_gui_canvas = canvas; }
+
 }  // namespace engine::render

@@ -114,6 +114,11 @@ class GlCanvas2D final : public Canvas2D {
   std::unique_ptr<State> state_;
 };
 
+// The canvas behaviours draw on in the immediate-mode GUI pass (Behaviour::OnGui): set by the
+// window front end around that pass, null outside it and in headless runs.
+Canvas2D* GuiCanvas();
+void SetGuiCanvas(Canvas2D* canvas);
+
 class NullCanvas2D final : public Canvas2D {
  public:
   explicit NullCanvas2D(Vec2 size = {1280, 720}, float base_font_px = 32);

@@ -1,6 +1,6 @@
-// The program started as a player starts it, without --scene, from a fresh data folder: the
-// menu flow script walks splash, menu, settings, store and Play into the hideout, and the
-// first-time coins are saved at the end.
+// The program started at its loading splash ("Splash", where the start sequence of
+// start_sequence.txt ends) from a fresh data folder: the menu flow script walks splash, menu,
+// settings, store and Play into the hideout, and the first-time coins are saved at the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,8 +33,8 @@ TEST(MenuFlow, AFirstStartGoesFromTheSplashThroughTheMenuIntoTheHideout) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--data-dir", data.c_str(), "--script",
-          SW_TEST_FIXTURES "/scripts/menu_flow.txt", static_cast<char*>(nullptr));
+    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--scene", "Splash", "--data-dir", data.c_str(),
+          "--script", SW_TEST_FIXTURES "/scripts/menu_flow.txt", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -137,7 +137,8 @@ TEST_F(AdsNetworkTest, AShownRewardedAdReportsItsEventsFromTheConfiguredThreads)
 TEST_F(AdsNetworkTest, BannerViewsLoadOnceAndPayOnTheirFirstShow) {
   AdsNetwork network(Config(1, 9));
   Init(network);
-  auto view = network.LoadBanner("unit-b", services::BannerView::Position::Bottom);
+  auto view =
+      network.LoadBanner("unit-b", services::AdSize::Banner(), services::BannerView::Position::Bottom);
   std::atomic<int> loaded{0}, failed{0}, impressions{0};
   view->OnBannerAdLoaded = [&] { ++loaded; };
   view->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
@@ -154,7 +155,7 @@ TEST_F(AdsNetworkTest, BannerViewsLoadOnceAndPayOnTheirFirstShow) {
   EXPECT_EQ(impressions, 1);
   EXPECT_EQ(failed, 0);
 
-  auto empty = network.LoadBanner("", services::BannerView::Position::Top);
+  auto empty = network.LoadBanner("", services::AdSize::Banner(), services::BannerView::Position::Top);
   empty->OnBannerAdLoadFailed = [&](const services::AdError&) { ++failed; };
   ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
   EXPECT_FALSE(empty->loaded());

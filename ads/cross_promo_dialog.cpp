@@ -1,0 +1,207 @@
+// The promotion on screen and the rotating promotion tiles.
+#include <cmath>
+
+#include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
+#include "ads/banner_bg_manager.h"
+#include "ads/cross_promo_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene_file/reflect.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_rect.h"
+
+// ---- what a closed promotion raises on the controller
+
+void AdController::GaveReward() {
+  if (gaveRewardMethod) gaveRewardMethod();
+}
+
+// ---- the dialog
+
+namespace {
+
+void Show(engine::SceneObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+template <class C>
+void Show(const engine::Ref<C>& c, bool on) {
+  if (C* p = c.get()) Show(p->scene_object(), on);
+}
+
+}  // namespace
+
+void CrossPromotionDialog::SetCrossPromotion(const CrossPromoCreater& card) {
+  AdController* c = AdController::instance();
+  using P = services::BannerView::Position;
+  const engine::Vec2 screen = BannerBgManager::ScreenSize();
+  const bool landscape = screen.x >= screen.y;
+  engine::ui::UiRect* rect = crossPromoObj ? crossPromoObj->GetComponent<engine::ui::UiRect>() : nullptr;
+  const P native = c ? c->nativebannerPosition : P::Center;
+  if (rect && landscape && native == P::BottomLeft) {
+    rect->anchor_min = rect->anchor_max = {1, 0.5f};
+    rect->pivot = {1, 0.5f};
+    rect->anchored_position = {-60, 0};
+  } else if (rect && landscape && native == P::BottomRight) {
+    rect->anchor_min = rect->anchor_max = {0, 0.5f};
+    rect->pivot = {0, 0.5f};
+    rect->anchored_position = {60, 0};
+  } else {
+    if (c) c->hideNativeBannerAd();
+    if (!hooked_native_) {
+      // While the promotion is up a native banner that shows is hidden again.
+      hooked_native_ = true;
+      engine::Ref<CrossPromotionDialog> self(this);
+      std::function<void()> before = AdController::nativeBannerShowMethod;
+      AdController::nativeBannerShowMethod = [self, before] {
+        if (before) before();
+        if (CrossPromotionDialog* d = self.get()) d->HideNativeBanner();
+      };
+      previous_native_ = std::move(before);
+    }
+    if (rect) {
+      rect->anchor_min = rect->anchor_max = rect->pivot = {0.5f, 0.5f};
+      rect->anchored_position = {0, 0};
+    }
+  }
+  Show(crossPromoObj.get(), true);
+
+  if (engine::ui::Image* i = crossImage.get()) i->SetPicture(card.sprite_Promo);
+  if (engine::ui::Image* i = img_BG.get()) i->SetPicture(card.sprite_BG);
+  if (engine::ui::Image* i = img_Icon.get()) i->SetPicture(card.sprite_Icon);
+  if (engine::ui::TextLabel* t = txt_Title.get()) t->SetText(card.game_Title);
+  if (engine::ui::TextLabel* t = txt_Discription.get()) t->SetText(card.game_Discription);
+  bundleId = card.bundle_Id;
+  appID = card.ios_GameID;
+  isRewarded = card.isRewarded;
+
+  engine::Ref<CrossPromotionDialog> self(this);
+  if (engine::ui::Button* b = btn_Get.get()) {
+    b->on_click.RemoveAllListeners();
+    b->on_click.AddListener([self] {
+      if (CrossPromotionDialog* d = self.get()) d->GetGame();
+    });
+  }
+  if (engine::ui::Button* b = btn_Cross.get()) {
+    b->on_click.RemoveAllListeners();
+    b->on_click.AddListener([self] {
+      if (CrossPromotionDialog* d = self.get()) d->CloseAd();
+    });
+  }
+  if (isRewarded) StartTask(StartRewarded());
+}
+
+engine::Task CrossPromotionDialog::StartRewarded() {
+  Show(rewardedTimer, true);
+  Show(giftIcon.get(), true);
+  Show(closeText, false);
+  if (engine::ui::Button* b = btn_Cross.get()) b->SetInteractable(false);
+  if (engine::ui::Button* b = btn_cross_Menu.get()) b->SetInteractable(false);
+  if (engine::ui::Image* i = crossImage.get()) i->SetAlpha(0.5f);
+  for (int count = 5; count >= 0; --count) {
+    if (engine::ui::TextLabel* t = rewardedTimer.get())
+      t->SetText("REWARD IN " + std::to_string(count) + "s");
+    co_await engine::WaitForRealSeconds{1};
+  }
+  Show(rewardedTimer, false);
+  Show(giftIcon.get(), false);
+  Show(closeText, true);
+  if (engine::ui::Button* b = btn_Cross.get()) b->SetInteractable(true);
+  if (engine::ui::Button* b = btn_cross_Menu.get()) b->SetInteractable(true);
+  if (engine::ui::Image* i = crossImage.get()) i->SetAlpha(1);
+}
+
+void CrossPromotionDialog::GetGame() { OpenStorePage(bundleId); }
+
+void CrossPromotionDialog::CloseAd() {
+  if (closed_) return;  // a second click in the same frame
+  closed_ = true;
+  if (CrossPromoManager* m = CrossPromoManager::instance()) m->DestroyCrossPromotion();
+  AdController* c = AdController::instance();
+  if (!c) return;
+  if (isRewarded) {
+    c->GaveReward();
+  } else if (c->cur_AdType == AdController::AdType::STATIC) {
+    if (AdController::staticAdClosedMethod) AdController::staticAdClosedMethod();
+  } else if (c->cur_AdType == AdController::AdType::INTERSTITIAL) {
+    if (AdController::videoAdClosedMethod) AdController::videoAdClosedMethod();
+  }
+}
+
+void CrossPromotionDialog::HideNativeBanner() {
+  if (AdController* c = AdController::instance()) c->HideSdkNativeAd();
+}
+
+void CrossPromotionDialog::OnDisable() {
+  if (!hooked_native_) return;
+  hooked_native_ = false;
+  AdController::nativeBannerShowMethod = std::move(previous_native_);
+  previous_native_ = nullptr;
+}
+
+// ---- widgets
+
+void AdWidget::OnEnable() {
+  StopAllTasks();
+  StartTask(Cycle());
+}
+
+int AdWidget::NextCard() {
+  CrossPromoManager* m = CrossPromoManager::instance();
+  if (!m) return -1;
+  const std::vector<CrossPromoCreater>& cards = m->GetCrossPromotions();
+  for (size_t tried = 0; tried < cards.size(); ++tried) {
+    const int i = next_ % static_cast<int>(cards.size());
+    next_ = (i + 1) % static_cast<int>(cards.size());
+    if (!AdConstants::IsCurrentPackageAvailable(cards[static_cast<size_t>(i)].bundle_Id)) return i;
+  }
+  return -1;
+}
+
+engine::Task AdWidget::Cycle() {
+  for (;;) {
+    current = NextCard();
+    Show(tile.get(), false);
+    if (current < 0) {
+      co_await engine::WaitForRealSeconds{1};  // no card yet (or all installed): look again
+      continue;
+    }
+    const CrossPromoCreater card =
+        CrossPromoManager::instance()->GetCrossPromotions()[static_cast<size_t>(current)];
+    if (engine::ui::Image* i = icon.get()) i->SetPicture(card.sprite_Icon);
+    if (engine::ui::TextLabel* t = title.get()) t->SetText(card.game_Title);
+    if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(false);
+    co_await engine::WaitForRealSeconds{std::isfinite(firstWait) ? firstWait : 0.2f};
+    Show(tile.get(), true);
+    co_await engine::WaitForRealSeconds{std::isfinite(enableAfter) ? enableAfter : 1};
+    if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(true);
+    co_await engine::WaitForRealSeconds{std::isfinite(shownFor) && shownFor > 0 ? shownFor : 60};
+    if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(false);
+  }
+}
+
+void AdWidget::Download() {
+  CrossPromoManager* m = CrossPromoManager::instance();
+  if (!m || current < 0 || current >= static_cast<int>(m->GetCrossPromotions().size())) {
+    engine::LogWarning("AdWidget.Download: no promotion tile is shown");
+    return;
+  }
+  if (AdController* c = AdController::instance()) c->AdAnalysis("CP_WIDGET");
+  OpenStorePage(m->GetCrossPromotions()[static_cast<size_t>(current)].bundle_Id);
+}
+
+void RegisterCrossPromoTypes() {
+  using engine::scene_file::RegisterComponent;
+  RegisterComponent<CrossPromoManager>()
+      .Op("ShowCrossPromotion", &CrossPromoManager::ShowCrossPromotion)
+      .Op("ShowCrossPromo", &CrossPromoManager::ShowCrossPromo)
+      .Op("DestroyCrossPromotion", &CrossPromoManager::DestroyCrossPromotion)
+      .Op("FetchCrossPromos", &CrossPromoManager::FetchCrossPromos);
+  RegisterComponent<CrossPromotionDialog>()
+      .Op("GetGame", &CrossPromotionDialog::GetGame)
+      .Op("CloseAd", &CrossPromotionDialog::CloseAd)
+      .Op("HideNativeBanner", &CrossPromotionDialog::HideNativeBanner);
+  RegisterComponent<AdWidget>().Op("Download", &AdWidget::Download);
+  RegisterComponent<VideoAdWidget>().Base<AdWidget>();
+}
