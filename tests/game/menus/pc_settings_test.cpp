@@ -19,8 +19,10 @@
 #include "engine/render/canvas2d.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_painter.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/menus/brightness_calibration.h"
+#include "game/menus/more_settings.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -330,6 +332,61 @@ TEST_F(BrightnessScreen, LargerTextGrowsLabelsOnlyWithinTheirBoxes) {
     EXPECT_LE(m.y, box.y + 0.5f);
   }
   EXPECT_GT(grown, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings page: a row waits for a key, the key binds the row shown (on either page of rows),
+// a refused key says why, and the reset brings the defaults back on the labels too.
+TEST_F(BrightnessScreen, TheKeysPageBindsTheRowShownOnEachPage) {
+  Load("Home");
+  Frames(2);
+  engine::SceneObject* more = Obj("/UI/Settings/Box/More");
+  more->parent()->parent()->SetActive(true);
+  more->parent()->SetActive(true);
+  more->SetActive(true);
+  auto* page = more->GetComponent<MoreSettings>();
+  ASSERT_NE(page, nullptr);
+  auto label = [&](const std::string& path) {
+    return Obj("/UI/Settings/Box/More/" + path)->GetComponent<engine::ui::TextLabel>()->text;
+  };
+  auto press = [&](const char* key) {
+    auto& in = engine::input::GetInput();
+    in.BeginFrame();
+    in.InjectKey(key, true);
+    engine.Step(1.0f / 60.0f);
+    in.BeginFrame();
+    in.InjectKey(key, false);
+    engine.Step(1.0f / 60.0f);
+  };
+  EXPECT_EQ(label("Bind4/Label"), "Use: E / PadA");
+  page->ListenForKey(4);
+  EXPECT_EQ(label("Bind4/Label"), "Use: press a key...");
+  press("F");
+  EXPECT_EQ(label("Message"), "F is already used by Flashlight");
+  EXPECT_EQ(label("Bind4/Label"), "Use: E / PadA");
+  page->ListenForKey(4);
+  press("T");
+  EXPECT_EQ(label("Bind4/Label"), "Use: T / PadA");
+  EXPECT_TRUE(engine::input::GetInput().Actions().BindingsTable().find("Interact=T,MouseLeft\n") !=
+              std::string::npos);
+
+  page->NextKeysPage();
+  EXPECT_EQ(label("KeysPage/Label"), "Keys 2/2 >");
+  EXPECT_EQ(label("Bind0/Label"), "Open door: R / PadRightShoulder");
+  page->ListenForKey(0);
+  press("Y");
+  EXPECT_EQ(label("Bind0/Label"), "Open door: Y / PadRightShoulder");
+  page->ListenForKey(8);  // no such row on a page
+  EXPECT_EQ(page->listening(), -1);
+
+  page->ResetKeys();
+  EXPECT_EQ(label("Bind0/Label"), "Open door: R / PadRightShoulder");
+  page->NextKeysPage();
+  EXPECT_EQ(label("KeysPage/Label"), "Keys 1/2 >");
+  EXPECT_EQ(label("Bind4/Label"), "Use: E / PadA");
 }
 
 }  // namespace
