@@ -79,10 +79,9 @@ class WindowFrontend final : public Frontend {
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
     input.SetWindowSize(window_.Width(), window_.Height());
-    // ---- frame limiter and the player's key bindings (both from the preference store)
+    // ---- frame limiter (from the preference store); the player's key bindings are applied by
+    // the game at every scene start, once its own actions exist
     const engine::platform::PreferenceStore& prefs = engine::platform::Preferences();
-    if (std::string bindings = prefs.GetString("KeyBindings"); !bindings.empty())
-      input.Actions().ApplyBindings(bindings);
     const int cap = prefs.GetInt("FrameRateCap", kDefaultFrameRateCap);
     frame_period_ = cap <= 0 ? Clock::duration::zero()
                              : std::chrono::duration_cast<Clock::duration>(

@@ -58,4 +58,8 @@ void SetMasterVolume(float volume) {
   if (Engine::Current()) GetAudio().system().SetMasterVolume(volume);
 }
 
+void SetBusVolume(int bus, float volume) {
+  if (Engine::Current()) GetAudio().system().SetBusVolume(bus, volume);
+}
+
 }  // namespace engine::audio

@@ -37,5 +37,6 @@ AudioModule& GetAudio();
 void SetListenerPaused(bool paused);
 bool ListenerPaused();
 void SetMasterVolume(float volume);
+void SetBusVolume(int bus, float volume);
 
 }  // namespace engine::audio

@@ -13,6 +13,7 @@ SourceId AudioSource::Ensure() {
   sys.SetVolume(id_, volume);
   sys.SetPitch(id_, pitch);
   sys.SetPriority(id_, priority);
+  sys.SetBus(id_, bus);
   if (loaded_clip_ != clip) {
     loaded_clip_ = clip;
     sys.SetClip(id_, clip.empty() ? AudioClip() : GetAudio().Clip(clip));

@@ -20,6 +20,7 @@ class AudioSource : public Behaviour {
   float volume = 1;
   float pitch = 1;  // playback rate, 0.25..4
   int priority = kDefaultPriority;
+  int bus = 0;  // the mixer bus it plays through (AudioSystem::SetBusVolume)
 
   void OnEnable() override;
   void OnDisable() override;
@@ -46,6 +47,7 @@ class AudioSource : public Behaviour {
     v("volume", volume);
     v("pitch", pitch);
     v("priority", priority);
+    v("bus", bus);
   }
 
  private:

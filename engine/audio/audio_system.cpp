@@ -169,7 +169,7 @@ void AudioSystem::Mix(float* out, int frames) {
     Voice& voice = voices_[static_cast<size_t>(v)];
     if (!voice.active || !Running(voice)) continue;
     const Source& s = sources_[voice.source];
-    float gain = s.mute ? 0.0f : s.volume * voice.gain * master_volume_;
+    float gain = s.mute ? 0.0f : s.volume * voice.gain * master_volume_ * bus_volume_[s.bus];
     if (gain <= 0) {  // silent: only the position moves
       if (!Advance(voice, frames)) EndVoice(v);
       continue;
@@ -413,6 +413,29 @@ void AudioSystem::SetMasterVolume(float volume) {
 float AudioSystem::MasterVolume() const {
   std::lock_guard lock(mutex_);
   return master_volume_;
+}
+
+void AudioSystem::SetBus(SourceId id, int bus) {
+  std::lock_guard lock(mutex_);
+  if (Source* s = Find(id)) s->bus = bus >= 0 && bus < kBusCount ? bus : 0;
+}
+
+int AudioSystem::Bus(SourceId id) const {
+  std::lock_guard lock(mutex_);
+  const Source* s = Find(id);
+  return s ? s->bus : 0;
+}
+
+void AudioSystem::SetBusVolume(int bus, float volume) {
+  if (bus < 0 || bus >= kBusCount) return;
+  std::lock_guard lock(mutex_);
+  bus_volume_[bus] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float AudioSystem::BusVolume(int bus) const {
+  if (bus < 0 || bus >= kBusCount) return 1;
+  std::lock_guard lock(mutex_);
+  return bus_volume_[bus];
 }
 
 }  // namespace engine::audio

@@ -33,6 +33,10 @@ constexpr int kHighestPriority = 0;
 constexpr int kLowestPriority = 256;
 constexpr int kDefaultPriority = 128;
 
+// Mixer buses: every source plays through one, and each bus has its own volume (the game
+// decides what a bus carries, e.g. music apart from effects).
+constexpr int kBusCount = 4;
+
 class AudioSystem {
  public:
   static constexpr int kDefaultVoices = 32;
@@ -111,6 +115,12 @@ class AudioSystem {
   bool ListenerPaused() const;
   void SetMasterVolume(float volume);  // clamped to 0..1
   float MasterVolume() const;
+  // A source's bus (outside 0..kBusCount-1: bus 0) and a bus's volume (clamped to 0..1; a bus
+  // outside the range changes nothing and reads as 1).
+  void SetBus(SourceId id, int bus);
+  int Bus(SourceId id) const;
+  void SetBusVolume(int bus, float volume);
+  float BusVolume(int bus) const;
 
  private:
   struct Source {
@@ -125,6 +135,7 @@ class AudioSystem {
     float pitch = 1;
     int priority = kDefaultPriority;
     int main_voice = -1;  // the voice playing `clip`, or -1
+    int bus = 0;
   };
   struct Voice {
     bool active = false;
@@ -157,6 +168,7 @@ class AudioSystem {
   uint64_t start_counter_ = 0;
   bool listener_paused_ = false;
   float master_volume_ = 1;
+  float bus_volume_[kBusCount] = {1, 1, 1, 1};
 
   AudioMode mode_ = AudioMode::Null;
   std::string driver_ = "null";

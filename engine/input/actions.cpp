@@ -70,7 +70,7 @@ ActionMap ActionMap::Defaults() {
   m.AddButtonKey("Headlights", "H");
   m.AddButtonKey("Sprint", "LeftShift");
   m.AddButtonKey("Sprint", "PadLeftStick");
-  m.AddButtonKey("Crouch", "LeftControl");  // not C: that is the crowbar's key
+  m.AddButtonKey("Crouch", "LeftControl");
   return m;
 }
 
@@ -151,25 +151,38 @@ std::vector<std::string_view> Split(std::string_view s, std::string_view separat
 
 bool IsPadKey(std::string_view key) { return key.substr(0, 3) == "Pad"; }
 
-// A key of a bindings table: known, and not a gamepad button (those stay as they are).
-bool UsableKey(std::string_view key, std::string_view entry) {
+// A key of a bindings table: known, and of the table's kind (gamepad buttons in the pad table,
+// keys and mouse buttons in the other).
+bool UsableKey(std::string_view key, std::string_view entry, bool pad) {
   if (key.empty()) return true;
   if (CanonicalKeyName(key).empty()) {
     LogWarning("Input: key bindings entry \"" + std::string(entry) + "\" names unknown key \"" +
                std::string(key) + "\"; entry skipped");
     return false;
   }
-  if (IsPadKey(CanonicalKeyName(key))) {
-    LogWarning("Input: key bindings entry \"" + std::string(entry) +
-               "\" names a gamepad button; entry skipped");
+  if (IsPadKey(CanonicalKeyName(key)) != pad) {
+    LogWarning("Input: key bindings entry \"" + std::string(entry) + "\" names " +
+               (pad ? "a key that is not a gamepad button" : "a gamepad button") + "; entry skipped");
     return false;
   }
   return true;
 }
 
+// An axis key part of the table's kind.
+bool PartOfKind(const AxisPart& p, bool pad) {
+  if (p.kind != AxisPart::Kind::Keys) return false;
+  const bool any_pad = IsPadKey(p.positive) || IsPadKey(p.negative);
+  return pad ? any_pad : !any_pad;
+}
+
 }  // namespace
 
-int ActionMap::ApplyBindings(std::string_view table) {
+int ActionMap::ApplyBindings(std::string_view table) { return ApplyTable(table, false); }
+int ActionMap::ApplyPadBindings(std::string_view table) { return ApplyTable(table, true); }
+std::string ActionMap::BindingsTable() const { return Table(false); }
+std::string ActionMap::PadBindingsTable() const { return Table(true); }
+
+int ActionMap::ApplyTable(std::string_view table, bool pad) {
   int applied = 0;
   for (std::string_view entry : Split(table, ";\n")) {
     if (entry.empty()) continue;
@@ -183,12 +196,13 @@ int ActionMap::ApplyBindings(std::string_view table) {
     const std::vector<std::string_view> keys = Split(entry.substr(eq + 1), ",");
     if (auto it = buttons_.find(name); it != buttons_.end()) {
       bool ok = true;
-      for (std::string_view k : keys) ok = ok && UsableKey(k, entry);
+      for (std::string_view k : keys) ok = ok && UsableKey(k, entry, pad);
       if (!ok) continue;
-      std::erase_if(it->second, [](const ButtonPart& p) { return !IsPadKey(p.key); });
+      std::erase_if(it->second, [pad](const ButtonPart& p) { return IsPadKey(p.key) == pad; });
       for (std::string_view k : keys)
         if (!k.empty())
-          it->second.push_back({std::string(CanonicalKeyName(k)), k == "MouseLeft" || k == "MouseRight"});
+          it->second.push_back(
+              {std::string(CanonicalKeyName(k)), !pad && (k == "MouseLeft" || k == "MouseRight")});
       ++applied;
     } else if (auto ax = axes_.find(name); ax != axes_.end()) {
       std::vector<std::pair<std::string_view, std::string_view>> pairs;
@@ -199,13 +213,11 @@ int ActionMap::ApplyBindings(std::string_view table) {
         const std::string_view pos = Trim(k.substr(0, slash));
         const std::string_view neg =
             slash == std::string_view::npos ? std::string_view() : Trim(k.substr(slash + 1));
-        ok = ok && UsableKey(pos, entry) && UsableKey(neg, entry);
+        ok = ok && UsableKey(pos, entry, pad) && UsableKey(neg, entry, pad);
         pairs.emplace_back(pos, neg);
       }
       if (!ok) continue;
-      std::erase_if(ax->second, [](const AxisPart& p) {
-        return p.kind == AxisPart::Kind::Keys && !IsPadKey(p.positive) && !IsPadKey(p.negative);
-      });
+      std::erase_if(ax->second, [pad](const AxisPart& p) { return PartOfKind(p, pad); });
       for (auto [pos, neg] : pairs) {
         AxisPart part;
         part.positive = std::string(CanonicalKeyName(pos));
@@ -220,19 +232,18 @@ int ActionMap::ApplyBindings(std::string_view table) {
   return applied;
 }
 
-std::string ActionMap::BindingsTable() const {
+std::string ActionMap::Table(bool pad) const {
   std::string out;
   for (const auto& [name, parts] : buttons_) {
     std::string keys;
     for (const ButtonPart& p : parts)
-      if (!IsPadKey(p.key)) keys += (keys.empty() ? "" : ",") + p.key;
+      if (IsPadKey(p.key) == pad) keys += (keys.empty() ? "" : ",") + p.key;
     out += name + "=" + keys + "\n";
   }
   for (const auto& [name, parts] : axes_) {
     std::string keys;
     for (const AxisPart& p : parts)
-      if (p.kind == AxisPart::Kind::Keys && !IsPadKey(p.positive) && !IsPadKey(p.negative))
-        keys += (keys.empty() ? "" : ",") + p.positive + "/" + p.negative;
+      if (PartOfKind(p, pad)) keys += (keys.empty() ? "" : ",") + p.positive + "/" + p.negative;
     if (!keys.empty()) out += name + "=" + keys + "\n";
   }
   return out;

@@ -50,7 +50,7 @@ class ActionMap {
   //   Cancel       Escape, PadB
   //   Objective    O
   //   Headlights   H
-  //   Sprint       LeftShift, left stick press; Crouch LeftControl
+  //   Sprint       LeftShift, left stick press; Crouch LeftControl (C is the crowbar)
   static ActionMap Defaults();
 
   // Rebinds the keyboard and mouse keys of actions from a bindings table (the player's
@@ -62,6 +62,11 @@ class ActionMap {
   int ApplyBindings(std::string_view table);
   // The table that gives the current keyboard and mouse keys back (for a settings screen).
   std::string BindingsTable() const;
+  // The same for gamepad buttons: an entry names "Pad..." buttons only and replaces the
+  // action's gamepad buttons (for an axis its button pairs, e.g. "MoveForward=PadUp/PadDown"),
+  // keeping its keys, sticks and triggers.
+  int ApplyPadBindings(std::string_view table);
+  std::string PadBindingsTable() const;
 
   void AddAxisKeys(const std::string& axis, std::string_view positive, std::string_view negative);
   void AddAxisGamepad(const std::string& axis, GamepadAxis pad, float scale = 1);
@@ -76,6 +81,9 @@ class ActionMap {
   std::vector<std::string> ButtonNames() const;
 
  private:
+  int ApplyTable(std::string_view table, bool pad);
+  std::string Table(bool pad) const;
+
   std::map<std::string, std::vector<AxisPart>, std::less<>> axes_;
   std::map<std::string, std::vector<ButtonPart>, std::less<>> buttons_;
 };

@@ -448,4 +448,14 @@ bool Input::GetButtonUp(std::string_view button) const {
   return AnyButtonKey(button, [](const KeyState& k) { return k.released; });
 }
 
+void Input::Rumble(float low, float high, uint32_t ms) {
+  auto strength = [](float v) {
+    return static_cast<uint16_t>(std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) * 65535.0f : 0.0f);
+  };
+  rumble_low_ = std::isfinite(low) ? std::clamp(low, 0.0f, 1.0f) : 0.0f;
+  rumble_high_ = std::isfinite(high) ? std::clamp(high, 0.0f, 1.0f) : 0.0f;
+  for (auto& [id, pad] : pads_)
+    if (pad.controller) SDL_GameControllerRumble(pad.controller, strength(low), strength(high), ms);
+}
+
 }  // namespace engine::input

@@ -99,6 +99,11 @@ class Input {
   float GamepadAxisValue(GamepadAxis axis) const;
   // Sticks: radial dead zone, rescaled so the edge of the zone reads 0; triggers likewise.
   void SetGamepadDeadZone(float stick, float trigger = 0.1f);
+  // Shakes every connected pad: low- and high-frequency motor strength 0..1 for `ms`
+  // milliseconds (0 stops). Pads without motors ignore it. The last request is kept for tests.
+  void Rumble(float low, float high, uint32_t ms);
+  float last_rumble_low() const { return rumble_low_; }
+  float last_rumble_high() const { return rumble_high_; }
 
   // ---- actions ----
   ActionMap& Actions() { return actions_; }
@@ -167,6 +172,7 @@ class Input {
   std::map<SDL_JoystickID, Pad> pads_;
   bool owns_controller_subsystem_ = false;
   float stick_dead_zone_ = 0.2f, trigger_dead_zone_ = 0.1f;
+  float rumble_low_ = 0, rumble_high_ = 0;
   ActionMap actions_ = ActionMap::Defaults();
   std::map<std::string, float, std::less<>> virtual_axes_;
   mutable std::set<std::string, std::less<>> warned_;

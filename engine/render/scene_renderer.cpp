@@ -281,7 +281,15 @@ void SceneRenderer::RenderFrame(int width, int height) {
   if (!renderer_) return;
   width = std::max(width, 1);
   height = std::max(height, 1);
-  const LightingSettings& lighting = Lighting();
+  LightingSettings lighting = Lighting();
+  if (brightness_ != 1) {
+    const float b = brightness_;
+    lighting.skyColor = {std::min(lighting.skyColor.r * b, 1.0f), std::min(lighting.skyColor.g * b, 1.0f),
+                         std::min(lighting.skyColor.b * b, 1.0f), lighting.skyColor.a};
+    lighting.sunColor = {lighting.sunColor.r * b, lighting.sunColor.g * b, lighting.sunColor.b * b,
+                         lighting.sunColor.a};
+    lighting.ambient *= b;
+  }
   Renderer& r = *renderer_;
   r.BeginFrame(width, height, lighting.skyColor);
   CollectItems();
@@ -296,7 +304,10 @@ void SceneRenderer::RenderFrame(int width, int height) {
     context.eye = camera->transform().position();
     r.SetCamera(context.view, context.projection, context.eye);
     r.SetFog(lighting.fogStart, lighting.fogEnd);
-    const std::vector<FrameLight>& lights = PickLights(context.eye);
+    std::vector<FrameLight> lights = PickLights(context.eye);
+    if (brightness_ != 1)
+      for (FrameLight& l : lights)
+        l.color = {l.color.r * brightness_, l.color.g * brightness_, l.color.b * brightness_, l.color.a};
     r.SetLights(lights.data(), static_cast<int>(lights.size()));
     drawn = DrawVisibleItems(r, context.projection * context.view);
     RunHooks(DrawStage::MainPass, context);
@@ -309,6 +320,10 @@ void SceneRenderer::RenderFrame(int width, int height) {
   last_stats_.renderer = r.Stats();
   last_stats_.shapes = drawn;
   last_stats_.main_camera = camera != nullptr;
+}
+
+void SceneRenderer::SetBrightness(float brightness) {
+  brightness_ = std::isfinite(brightness) ? std::clamp(brightness, 0.25f, 2.0f) : 1.0f;
 }
 
 SceneRenderer& GetSceneRenderer() { return Engine::Current()->Module<SceneRenderer>(); }

@@ -82,6 +82,10 @@ class SceneRenderer : public EngineModule {
   Camera* MainCamera() const;
   // The first live SceneLighting's settings, or the defaults.
   const LightingSettings& Lighting() const;
+  // Scales the sky, the sun, the ambient light and the frame's lights (a display brightness the
+  // player calibrates; emissive primitives keep their colour). Clamped to 0.25..2, 1 by default.
+  void SetBrightness(float brightness);
+  float brightness() const { return brightness_; }
 
   // Hooks run in the order they were added within their stage. The returned id removes one; a
   // hook may be removed while hooks run (it is skipped from then on).
@@ -121,6 +125,7 @@ class SceneRenderer : public EngineModule {
   int live_light_count() const { return static_cast<int>(lights_.size()); }
 
  private:
+  float brightness_ = 1;
   struct Hook {
     int id;
     DrawStage stage;

@@ -49,9 +49,24 @@ void PaintImage(const ui::VisibleElement& e, Canvas2D& canvas) {
   }
 }
 
-void PaintText(const ui::VisibleElement& e, Canvas2D& canvas, double time_seconds) {
+// The label's size, made larger by `text_scale` as far as the text still fits its box (a
+// larger reading size must not push text over its neighbours).
+float TextSize(const ui::VisibleElement& e, const Canvas2D& canvas, float text_scale) {
   const ui::TextLabel& label = *e.text;
-  const float size = label.font_size * e.scale;
+  const float base = label.font_size * e.scale;
+  if (!(text_scale > 1) || label.text.empty()) return base;
+  const Vec2 box = e.box.max - e.box.min;
+  for (float s = text_scale; s > 1.0f; s -= 0.05f) {
+    const float size = base * s;
+    const Vec2 m = canvas.MeasureText(label.text, size, label.word_wrap ? box.x : 0);
+    if (m.x <= box.x + 0.5f && m.y <= box.y + 0.5f) return size;
+  }
+  return base;
+}
+
+void PaintText(const ui::VisibleElement& e, Canvas2D& canvas, double time_seconds, float text_scale) {
+  const ui::TextLabel& label = *e.text;
+  const float size = TextSize(e, canvas, text_scale);
   canvas.Text(e.box.min, e.box.max, label.text, size, e.color, AlignOf(label.alignment), label.word_wrap);
   if (!e.caret || std::fmod(time_seconds, 1.0) > 0.5) return;
   // A caret after the last line of text.
@@ -74,7 +89,7 @@ void PaintText(const ui::VisibleElement& e, Canvas2D& canvas, double time_second
 void PaintUi(ui::UiSystem& ui, Canvas2D& canvas, double time_seconds) {
   ui.ForEachVisible([&](const ui::VisibleElement& e) {
     if (e.image) PaintImage(e, canvas);
-    if (e.text) PaintText(e, canvas, time_seconds);
+    if (e.text) PaintText(e, canvas, time_seconds, ui.text_scale());
   });
 }
 

@@ -2,6 +2,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 
@@ -33,6 +34,10 @@ UiSystem* UiSystem::Current() {
 
 void UiSystem::SetScreenSize(Vec2 pixels) {
   if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
+}
+
+void UiSystem::SetTextScale(float scale) {
+  text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {

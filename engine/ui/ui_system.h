@@ -47,6 +47,10 @@ class UiSystem : public EngineModule {
 
   void SetScreenSize(Vec2 pixels);
   Vec2 screen_size() const { return screen_; }
+  // Text is drawn this many times larger where its box has room (a reading-size setting);
+  // clamped to 1..2, 1 by default.
+  void SetTextScale(float scale);
+  float text_scale() const { return text_scale_; }
 
   // Calls fn(const VisibleElement&) for each drawn element, bottom first. Elements whose
   // effective alpha is 0 are left out.
@@ -102,6 +106,7 @@ class UiSystem : public EngineModule {
   std::vector<Canvas*> order_;
   std::vector<Entry> entries_;
   Vec2 screen_{1280, 720};
+  float text_scale_ = 1;
   Ref<Selectable> pressed_;
   Ref<InputField> focused_;
 };

@@ -8,6 +8,7 @@
 #include "game/hideout/gear_selection.h"
 #include "game/hideout/level_selection.h"
 #include "game/hideout/loot_selection.h"
+#include "game/hideout/mission_report.h"
 
 void RegisterHideoutTypes() {
   using CS = ComputerScript;
@@ -38,9 +39,11 @@ void RegisterHideoutTypes() {
       .Op("SelectGear", &GearSelection::SelectGear)
       .Op("DisbaleHighlight", &GearSelection::DisbaleHighlight)
       .Op("PlayLevel", &GearSelection::PlayLevel);
+  engine::scene_file::RegisterComponent<MissionReport>();
   engine::scene_file::RegisterComponent<LootSelection>()
       .Op("AddStealItems", &LootSelection::AddStealItems)
       .Op("SetStealItems", &LootSelection::SetStealItems)
       .Op("GetStealItemInfo", &LootSelection::GetStealItemInfo)
-      .Op("SelectStealItem", &LootSelection::SelectStealItem);
+      .Op("SelectStealItem", &LootSelection::SelectStealItem)
+      .Op("SellAll", &LootSelection::SellAll);
 }

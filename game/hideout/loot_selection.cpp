@@ -91,9 +91,13 @@ void LootSelection::GetStealItemInfo() {
   hideout::SetText(PriceTxt.get(), Coins::Text(loot.CoinsPrice));
   hideout::SetText(AmountText.get(), std::to_string(loot.amount) + " X");
   hideout::SetActive(SellButton, loot.amount > 0);
+  hideout::SetActive(SellAllButton, loot.amount > 0);
   engine::Ref<LootSelection> self(this);
   hideout::BindOnly(SellButton.get(), [self, c] {
     if (LootSelection* market = self.get()) market->Sell(c);
+  });
+  hideout::BindOnly(SellAllButton.get(), [self] {
+    if (LootSelection* market = self.get()) market->SellAll();
   });
 }
 
@@ -122,4 +126,15 @@ void LootSelection::Sell(int c) {
   }
   SaveLoad::SaveProgress();
   GetStealItemInfo();
+}
+
+void LootSelection::SellAll() {
+  SaveData& save = Progress::EnsureLoaded();
+  const int c = current;
+  if (c < 0 || c >= CommonLength()) {
+    engine::LogWarning("SellAll: no loot kind is shown at the market; nothing sold");
+    return;
+  }
+  // Each pass is the one-piece sale; it stops by itself at an empty stock.
+  for (int left = save.StealItemsAmount[c]; left > 0 && save.StealItemsAmount[c] > 0; --left) Sell(c);
 }

@@ -46,6 +46,10 @@ class LootSelection : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> Loots;
   std::vector<LootValues> lootDetails;
   int current = 0;
+  // Sells every piece of the kind shown, one sale per piece (the same coins and stock as
+  // clicking the sell button that many times). Shown beside it while the stock lasts.
+  engine::Ref<engine::ui::Button> SellAllButton;
+  void SellAll();
 
   // On first showing (at once, so a click in the same frame already sees the stock).
   void OnEnable() override;
@@ -64,6 +68,7 @@ class LootSelection : public engine::Behaviour {
     v("Loots", Loots);
     v("lootDetails", lootDetails);
     v("current", current);
+    v("SellAllButton", SellAllButton);
   }
 
  private:

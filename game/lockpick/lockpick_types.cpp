@@ -2,6 +2,7 @@
 #include "game/lockpick/audio_manager.h"
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_canvas_manager.h"
+#include "game/lockpick/lock_feel.h"
 #include "game/lockpick/lock_manager.h"
 #include "game/lockpick/pin.h"
 #include "game/lockpick/player_data.h"
@@ -28,6 +29,7 @@ void RegisterLockpickTypes() {
       .Op("OnVolumeClick", &LockCanvasManager::OnVolumeClick);
   RegisterComponent<AudioManager>().Op("ToggleAudioMute", &AudioManager::ToggleAudioMute);
   RegisterComponent<Lock>().Op("RotateLock", &Lock::RotateLock).Op("ReleasePressure", &Lock::ReleasePressure);
+  RegisterComponent<LockFeel>();
   RegisterComponent<Pin>()
       .Op("SetPinAngle", &Pin::SetPinAngle)
       .Op("RotatePin", &Pin::RotatePin)

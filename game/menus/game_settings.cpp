@@ -10,6 +10,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/pc_settings.h"
 
 namespace GameSettings {
 namespace {
@@ -87,6 +88,11 @@ void ApplySteering(int mode) {
 
 void ApplyAll() {
   engine::audio::SetMasterVolume(MasterVolume());
+  PcSettings::ApplyVolumes();
+  PcSettings::ApplyTextSize();
+  PcSettings::ApplyStoredBindings();
+  PcSettings::ApplyWalkStyle();
+  PcSettings::ApplyBrightness();
   ApplyLook();
   ApplySteering(Controls());
 }
@@ -100,7 +106,10 @@ float MouseSteer(float mouse_x, float window_width) {
 
 }  // namespace GameSettings
 
-void PlayerSettings::Start() { GameSettings::ApplyAll(); }
+void PlayerSettings::Start() {
+  GameSettings::ApplyAll();
+  PcSettings::ApplyFieldOfView();
+}
 
 void PlayerSettings::Update() {
   engine::input::Input& in = engine::input::GetInput();

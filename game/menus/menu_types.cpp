@@ -4,10 +4,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "game/menus/brightness_calibration.h"
 #include "game/menus/daily_rewards.h"
 #include "game/menus/game_settings.h"
 #include "game/menus/key_bindings_screen.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/more_settings.h"
 #include "game/menus/splash_handler.h"
 #include "game/menus/store_manager.h"
 #include "game/menus/ui_handler.h"
@@ -47,6 +49,25 @@ void RegisterMenuTypes() {
       .Op("Restart", &UIHandler::Restart)
       .Op("Home", &UIHandler::Home);
   RegisterComponent<PlayerSettings>();
+  RegisterComponent<BrightnessCalibration>()
+      .Op("Darker", &BrightnessCalibration::Darker)
+      .Op("Brighter", &BrightnessCalibration::Brighter)
+      .Op("Done", &BrightnessCalibration::Done);
+  RegisterComponent<MoreSettings>()
+      .Op("StepFieldOfView", &MoreSettings::StepFieldOfView)
+      .Op("ToggleCrouch", &MoreSettings::ToggleCrouch)
+      .Op("ToggleSprint", &MoreSettings::ToggleSprint)
+      .Op("StepMusic", &MoreSettings::StepMusic)
+      .Op("StepEffects", &MoreSettings::StepEffects)
+      .Op("ToggleHeadBob", &MoreSettings::ToggleHeadBob)
+      .Op("ToggleCaptions", &MoreSettings::ToggleCaptions)
+      .Op("ToggleLargerText", &MoreSettings::ToggleLargerText)
+      .Op("StepBrightness", &MoreSettings::StepBrightness)
+      .Op("ListenForKey", &MoreSettings::ListenForKey)
+      .Op("NextKeysPage", &MoreSettings::NextKeysPage)
+      .Op("BindKey", &MoreSettings::BindKey)
+      .Op("ResetKeys", &MoreSettings::ResetKeys)
+      .Op("Refresh", &MoreSettings::Refresh);
   RegisterComponent<DailyRewards>()
       .Op("InitDailyRewards", &DailyRewards::InitDailyRewards)
       .Op("ShowDailyRewardsPanel", &DailyRewards::ShowDailyRewardsPanel)

@@ -11,6 +11,7 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
 #include "game/hideout/loot_selection.h"
+#include "game/mission/stealth_watch.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
@@ -274,6 +275,7 @@ void GameController::GameTimer() {
     if (session.Objectives <= 0) SetActive(SFX_Elements.CountDown, false);
   } else if (LevelTime == 0 && !session.IsLost() && session.Objectives > 0) {
     SetActive(SFX_Elements.CountDown, false);
+    StealthWatch::NoteLoss(LossCause::Clock);
     session.GameLoose(1);
   }
 }

@@ -7,9 +7,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/fx/highlight_outline.h"
 #include "engine/tween/designer_tween.h"
+#include "game/hideout/mission_report.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
+#include "game/mission/stealth_watch.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
 #include "game/state/save_data.h"
@@ -61,6 +63,7 @@ void GameController::OpenHouseDoor() {
 }
 
 void GameController::UseGas() {
+  MissionReport::NoteTool("sleeping gas");
   ShowHand(HandGasAnim, true);
   CancelInvoke("DisableGas");
   Invoke("DisableGas", kGasSeconds);
@@ -78,6 +81,7 @@ void GameController::DisableGas() {
 void GameController::DelightPerson() {
   const Level_Data* R = CurrentLevelData();
   if (!R) return;
+  StealthWatch::NoteGassed();
   for (const auto& person : R->PersonObject) {
     SceneObject* p = person.get();
     if (!p) continue;
@@ -88,6 +92,7 @@ void GameController::DelightPerson() {
 }
 
 void GameController::UseCrowBar() {
+  MissionReport::NoteTool("crowbar");
   ShowHand(HandCrowBarAnim, true);
   CancelInvoke("BreakGateChain");
   Invoke("BreakGateChain", kCrowBarSeconds);
@@ -129,6 +134,7 @@ void GameController::ActivateGate() {
 }
 
 void GameController::UseLockPicking() {
+  MissionReport::NoteTool("lock picks");
   DisableFps();
   SetActive(Game_Elements.HudPanel, false);
   EnableLockPick();
@@ -204,6 +210,7 @@ void GameController::PickStealObject() {
 
 void GameController::CheckQuiteShoes() {
   if (Progress::EnsureLoaded().FootSoundMute) return;
+  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::AlarmMat);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(0);
@@ -219,6 +226,7 @@ void GameController::GetCaughtByPerson() {
   } else if (DesignerTween* tween = person->GetComponent<DesignerTween>()) {
     tween->Play();
   }
+  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::Resident);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(1);

@@ -3,6 +3,8 @@
 // the hideout computer does. Costs no coins.
 #pragma once
 
+#include <string>
+
 #include "engine/core/behaviour.h"
 
 class MissionDebug : public engine::Behaviour {
@@ -10,6 +12,9 @@ class MissionDebug : public engine::Behaviour {
 
   // Level n counted from 1; a level without a record only logs a warning.
   void ChooseLevel(int level);
+  // Puts the walking player 3.5 m on the +z side of the object at `path`, facing it (to
+  // rehearse a level's inside without the drive). An unknown path only logs a warning.
+  void PlaceNear(std::string path);
 
   template <class V>
   void Fields(V&) {}

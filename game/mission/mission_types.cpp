@@ -27,6 +27,7 @@
 #include "game/mission/plate_rules.h"
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
+#include "game/mission/stealth_watch.h"
 #include "game/mission/trigger_components.h"
 #include "game/mission/walk_style.h"
 
@@ -108,7 +109,10 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<CameraControls>();
   engine::scene_file::RegisterComponent<GameTutorial>().Op("ShowInstruction", &GameTutorial::ShowInstruction);
   engine::scene_file::RegisterComponent<ObjectRotator>();
-  engine::scene_file::RegisterComponent<MissionDebug>().Op("ChooseLevel", &MissionDebug::ChooseLevel);
+  engine::scene_file::RegisterComponent<MissionDebug>()
+      .Op("ChooseLevel", &MissionDebug::ChooseLevel)
+      .Op("PlaceNear", &MissionDebug::PlaceNear);
+  engine::scene_file::RegisterComponent<StealthWatch>().Op("ResetWatch", &StealthWatch::ResetWatch);
 
   // presentation around the rules: plate field, mission HUD, dashboard
   engine::scene_file::RegisterComponent<PlateRules>();

@@ -8,6 +8,7 @@
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/pc_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
@@ -23,26 +24,12 @@ void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->SetActive(active);
 }
 
-// Keyboard and pad shortcuts of the tool buttons (picking uses "Interact": E, pad A, a click
-// while the mouse is captured). Each tool has its own key, since several buttons can be shown
-// at once.
-void AddToolActions() {
-  engine::input::ActionMap& actions = engine::input::GetInput().Actions();
-  if (actions.FindButton("OpenDoor")) return;
-  actions.AddButtonKey("OpenDoor", "R");
-  actions.AddButtonKey("OpenDoor", "PadRightShoulder");
-  actions.AddButtonKey("CrowBar", "C");
-  actions.AddButtonKey("CrowBar", "PadLeftShoulder");
-  actions.AddButtonKey("LockPick", "L");
-  actions.AddButtonKey("LockPick", "PadB");  // the handbrake's button, free on foot
-  actions.AddButtonKey("Gas", "Q");
-  actions.AddButtonKey("Gas", "PadRightStick");
-}
 }  // namespace
 
 void RayCastDetector::OnCreate() {
   if (!Instance) Instance = Ref<RayCastDetector>(this);
-  AddToolActions();
+  // The tool buttons' shortcuts (picking uses "Interact": E, pad A, a click while captured).
+  PcSettings::ApplyStoredBindings();
 }
 
 void RayCastDetector::OnDestroy() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
+#include "engine/physics/character.h"
 #include "engine/physics/first_person_controller.h"
 
 namespace {
@@ -12,6 +13,26 @@ float Sane(float v, float lo, float hi, float fallback) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 }  // namespace
+
+// The eyes rise and fall once per step (bobStride metres) while the player walks on the ground, and settle
+// when it stops; nothing moves with head bob off.
+float WalkStyle::Bob(const engine::physics::FirstPersonController& w, float dt) {
+  const engine::physics::Character* body = w.character();
+  float speed = 0;
+  if (body && body->grounded()) {
+    const engine::Vec3 v = body->velocity();
+    speed = std::sqrt(v.x * v.x + v.z * v.z);
+  }
+  const float height = headBob ? Sane(bobHeight, 0, 0.2f, 0.035f) : 0.0f;
+  if (speed > 0.3f && height > 0) {
+    bob_phase_ = std::fmod(bob_phase_ + speed * dt / Sane(bobStride, 0.2f, 5, 0.8f), 1.0f);
+    bob_ = height * std::sin(bob_phase_ * 6.2831853f);
+  } else {
+    bob_ = std::fabs(bob_) < 1e-4f ? 0.0f : bob_ * std::max(0.0f, 1.0f - 10.0f * dt);
+    if (bob_ == 0) bob_phase_ = 0;
+  }
+  return bob_;
+}
 
 void WalkStyle::Start() {
   if (auto* w = walker.get()) base_speed_ = w->walkSpeed;
@@ -22,7 +43,18 @@ void WalkStyle::Update() {
   engine::physics::FirstPersonController* w = walker.get();
   if (!w || base_speed_ < 0) return;
   const engine::input::Input& in = engine::input::GetInput();
-  pace_ = in.GetButton("Crouch") ? Pace::Crouch : in.GetButton("Sprint") ? Pace::Sprint : Pace::Walk;
+  if (crouchToggle) {
+    if (in.GetButtonDown("Crouch")) crouch_on_ = !crouch_on_;
+  } else {
+    crouch_on_ = in.GetButton("Crouch");
+  }
+  if (sprintToggle) {
+    if (in.GetButtonDown("Sprint")) sprint_on_ = !sprint_on_;
+    if (crouch_on_) sprint_on_ = false;  // crouching ends a toggled sprint
+  } else {
+    sprint_on_ = in.GetButton("Sprint");
+  }
+  pace_ = crouch_on_ ? Pace::Crouch : sprint_on_ ? Pace::Sprint : Pace::Walk;
   const float factor = pace_ == Pace::Crouch   ? Sane(crouchFactor, 0.1f, 1, 0.5f)
                        : pace_ == Pace::Sprint ? Sane(sprintFactor, 1, 3, 1.6f)
                                                : 1.0f;
@@ -32,6 +64,6 @@ void WalkStyle::Update() {
     const float rate = Sane(crouchDrop, 0, 1.2f, 0.6f) / std::max(Sane(eyeBlendSeconds, 0, 2, 0.15f), 1e-3f);
     const float step = rate * engine::GetTime().delta_time;
     drop_ = drop_ < target ? std::min(target, drop_ + step) : std::max(target, drop_ - step);
-    e->transform.local_position.y = base_eye_y_ - drop_;
+    e->transform.local_position.y = base_eye_y_ - drop_ + Bob(*w, engine::GetTime().delta_time);
   }
 }

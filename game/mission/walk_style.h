@@ -1,6 +1,8 @@
 // Sprinting and crouching on foot: the sprint key speeds the walking player up, the crouch key
 // slows it down and lowers the eyes (the body's collision shape keeps its height). The footstep
 // rule of the walking controller is left as it is: quiet shoes silence steps at any pace.
+// Crouch and sprint are held or toggled as the player chose; the eyes bob while walking unless
+// head bob is turned off.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -19,12 +21,20 @@ class WalkStyle : public engine::Behaviour {
   float crouchFactor = 0.5f;
   float crouchDrop = 0.6f;  // metres the eyes go down
   float eyeBlendSeconds = 0.15f;
+  // Player settings (the settings page puts them here): a press flips crouch / sprint instead
+  // of holding it, and the eyes bob with the stride while walking.
+  bool crouchToggle = false;
+  bool sprintToggle = false;
+  bool headBob = true;
+  float bobHeight = 0.035f;  // metres up and down
+  float bobStride = 0.8f;    // metres walked per bob
 
   void Start() override;
   void Update() override;
 
   enum class Pace { Walk, Sprint, Crouch };
   Pace pace() const { return pace_; }
+  float bob() const { return bob_; }  // metres the eyes are raised by the bob now
 
   template <class V>
   void Fields(V& v) {
@@ -34,11 +44,21 @@ class WalkStyle : public engine::Behaviour {
     v("crouchFactor", crouchFactor);
     v("crouchDrop", crouchDrop);
     v("eyeBlendSeconds", eyeBlendSeconds);
+    v("crouchToggle", crouchToggle);
+    v("sprintToggle", sprintToggle);
+    v("headBob", headBob);
+    v("bobHeight", bobHeight);
+    v("bobStride", bobStride);
   }
 
  private:
+  float Bob(const engine::physics::FirstPersonController& w, float dt);
   Pace pace_ = Pace::Walk;
   float base_speed_ = -1;
   float base_eye_y_ = 0;
   float drop_ = 0;
+  bool crouch_on_ = false;
+  bool sprint_on_ = false;
+  float bob_phase_ = 0;
+  float bob_ = 0;
 };

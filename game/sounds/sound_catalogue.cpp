@@ -249,15 +249,15 @@ std::vector<float> PickBreak(int rate) {
 }
 
 // The lock turning under pressure: a wavering squeak, seamless as a loop (its mean frequency and
-// its wobble both repeat a whole number of times a second).
-std::vector<float> Squeak(int rate) {
+// its wobble both repeat a whole number of times a second). Harder pressure squeaks higher.
+std::vector<float> SqueakAt(int rate, float base) {
   const float seconds = 1.0f;
   Track t(rate, seconds, true, 0);
   double phase = 0;
   long n = static_cast<long>(seconds * rate);
   for (long i = 0; i < n; ++i) {
     float time = static_cast<float>(i) / rate;
-    float f = 1100 + 80 * std::sin(kTwoPi * 5 * time);
+    float f = base + 80 * std::sin(kTwoPi * 5 * time);
     float tremolo = 0.6f + 0.4f * std::sin(kTwoPi * 5 * time);
     float p = static_cast<float>(phase);
     t.Add(i, tremolo * (std::sin(kTwoPi * p) + 0.3f * std::sin(2 * kTwoPi * p)));
@@ -265,6 +265,47 @@ std::vector<float> Squeak(int rate) {
     phase -= std::floor(phase);
   }
   t.Normalise(0.3f);
+  return t.Take();
+}
+
+std::vector<float> Squeak(int rate) { return SqueakAt(rate, 1100); }
+std::vector<float> Squeak2(int rate) { return SqueakAt(rate, 1300); }
+std::vector<float> Squeak3(int rate) { return SqueakAt(rate, 1550); }
+
+// The lock giving a little further: one short dry tick.
+std::vector<float> LockTick(int rate) {
+  Track t(rate, 0.08f, false, Seed("lock_tick"));
+  t.Hiss(0, 0.01f, 0.7f, 9000, 2500, {0.0003f, 0.003f, 0.004f});
+  t.Tone(0, 0.04f, 2100, 0.5f, Wave::Sine, {0.0005f, 0.008f, 0.01f});
+  t.Normalise(0.45f);
+  return t.Take();
+}
+
+// A resident humming to themself: a slow, soft tune, seamless as a loop.
+std::vector<float> ResidentHum(int rate) {
+  Track t(rate, 4.0f, true, Seed("resident_hum"));
+  const float notes[] = {196, 220, 247, 220, 196, 175, 196, 165};
+  for (int k = 0; k < 8; ++k) t.Tone(0.5f * k, 0.48f, notes[k], 0.35f, Wave::Sine, {0.06f, 0.1f, 0.15f});
+  t.Normalise(0.3f);
+  return t.Take();
+}
+
+// A resident reading: a page turned now and then, seamless as a loop.
+std::vector<float> ResidentPages(int rate) {
+  Track t(rate, 3.0f, true, Seed("resident_pages"));
+  t.Hiss(0.4f, 0.35f, 0.8f, 3500, 900, {0.05f, 0.1f, 0.15f});
+  t.Hiss(1.9f, 0.3f, 0.6f, 3000, 800, {0.04f, 0.1f, 0.12f});
+  t.Normalise(0.3f);
+  return t.Take();
+}
+
+// A gassed resident asleep: slow snores, breath in and rattle out, seamless as a loop.
+std::vector<float> ResidentSnore(int rate) {
+  Track t(rate, 3.0f, true, Seed("resident_snore"));
+  t.Hiss(0.2f, 1.1f, 0.5f, 900, 120, {0.4f, 0.3f, 0.4f});
+  t.Tone(0.2f, 1.1f, 70, 55, 0.6f, Wave::Sine, {0.4f, 0.3f, 0.4f});
+  t.Hiss(1.6f, 0.9f, 0.25f, 1500, 300, {0.3f, 0.2f, 0.4f});
+  t.Normalise(0.35f);
   return t.Take();
 }
 
@@ -292,6 +333,12 @@ constexpr Sound kSounds[] = {
     {"lock_click", LockClick, false},
     {"pick_break", PickBreak, false},
     {"squeak", Squeak, true},
+    {"squeak_2", Squeak2, true},
+    {"squeak_3", Squeak3, true},
+    {"lock_tick", LockTick, false},
+    {"resident_hum", ResidentHum, true},
+    {"resident_pages", ResidentPages, true},
+    {"resident_snore", ResidentSnore, true},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,28 @@ TEST_F(NullAudio, SourceOneShotAndMasterVolumesMultiply) {
     EXPECT_FLOAT_EQ(Mixed(4)[3], c.expected);
     audio.DestroySource(id);
   }
+}
+
+TEST_F(NullAudio, EachBusHasItsOwnVolume) {
+  SourceId music = Playing(Flat(1.0f, 0.5f), true);
+  SourceId effect = Playing(Flat(1.0f, 0.5f), true);
+  audio.SetBus(music, 1);
+  audio.SetBusVolume(1, 0.5f);
+  EXPECT_FLOAT_EQ(Mixed(4)[3], 0.75f);  // 0.5 * 0.5 + 0.5
+  audio.SetBusVolume(0, 0);
+  EXPECT_FLOAT_EQ(Mixed(4)[3], 0.25f);
+  struct Case {
+    int bus;
+    float volume, reads;
+  } cases[] = {{1, 2.0f, 1.0f}, {1, -1.0f, 0.0f}, {1, NAN, 0.0f}, {-1, 0.5f, 1.0f}, {kBusCount, 0.5f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bus << " " << c.volume);
+    audio.SetBusVolume(c.bus, c.volume);
+    EXPECT_FLOAT_EQ(audio.BusVolume(c.bus), c.reads);
+  }
+  audio.SetBus(effect, 99);  // no such bus: the first
+  EXPECT_EQ(audio.Bus(effect), 0);
+  EXPECT_EQ(audio.Bus(SourceId{}), 0);
 }
 
 TEST_F(NullAudio, OneShotsOverlapOnOneSourceAndTheSumIsClipped) {

@@ -2,6 +2,7 @@
 // pixels in a real window (point and spot falloff, the cone, glowing primitives).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -57,6 +58,28 @@ TEST_F(FrameLightPicking, ASpotShinesAlongItsObjectsForwardWithItsConeAndIntensi
   EXPECT_NEAR(picked[0].cos_half_angle, std::cos(30 * kDegToRad), 1e-5f);
   EXPECT_FLOAT_EQ(picked[0].color.r, 1);
   EXPECT_FLOAT_EQ(picked[0].color.b, 2);
+}
+
+// The player's brightness scales what lights the world (sky, sun, ambient) and clamps bad values.
+TEST_F(FrameLightPicking, BrightnessScalesSkySunAndAmbient) {
+  AddCamera("Cam");
+  engine_.Step(1.0f / 60);
+  Frame();
+  const Color sky = recorder_.sky, sun = recorder_.light_color;
+  const float ambient = recorder_.light_ambient;
+  ASSERT_GT(ambient, 0);
+  scene_renderer_.SetBrightness(1.5f);
+  Frame();
+  EXPECT_NEAR(recorder_.light_color.r, sun.r * 1.5f, 1e-5f);
+  EXPECT_NEAR(recorder_.light_ambient, std::min(ambient * 1.5f, 1.0f), 1e-5f);
+  EXPECT_NEAR(recorder_.sky.b, std::min(sky.b * 1.5f, 1.0f), 1e-5f);
+  struct Case {
+    float set, reads;
+  } cases[] = {{0, 0.25f}, {9, 2}, {std::nanf(""), 1}, {-1, 0.25f}, {0.8f, 0.8f}};
+  for (const Case& c : cases) {
+    scene_renderer_.SetBrightness(c.set);
+    EXPECT_FLOAT_EQ(scene_renderer_.brightness(), c.reads) << c.set;
+  }
 }
 
 // ---- in a window

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/files.h"
@@ -16,6 +17,7 @@
 #include "game/hideout/gear_selection.h"
 #include "game/hideout/level_selection.h"
 #include "game/hideout/loot_selection.h"
+#include "game/hideout/mission_report.h"
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
@@ -300,6 +302,85 @@ TEST_F(Hideout, CreditsStopAtTheLargestCoinValue) {
   EXPECT_EQ(save().Coins, INT_MAX);
   gc->AddCoinsAfterAd();
   EXPECT_EQ(save().Coins, INT_MAX);
+}
+
+// "Sell all" is the one-piece sale once per piece: the same coins (the cap included) and the
+// same stock and saved record as pressing "Sell one" that many times; other kinds stay.
+TEST_F(Hideout, SellAllEqualsOneSalePerPiece) {
+  struct Case {
+    int stock, coins;
+  } cases[] = {{3, 100}, {1, 0}, {4, INT_MAX - 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stock) + " pieces from " + std::to_string(c.coins));
+    hub->Show_MainScreen();
+    hub->Show_BlackMarketScreen();
+    Frames(1);
+    auto run = [&](bool all) {
+      save().StealItemsAmount[3] = c.stock;
+      save().StealItemsAmount[4] = 2;
+      save().Coins = c.coins;
+      market->SetStealItems();
+      Press(kMarket + "/Slots/Loot3");
+      if (all) {
+        Press(kMarket + "/Detail/SellAllButton");
+      } else {
+        for (int i = 0; i < c.stock; ++i) Press(kMarket + "/Detail/SellButton");
+      }
+      EXPECT_FALSE(Active(kMarket + "/Detail/SellButton"));
+      EXPECT_FALSE(Active(kMarket + "/Detail/SellAllButton"));
+      EXPECT_EQ(save().StealItemsAmount[4], 2);
+      return std::make_tuple(save().Coins, save().StealItemsAmount[3], Text(kMarket + "/Slots/Loot3/Count"),
+                             SavedText());
+    };
+    const auto one_by_one = run(false);
+    const auto all = run(true);
+    EXPECT_EQ(all, one_by_one);
+    EXPECT_EQ(std::get<1>(all), 0);
+  }
+  // Nothing shown to sell: one line, nothing changes.
+  market->current = -1;
+  const int coins = save().Coins;
+  market->SellAll();
+  EXPECT_EQ(save().Coins, coins);
+  EXPECT_TRUE(log.Contains("SellAll"));
+}
+
+TEST(MissionReportText, ItemsWithPricesTimeAndTools) {
+  const std::vector<LootValues> catalogue = {{"Watch", 0, "", 0, 120}, {"Ring", 1, "", 0, 300}};
+  struct Case {
+    std::vector<int> ids;
+    float seconds;
+    std::vector<std::string> tools;
+    std::string want;
+  } cases[] = {
+      {{1, 0, 1, 21},
+       102.4f,
+       {"lock picks", "sleeping gas"},
+       "Taken: 2 x Ring 300$, Watch 120$, Cash 500$\nWorth 1220$   Time 1:42\nTools: lock picks, sleeping "
+       "gas"},
+      {{}, 0, {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},
+      {{99, -1}, std::nanf(""), {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},  // no such kinds
+  };
+  for (const Case& c : cases) EXPECT_EQ(MissionReport::Compose(c.ids, c.seconds, c.tools, catalogue), c.want);
+}
+
+TEST_F(Hideout, AWonMissionReportsItsLootTimeAndTools) {
+  save().Level = 2;
+  session().CurrentLevel = 2;
+  session().GameState = GamePhase::OnMission;
+  gc->InIt();
+  Seconds(3);
+  gc->UseCrowBar();
+  gc->UseCrowBar();  // once in the report
+  session().ItemList = {{5}, {21}, {5}};
+  Frames(2);
+  while (session().Objectives > 0) gc->TaskComplete();
+  Seconds(gc->GameWinDelay + 0.2f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
+  const LootValues& five = market->lootDetails[5];
+  EXPECT_EQ(Text("/UI/LevelComplete/Box/Report"),
+            "Taken: 2 x " + five.Name + " " + std::to_string(five.CoinsPrice) + "$, Cash 500$\nWorth " +
+                std::to_string(2 * five.CoinsPrice + 500) + "$   Time 0:03\nTools: crowbar");
 }
 
 TEST_F(Hideout, CallsOutsideTheCataloguesAreIgnoredWithOneWarning) {

@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/platform/preference_store.h"
 #include "engine/render/block_text.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/ui/graphic.h"
@@ -22,12 +23,14 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/pc_settings.h"
 #include "game/mission/car_dashboard.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
 #include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
 #include "game/mission/plate_rules.h"
+#include "game/mission/walk_style.h"
 #include "game/state/save_load.h"
 #include "tests/support/game_fixture.h"
 
@@ -398,6 +401,44 @@ TEST_F(Presentation, SprintIsFasterAndCrouchIsSlowerAndLower) {
   const float crouch = distance_with("LeftControl");
   EXPECT_LT(crouch, walk * 0.7f);
   EXPECT_GT(crouch, 0.1f);
+}
+
+// The player's choices: a press flips crouch (and sprint) when toggling is chosen, and the eyes
+// bob while walking unless head bob is off.
+TEST_F(Presentation, ToggledCrouchAndHeadBobFollowTheSettings) {
+  engine::platform::ResetPreferences();
+  Obj("/UI/Welcome")->SetActive(false);
+  auto* style = Obj("/Player")->GetComponent<WalkStyle>();
+  ASSERT_NE(style, nullptr);
+  engine::SceneObject* eyes = Obj("/Player/Eyes");
+  const float eye_y = eyes->transform.local_position.y;
+  PcSettings::SetCrouchToggle(true);
+  EXPECT_TRUE(style->crouchToggle);
+  Tap("LeftControl");
+  Step(30);
+  EXPECT_EQ(style->pace(), WalkStyle::Pace::Crouch) << "stays down after the key is let go";
+  EXPECT_LT(eyes->transform.local_position.y, eye_y - 0.4f);
+  Tap("LeftControl");
+  Step(30);
+  EXPECT_EQ(style->pace(), WalkStyle::Pace::Walk);
+
+  auto bob_while_walking = [&] {
+    engine::input::GetInput().BeginFrame();
+    Key("W", true);
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+      Step(1);
+      if (i > 15) most = std::max(most, std::fabs(eyes->transform.local_position.y - eye_y));
+    }
+    Key("W", false);
+    Step(40);
+    EXPECT_NEAR(eyes->transform.local_position.y, eye_y, 1e-3f) << "level again once stopped";
+    return most;
+  };
+  EXPECT_GT(bob_while_walking(), 0.015f);
+  PcSettings::SetHeadBob(false);
+  EXPECT_LT(bob_while_walking(), 1e-4f);
+  engine::platform::ResetPreferences();
 }
 
 // ---- layout and contrast

@@ -1,0 +1,101 @@
+#include "game/hideout/mission_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/graphic.h"
+#include "game/hideout/coins.h"
+#include "game/hideout/loot_selection.h"
+#include "game/state/game_manager_utility.h"
+
+using engine::SceneObject;
+
+engine::Ref<MissionReport> MissionReport::Instance;
+
+void MissionReport::OnCreate() {
+  if (!Instance) Instance = this;
+}
+
+void MissionReport::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void MissionReport::NoteTool(const std::string& tool) {
+  MissionReport* r = Instance.get();
+  if (!r || tool.empty()) return;
+  if (std::find(r->tools_.begin(), r->tools_.end(), tool) == r->tools_.end()) r->tools_.push_back(tool);
+}
+
+std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
+                                   const std::vector<std::string>& tools,
+                                   const std::vector<LootValues>& catalogue) {
+  // Pieces of a kind are counted together, in the order first taken.
+  std::vector<std::pair<int, int>> counts;
+  for (int id : ids) {
+    auto it = std::find_if(counts.begin(), counts.end(), [id](const auto& c) { return c.first == id; });
+    if (it == counts.end())
+      counts.emplace_back(id, 1);
+    else
+      ++it->second;
+  }
+  std::string taken;
+  int total = 0;
+  for (const auto& [id, n] : counts) {
+    std::string name;
+    int price = 0;
+    if (id == LootSelection::kCashItem) {
+      name = "Cash";
+      price = LootSelection::kCashValue;
+    } else if (id >= 0 && id < static_cast<int>(catalogue.size())) {
+      name = catalogue[id].Name;
+      price = catalogue[id].CoinsPrice;
+    } else {
+      continue;
+    }
+    if (!taken.empty()) taken += ", ";
+    taken += (n > 1 ? std::to_string(n) + " x " : "") + name + " " + Coins::Text(price);
+    total = Coins::Add(total,
+                       static_cast<int>(std::min<long long>(static_cast<long long>(price) * n, 1LL << 30)));
+  }
+  const int s = std::isfinite(seconds) && seconds > 0 ? static_cast<int>(std::min(seconds, 359999.0f)) : 0;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%d:%02d", s / 60, s % 60);
+  std::string tools_text;
+  for (const std::string& t : tools) tools_text += (tools_text.empty() ? "" : ", ") + t;
+  return "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\nWorth " + Coins::Text(total) +
+         "   Time " + clock + "\nTools: " + (tools_text.empty() ? std::string("none") : tools_text);
+}
+
+void MissionReport::Update() {
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  const bool on = session.GameState == GamePhase::OnMission && !session.IsLost();
+  if (on && !on_mission_) {
+    // A new mission: a fresh record.
+    seconds_ = 0;
+    items_.clear();
+    tools_.clear();
+  }
+  on_mission_ = on;
+  SceneObject* panel = Panel.get();
+  const bool shown = panel && panel->active_in_hierarchy();
+  if (shown && !panel_shown_) Write();
+  panel_shown_ = shown;
+  if (!on) return;
+  // The clock stops with the last objective (the win's delay is not play).
+  if (session.Objectives > 0) seconds_ += engine::GetTime().delta_time;
+  if (!session.ItemList.empty()) {
+    items_.clear();
+    for (const PickedItem& p : session.ItemList) items_.push_back(p.ID);
+  }
+}
+
+void MissionReport::Write() {
+  auto* label = ReportText.get();
+  if (!label) return;
+  static const std::vector<LootValues> kNone;
+  const LootSelection* market = Market.get();
+  label->SetText(Compose(items_, seconds_, tools_, market ? market->lootDetails : kNone));
+}
