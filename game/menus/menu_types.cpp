@@ -7,7 +7,6 @@
 #include "game/menus/brightness_calibration.h"
 #include "game/menus/daily_rewards.h"
 #include "game/menus/game_settings.h"
-#include "game/menus/key_bindings_screen.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/more_settings.h"
 #include "game/menus/splash_handler.h"
@@ -39,9 +38,6 @@ void RegisterMenuTypes() {
       .Op("WatchVideoAD_ForCash", &MenuHandler::WatchVideoAD_ForCash)
       .Op("GiveRewardAfterAD", &MenuHandler::GiveRewardAfterAD)
       .Op("ShowBalance", &MenuHandler::ShowBalance);
-  RegisterComponent<KeyBindingsScreen>()
-      .Op("Listen", &KeyBindingsScreen::Listen)
-      .Op("ResetToDefaults", &KeyBindingsScreen::ResetToDefaults);
   RegisterComponent<UIHandler>()
       .Op("ChangeInstructionTxt", &UIHandler::ChangeInstructionTxt)
       .Op("Pause", &UIHandler::Pause)
