@@ -18,7 +18,9 @@ class AdLinkAdapter final : public AdLink {
   void ShowAd(AdType type) override {
     if (AdController* c = controller_.get()) c->ShowAd(static_cast<AdController::AdType>(type));
   }
-  void ShowAppOpenAdAtFirstTimeIfAvailable() override { NotYet("ShowAppOpenAdAtFirstTimeIfAvailable"); }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() override {
+    if (AdController* c = controller_.get()) c->ShowAppOpenAdAtFirstTimeIfAvailable();
+  }
   void ShowBannerAd() override { NotYet("ShowBannerAd"); }
   void HideBannerAd(BannerAdTypes) override { NotYet("HideBannerAd"); }
   void showNativeBannerAd() override { NotYet("showNativeBannerAd"); }
@@ -30,8 +32,15 @@ class AdLinkAdapter final : public AdLink {
     AdController* c = controller_.get();
     return c && c->RemoteFlag(key);
   }
-  void SetRewardConfirmationText(const std::string&) override { NotYet("SetRewardConfirmationText"); }
-  bool OffersRewardedAds() const override { return false; }  // not shown by this build yet
+  void SetRewardConfirmationText(const std::string& text) override {
+    AdController* c = controller_.get();
+    if (engine::ui::TextLabel* label = c ? c->RewardConfirmationText.get() : nullptr) label->SetText(text);
+  }
+  // Offered where the controller has a rewarded format to show.
+  bool OffersRewardedAds() const override {
+    AdController* c = controller_.get();
+    return c && (!c->ANDROID_Rewarded.empty() || !c->ANDROID_Rewarded_Interstitial.empty());
+  }
   // Through the analytics manager the controller holds; skipped without one.
   void CustomEvent(const std::string& text) override {
     if (VeltromaAnalysisManager* m = Analytics()) m->CustomEvent(text);
@@ -48,8 +57,7 @@ class AdLinkAdapter final : public AdLink {
     static bool told = false;
     if (told) return;
     told = true;
-    engine::Log(std::string("AdLink.") + what +
-                ": banners and rewarded ads are not offered in this build yet");
+    engine::Log(std::string("AdLink.") + what + ": banners are not offered in this build yet");
   }
   engine::Ref<AdController> controller_;
 };
