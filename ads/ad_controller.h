@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -357,7 +358,8 @@ class AdController : public engine::Behaviour {
   void LoadOpenAd();
   void ShowOpenAd(bool hide_banners, bool first_time);
   void ShowRewardedFormat(AdType type);
-  void QueueRewardDecision();
+  void QueueRewardDecision(const void* ad);
+  void ForgetRewardSession(const void* ad);
   void Decide();
   AdPtr& AdOf(AdType type);
   bool& InFlight(AdType type);
@@ -367,8 +369,8 @@ class AdController : public engine::Behaviour {
   void Grant(const std::shared_ptr<RewardSession>& session);
   int loading_subscription_ = 0;
   uint64_t load_attempt_[4] = {};
-  std::shared_ptr<RewardSession> reward_session_;  // the rewarded ad on screen now
-  std::shared_ptr<RewardSession> closed_session_;  // the one whose decision is pending
+  std::vector<std::shared_ptr<RewardSession>> reward_sessions_;  // rewarded ads shown, not closed
+  std::deque<std::shared_ptr<RewardSession>> closed_sessions_;   // closed, decision pending
   engine::TaskHandle no_ad_task_;
   engine::Ref<engine::SceneObject> loading_ui_;
   int rewards_granted_ = 0;

@@ -52,11 +52,13 @@ constexpr FormatTexts kTexts[4] = {
     {"------ REQUESTING INTERSITIAL AD -------", "Interstitial ad failed to load an ad with error : ",
      "Unexpected error: Interstitial load event fired with null ad and null error.",
      "Interstitial ad loaded with response : ", "(------ INTERSTITIAL AD LOADED ------",
-     "(------ LOAD FAILED INTERSTITIAL AD ------", AdEvent::videoAdLoadMethod, AdEvent::videoAdLoadFailedMethod},
+     "(------ LOAD FAILED INTERSTITIAL AD ------", AdEvent::videoAdLoadMethod,
+     AdEvent::videoAdLoadFailedMethod},
     {"------ REQUESTING REWARDED AD -------", "Rewarded ad failed to load an ad with error : ",
      "Unexpected error: Rewarded load event fired with null ad and null error.",
      "Rewarded ad loaded with response : ", "(------ REWARDED AD LOADED ------",
-     "(------ LOAD FAILED REWARDED AD ------", AdEvent::rewardedAdLoadMethod, AdEvent::rewardedAdLoadFailedMethod},
+     "(------ LOAD FAILED REWARDED AD ------", AdEvent::rewardedAdLoadMethod,
+     AdEvent::rewardedAdLoadFailedMethod},
     {"------ REQUESTING REWARDED INTERSTITIAL AD -------",
      "Rewarded interstitial ad failed to load an ad with error : ",
      "Unexpected error: Rewarded interstitial load event fired with null ad and null error.",
@@ -148,7 +150,8 @@ void AdController::SetUpFullScreenPanels() {
   if (!RewardConfirmationPanel) RewardConfirmationPanel = rig->confirmation;
   if (!RewardConfirmationText) RewardConfirmationText = rig->confirmationText;
   if (!RewardAdsCounter) RewardAdsCounter = rig->rewardCounter;
-  for (engine::SceneObject* o : {AdsCounterPanel.get(), RewardConfirmationPanel.get(), RewardAdsCounter.get()})
+  for (engine::SceneObject* o :
+       {AdsCounterPanel.get(), RewardConfirmationPanel.get(), RewardAdsCounter.get()})
     if (o) o->SetActive(false);
 }
 
@@ -163,7 +166,8 @@ void AdController::OnEnable() {
   loading_subscription_ = AddEvent(AdEvent::adsLoadingUIMethod, on(&AdController::OnAdLoadingComplete));
   reward_subscriptions_[0] = AddEvent(AdEvent::gaveRewardMethod, on(&AdController::RewardUser));
   reward_subscriptions_[1] = AddEvent(AdEvent::cancelRewardedAdMethod, on(&AdController::DontRewardUser));
-  reward_subscriptions_[2] = AddEvent(AdEvent::noRewardedVideoMethod, on(&AdController::RewardedAdNotAvailable));
+  reward_subscriptions_[2] =
+      AddEvent(AdEvent::noRewardedVideoMethod, on(&AdController::RewardedAdNotAvailable));
 }
 
 void AdController::OnDisable() {
@@ -212,7 +216,8 @@ void AdController::ShowAd(AdType type) {
         ShowAdIfAvailable();
       break;
     default:
-      engine::LogWarning("AdController.ShowAd: there is no ad type " + std::to_string(static_cast<int>(type)));
+      engine::LogWarning("AdController.ShowAd: there is no ad type " +
+                         std::to_string(static_cast<int>(type)));
       break;
   }
 }
@@ -296,7 +301,8 @@ void AdController::LoadAd(AdType type) {
       RequestAndLoadOpenAd();
       break;
     default:
-      engine::LogWarning("AdController.LoadAd: there is no ad type " + std::to_string(static_cast<int>(type)));
+      engine::LogWarning("AdController.LoadAd: there is no ad type " +
+                         std::to_string(static_cast<int>(type)));
       break;
   }
 }
@@ -344,9 +350,9 @@ void AdController::RequestRewardedInterstitial() {
 
 void AdController::LoadFormat(AdType type) {
   if (!Chaining()) {
-    const bool other_family_loading = IsDisplay(type)
-                                          ? isRewardedAdBeingRequested || isRewardedInterstitialAdBeingRequested
-                                          : isStaticAdBeingRequested || isInterstitialAdBeingRequested;
+    const bool other_family_loading =
+        IsDisplay(type) ? isRewardedAdBeingRequested || isRewardedInterstitialAdBeingRequested
+                        : isStaticAdBeingRequested || isInterstitialAdBeingRequested;
     if (other_family_loading) {
       if (!Queued(methodstobeloaded, type)) methodstobeloaded.push_back(type);
       return;
@@ -361,18 +367,18 @@ void AdController::LoadFormat(AdType type) {
   }
   const uint64_t attempt = ++load_attempt_[i];
   InFlight(type) = true;
-  const std::string& unit = type == AdType::STATIC                  ? ANDROID_Static
-                            : type == AdType::INTERSTITIAL          ? ANDROID_Interstitial
-                            : type == AdType::REWARDED              ? ANDROID_Rewarded
-                                                                    : ANDROID_Rewarded_Interstitial;
+  const std::string& unit = type == AdType::STATIC         ? ANDROID_Static
+                            : type == AdType::INTERSTITIAL ? ANDROID_Interstitial
+                            : type == AdType::REWARDED     ? ANDROID_Rewarded
+                                                           : ANDROID_Rewarded_Interstitial;
   engine::Ref<AdController> self(this);
   services::AdsNetwork::Instance().Load(
       NetworkFormat(type), unit,
       [self, type, attempt](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
-        MainThreadDispatcher::Enqueue(
-            [self, type, attempt, ad, failed = error != nullptr, text = error ? error->message : std::string()] {
-              if (AdController* c = self.get()) c->OnLoaded(type, attempt, ad, failed, text);
-            });
+        MainThreadDispatcher::Enqueue([self, type, attempt, ad, failed = error != nullptr,
+                                       text = error ? error->message : std::string()] {
+          if (AdController* c = self.get()) c->OnLoaded(type, attempt, ad, failed, text);
+        });
       });
 }
 
@@ -581,20 +587,22 @@ bool AdController::CanShowCrossPromotions() const {
 }
 
 void AdController::ShowCrossPromo(bool isRewarded) {
-  if ((AdConstants::GetInternetStatus() || isRewarded) && CanShowCrossPromotions()) crossPromotionHook(isRewarded);
+  if ((AdConstants::GetInternetStatus() || isRewarded) && CanShowCrossPromotions())
+    crossPromotionHook(isRewarded);
 }
 
 // ---- event handlers of every loaded full-screen ad
 
 void AdController::Paid(AdType type, const services::AdValue& value) {
-  static const char* kLines[] = {"(------ PAID EVENT STATIC AD ------", "(------ PAID EVENT INTERSTITIAL AD ------",
-                                 "(------ PAID EVENT REWARDED AD ------",
-                                 "(------ PAID EVENT REWARDED INTERSTITIAL AD ------", "------ PAID EVENT OPEN AD -------"};
+  static const char* kLines[] = {
+      "(------ PAID EVENT STATIC AD ------", "(------ PAID EVENT INTERSTITIAL AD ------",
+      "(------ PAID EVENT REWARDED AD ------", "(------ PAID EVENT REWARDED INTERSTITIAL AD ------",
+      "------ PAID EVENT OPEN AD -------"};
   static const char* kNames[] = {"STATIC", "INTERSTITIAL", "REWARDED", "REWARDED_INTERSTITIAL", "OPEN_AD"};
   const int i = std::clamp(static_cast<int>(type), 0, 4);
   if (type == AdType::REWARDED_INTERSTITIAL)
-    engine::Log("Rewarded interstitial ad paid " + std::to_string(value.value_micros) + " " + value.currency_code +
-                ".");
+    engine::Log("Rewarded interstitial ad paid " + std::to_string(value.value_micros) + " " +
+                value.currency_code + ".");
   if (!sendAdPaidEvents) return;
   engine::Log(kLines[i]);
   VeltromaAnalysisManager* analytics = Analytics();
@@ -633,7 +641,8 @@ void AdController::RegisterHandlers(AdType type, const AdPtr& ad) {
   std::weak_ptr<services::FullScreenAd> weak = ad;
   switch (type) {
     case AdType::STATIC:
-      ad->OnAdImpressionRecorded = main([](AdController&) { engine::Log("Static ad recorded an impression."); });
+      ad->OnAdImpressionRecorded =
+          main([](AdController&) { engine::Log("Static ad recorded an impression."); });
       ad->OnAdClicked = main([](AdController&) { engine::Log("Static ad was clicked."); });
       ad->OnAdFullScreenContentOpened = main([](AdController& c) {
         engine::Log("(------ SHOWING STATIC AD ------");
@@ -657,7 +666,8 @@ void AdController::RegisterHandlers(AdType type, const AdPtr& ad) {
       };
       break;
     case AdType::INTERSTITIAL:
-      ad->OnAdImpressionRecorded = main([](AdController&) { engine::Log("Interstitial ad recorded an impression."); });
+      ad->OnAdImpressionRecorded =
+          main([](AdController&) { engine::Log("Interstitial ad recorded an impression."); });
       ad->OnAdClicked = main([](AdController&) { engine::Log("Interstitial ad was clicked."); });
       ad->OnAdFullScreenContentOpened = main([](AdController& c) {
         engine::Log("(------ SHOWING INTERSTITIAL AD ------");
@@ -681,7 +691,8 @@ void AdController::RegisterHandlers(AdType type, const AdPtr& ad) {
       };
       break;
     case AdType::REWARDED:
-      ad->OnAdImpressionRecorded = main([](AdController&) { engine::Log("Rewarded ad recorded an impression."); });
+      ad->OnAdImpressionRecorded =
+          main([](AdController&) { engine::Log("Rewarded ad recorded an impression."); });
       ad->OnAdClicked = main([](AdController&) { engine::Log("Rewarded ad was clicked."); });
       ad->OnAdFullScreenContentOpened = main([](AdController& c) {
         engine::Log("(------ SHOWING REWARDED AD ------");
@@ -692,15 +703,15 @@ void AdController::RegisterHandlers(AdType type, const AdPtr& ad) {
         c.isRewardedAdBeingRequested = false;
       });
       // The close may come from the network's thread: the decision is handed to the main thread.
-      ad->OnAdFullScreenContentClosed = main([](AdController& c) {
+      ad->OnAdFullScreenContentClosed = main([key = ad.get()](AdController& c) {
         engine::Log("(------ CLOSED REWARDED AD ------");
         c.isRewardedAdBeingRequested = false;
-        c.QueueRewardDecision();
+        c.QueueRewardDecision(key);
       });
-      ad->OnAdFullScreenContentFailed = [main](const services::AdError&) {
-        main([](AdController& c) {
+      ad->OnAdFullScreenContentFailed = [main, key = ad.get()](const services::AdError&) {
+        main([key](AdController& c) {
           engine::Log("(------ SHOWING FAILED REWARDED AD ------");
-          c.reward_session_.reset();
+          c.ForgetRewardSession(key);
           c.NoRewardedAdAvailable();
           c.RewardedAdShowingFailed();
           c.isRewardedAdBeingRequested = false;
@@ -718,17 +729,17 @@ void AdController::RegisterHandlers(AdType type, const AdPtr& ad) {
         c.RewardedInterstitialAdShowing();
         c.isRewardedInterstitialAdBeingRequested = false;
       });
-      ad->OnAdFullScreenContentClosed = main([weak](AdController& c) {
+      ad->OnAdFullScreenContentClosed = main([weak, key = ad.get()](AdController& c) {
         engine::Log("(------ CLOSED REWARDED INTERSTITIAL AD ------");
         c.isRewardedInterstitialAdBeingRequested = false;
         AdConstants::IsAdWasShowing = true;
-        c.QueueRewardDecision();
+        c.QueueRewardDecision(key);
         if (c.rewardedInterstitialAd == weak.lock()) c.rewardedInterstitialAd.reset();
       });
-      ad->OnAdFullScreenContentFailed = [main, weak](const services::AdError&) {
-        main([weak](AdController& c) {
+      ad->OnAdFullScreenContentFailed = [main, weak, key = ad.get()](const services::AdError&) {
+        main([weak, key](AdController& c) {
           engine::Log("(------ SHOWING FAILED REWARDED INTERSTITIAL AD ------");
-          c.reward_session_.reset();
+          c.ForgetRewardSession(key);
           c.NoRewardedAdAvailable();
           c.RewardedInterstitialAdShowingFailed();
           if (c.rewardedInterstitialAd == weak.lock()) c.rewardedInterstitialAd.reset();

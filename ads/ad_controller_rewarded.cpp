@@ -6,6 +6,7 @@
 // Every shown rewarded ad gets its own session: the reward callback (which may come from the
 // network's thread) marks that session earned, and the decision reads that session, so a late
 // or repeated callback can neither grant twice nor leak into the next ad.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 #include "services/ads_network.h"
 
 struct AdController::RewardSession {
+  const void* ad = nullptr;          // the shown ad this session belongs to (a key only)
   std::atomic<bool> earned{false};   // the reward callback came
   std::atomic<bool> decided{false};  // the decision has looked at `earned`
   std::atomic<bool> granted{false};  // the reward was handed out (once)
@@ -31,7 +33,9 @@ bool AnyReachability() {
   return engine::platform::InternetReachability() != engine::platform::NetworkReachability::NotReachable;
 }
 
-float SaneDelay(float seconds) { return std::isfinite(seconds) && seconds >= 0 && seconds < 60 ? seconds : 0.25f; }
+float SaneDelay(float seconds) {
+  return std::isfinite(seconds) && seconds >= 0 && seconds < 60 ? seconds : 0.25f;
+}
 
 engine::Component* FindByType(engine::SceneObject& object, std::string_view type) {
   if (engine::Component* c = object.GetComponent(type)) return c;
@@ -157,7 +161,8 @@ void AdController::ShowRewardedFormat(AdType type) {
   InFlight(type) = false;
   AdConstants::IsAdWasShowing = true;
   auto session = std::make_shared<RewardSession>();
-  reward_session_ = session;
+  session->ad = ad.get();
+  reward_sessions_.push_back(session);
   const bool logs = showLogs;
   const bool interstitial = type == AdType::REWARDED_INTERSTITIAL;
   engine::Ref<AdController> self(this);
@@ -168,7 +173,8 @@ void AdController::ShowRewardedFormat(AdType type) {
     session->earned = true;
     if (logs) {
       if (interstitial) engine::Log("Rewarded interstitial ad rewarded : " + std::to_string(amount));
-      engine::Log(interstitial ? "------ WATCHED REWARDED INTERSTITIAL AD ------" : "------ WATCHED REWARDED AD ------");
+      engine::Log(interstitial ? "------ WATCHED REWARDED INTERSTITIAL AD ------"
+                               : "------ WATCHED REWARDED AD ------");
     }
     // A reward that arrives after its decision was made still counts, once.
     if (session->decided.load())
@@ -180,8 +186,17 @@ void AdController::ShowRewardedFormat(AdType type) {
 
 // ---- the reward decision
 
-void AdController::QueueRewardDecision() {
-  if (reward_session_) closed_session_ = std::exchange(reward_session_, nullptr);
+void AdController::ForgetRewardSession(const void* ad) {
+  std::erase_if(reward_sessions_, [ad](const auto& s) { return s->ad == ad; });
+}
+
+void AdController::QueueRewardDecision(const void* ad) {
+  // The close of an ad decides that ad's own session, whichever ad is on screen by now.
+  auto it = std::find_if(reward_sessions_.begin(), reward_sessions_.end(),
+                         [ad](const auto& s) { return s->ad == ad; });
+  if (it == reward_sessions_.end()) return;  // closed twice, or never shown with a reward
+  closed_sessions_.push_back(*it);
+  reward_sessions_.erase(it);
   engine::Ref<AdController> self(this);
   MainThreadDispatcher::Enqueue([self] {
     if (AdController* c = self.get(); c && c->IsActiveAndEnabled()) c->StartTask(c->DecideForReward());
@@ -189,7 +204,11 @@ void AdController::QueueRewardDecision() {
 }
 
 engine::Task AdController::DecideForReward() {
-  std::shared_ptr<RewardSession> session = std::exchange(closed_session_, nullptr);
+  std::shared_ptr<RewardSession> session;
+  if (!closed_sessions_.empty()) {
+    session = closed_sessions_.front();
+    closed_sessions_.pop_front();
+  }
   co_await engine::WaitForRealSeconds{SaneDelay(delayForGaveReward)};
   Decide(std::move(session));
 }
@@ -221,8 +240,13 @@ engine::Task AdController::GaveRewardWithDelay() {
 }
 
 void AdController::Update() {
-  if (rewardMethod == RewardsMethod::PerFrame && AdConstants::isRewardedAdClosed.load())
-    Decide(std::exchange(closed_session_, nullptr));
+  if (rewardMethod != RewardsMethod::PerFrame || !AdConstants::isRewardedAdClosed.load()) return;
+  std::shared_ptr<RewardSession> session;
+  if (!closed_sessions_.empty()) {
+    session = closed_sessions_.front();
+    closed_sessions_.pop_front();
+  }
+  Decide(std::move(session));
 }
 
 void AdController::RewardUser() {
@@ -231,7 +255,8 @@ void AdController::RewardUser() {
     const char* type;
     const char* op;
   };
-  for (const Receiver& r : {Receiver{"GameController", "AddCoinsAfterAd"}, Receiver{"MenuHandler", "GiveRewardAfterAD"}}) {
+  for (const Receiver& r :
+       {Receiver{"GameController", "AddCoinsAfterAd"}, Receiver{"MenuHandler", "GiveRewardAfterAD"}}) {
     if (engine::Component* receiver = FindInScenes(r.type)) {
       if (!engine::CallOperation(*receiver, r.op)) return;
       ++rewards_granted_;
@@ -254,7 +279,8 @@ void AdController::DontRewardUser() {
 // ---- no ad
 
 void AdController::showNoRewardedAdDialog() {
-  if (engine::Engine* e = engine::Engine::Current(); e && no_ad_task_.valid() && e->tasks().IsRunning(no_ad_task_))
+  if (engine::Engine* e = engine::Engine::Current();
+      e && no_ad_task_.valid() && e->tasks().IsRunning(no_ad_task_))
     return;
   if (!IsActiveAndEnabled()) {
     NoRewardedAdAvailable();

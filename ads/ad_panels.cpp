@@ -57,5 +57,7 @@ void AdPanels::Decline() {
 
 void RegisterAdPanelTypes() {
   engine::scene_file::RegisterComponent<AdCountDown>();
-  engine::scene_file::RegisterComponent<AdPanels>().Op("Accept", &AdPanels::Accept).Op("Decline", &AdPanels::Decline);
+  engine::scene_file::RegisterComponent<AdPanels>()
+      .Op("Accept", &AdPanels::Accept)
+      .Op("Decline", &AdPanels::Decline);
 }

@@ -105,7 +105,8 @@ void AdController::RegisterOpenAdHandlers(const AdPtr& ad) {
       if (AdController* c = self.get()) c->Paid(AdType::OPEN_AD, value);
     });
   };
-  ad->OnAdImpressionRecorded = main([](AdController&) { engine::Log("App open ad recorded an impression."); });
+  ad->OnAdImpressionRecorded =
+      main([](AdController&) { engine::Log("App open ad recorded an impression."); });
   ad->OnAdClicked = main([](AdController&) { engine::Log("App open ad was clicked."); });
   ad->OnAdFullScreenContentOpened = main([](AdController& c) {
     c.Progress("------ SHOWING OPEN AD -------");
