@@ -51,7 +51,9 @@ class FullScreenAds : public AdsFixture {
     });
   }
   static bool Active(const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); }
-  static std::shared_ptr<services::FullScreenAd> OnScreen() { return services::AdsNetwork::Instance().ShowingAd(); }
+  static std::shared_ptr<services::FullScreenAd> OnScreen() {
+    return services::AdsNetwork::Instance().ShowingAd();
+  }
   // Closes the ad on screen (earned or not) and lets its events and the decision run.
   void CloseShown(bool earned) {
     auto ad = OnScreen();
@@ -212,7 +214,8 @@ TEST_F(FullScreenAds, PauseAlternatesStaticAndInterstitialBeginningWithStatic) {
     c->ChangeState();
     seen.push_back(c->cur_AdType);
   }
-  EXPECT_EQ(seen, (std::vector<AdType>{AdType::STATIC, AdType::INTERSTITIAL, AdType::STATIC, AdType::INTERSTITIAL}));
+  EXPECT_EQ(seen, (std::vector<AdType>{AdType::STATIC, AdType::INTERSTITIAL, AdType::STATIC,
+                                       AdType::INTERSTITIAL}));
   EXPECT_EQ(c->staticAdCount, 5);
 }
 
@@ -259,7 +262,8 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
     EXPECT_EQ(c->loadAllRewardedAds, (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
     c->loadAllRewardedAds = false;
     Settle(3);
-    EXPECT_EQ(AdConstants::previousRewardedAdShown, was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded);
+    EXPECT_EQ(AdConstants::previousRewardedAdShown,
+              was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded);
     CloseShown(true);
     EXPECT_EQ(grants, before + 1);
   }
