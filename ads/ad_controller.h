@@ -268,6 +268,11 @@ class AdController : public engine::Behaviour {
   void ShowRewardedAdWithOrWithoutConfirmatation(bool state);
   void CheckWhichAdToShow();
   bool IsRewardedAdAvailable() const;
+  // The format asked for (RewardedAdTypeToShow) is still loading.
+  bool RewardedLoadPending() const {
+    return RewardedAdTypeToShow == "Rewarded" ? isRewardedAdBeingRequested
+                                              : isRewardedInterstitialAdBeingRequested;
+  }
   bool IsRewardedAdIsAvailable() const { return IsRewardedAdAvailable(); }
   bool IsRewardedInterstitialAdAvailable() const { return static_cast<bool>(rewardedInterstitialAd); }
   bool IsRewardedInterstitialAdIsAvailable() const { return IsRewardedInterstitialAdAvailable(); }

@@ -11,13 +11,15 @@
 void AdCountDown::OnEnable() {
   elapsed_ = 0;
   done_ = false;
+  waiting_for_load_ = false;
   if (!std::isfinite(seconds) || seconds < 0 || seconds > 60) seconds = 3;
+  if (!std::isfinite(maxLoadWait) || maxLoadWait < 0 || maxLoadWait > 60) maxLoadWait = 10;
   ShowLeft();
 }
 
 void AdCountDown::ShowLeft() {
   engine::ui::TextLabel* text = label.get();
-  if (!text) return;
+  if (!text || waiting_for_load_) return;
   const int left = std::max(0, static_cast<int>(std::ceil(seconds - elapsed_)));
   std::string shown = format;
   if (auto at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, std::to_string(left));
@@ -29,6 +31,16 @@ void AdCountDown::Update() {
   elapsed_ += engine::GetTime().unscaled_delta_time;
   ShowLeft();
   if (elapsed_ < seconds) return;
+  AdController* pending = waitForRewardedLoad ? AdController::instance() : nullptr;
+  if (pending && pending->RewardedLoadPending()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!waiting_for_load_) {
+      waiting_for_load_ = true;
+      load_deadline_ = now + std::chrono::milliseconds(static_cast<int>(maxLoadWait * 1000));
+      if (engine::ui::TextLabel* text = label.get()) text->SetText(loadingText);
+    }
+    if (now < load_deadline_) return;
+  }
   done_ = true;
   // Hidden first: the step it calls may show the panel again (a second offer).
   if (destroyWhenDone)

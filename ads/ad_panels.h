@@ -9,6 +9,7 @@
 // ShowRewardedAdWithOrWithoutConfirmatation" false to accept).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -22,6 +23,11 @@ class AdCountDown : public engine::Behaviour {
   std::string format = "Ad in {0}";  // {0}: whole seconds left
   std::string then;                  // AdController operation called when the count-down ends
   bool destroyWhenDone = false;      // a template instance (loading screen) goes; a panel hides
+  // The rewarded count-down: past its seconds it keeps waiting while the asked-for video is
+  // still loading, up to `maxLoadWait` seconds of wall time (a load takes wall time).
+  bool waitForRewardedLoad = false;
+  float maxLoadWait = 10;
+  std::string loadingText = "Loading...";
 
   void OnEnable() override;
   void Update() override;
@@ -33,12 +39,17 @@ class AdCountDown : public engine::Behaviour {
     v("format", format);
     v("then", then);
     v("destroyWhenDone", destroyWhenDone);
+    v("waitForRewardedLoad", waitForRewardedLoad);
+    v("maxLoadWait", maxLoadWait);
+    v("loadingText", loadingText);
   }
 
  private:
   void ShowLeft();
   float elapsed_ = 0;
   bool done_ = false;
+  bool waiting_for_load_ = false;
+  std::chrono::steady_clock::time_point load_deadline_;
 };
 
 class AdPanels : public engine::Behaviour {

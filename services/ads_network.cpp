@@ -189,8 +189,9 @@ FullScreenAd::FullScreenAd(std::shared_ptr<detail::Timer> timer, const Setup& se
   std::copy(setup.worker, setup.worker + static_cast<int>(CallbackKind::Count), worker_);
 }
 
-void FullScreenAd::Deliver(CallbackKind kind, std::function<void()> work) {
-  timer_->Post(0, worker_[static_cast<int>(kind)], std::move(work));
+void FullScreenAd::Deliver(CallbackKind kind, std::function<void()> work, double delay_seconds) {
+  if (std::shared_ptr<detail::Timer> timer = timer_.lock())
+    timer->Post(delay_seconds, worker_[static_cast<int>(kind)], std::move(work));
 }
 
 void FullScreenAd::Show(std::function<void(const std::string&, double)> reward) {
@@ -236,8 +237,8 @@ void FullScreenAd::Close(bool earned) {
   auto self = shared_from_this();
   const bool rewarded = format_ == AdFormat::Rewarded || format_ == AdFormat::RewardedInterstitial;
   if (earned && rewarded && reward_) {
-    timer_->Post(reward_delay_, worker_[static_cast<int>(CallbackKind::Reward)],
-                 [self] { self->reward_("coins", 1.0); });
+    Deliver(
+        CallbackKind::Reward, [self] { self->reward_("coins", 1.0); }, reward_delay_);
   }
   Deliver(CallbackKind::Closed, [self] {
     if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();

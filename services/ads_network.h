@@ -137,8 +137,10 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     const bool* worker;  // the network's callback threads, copied below
   };
   explicit FullScreenAd(std::shared_ptr<detail::Timer> timer, const Setup& setup);
-  void Deliver(CallbackKind kind, std::function<void()> work);
-  std::shared_ptr<detail::Timer> timer_;
+  void Deliver(CallbackKind kind, std::function<void()> work, double delay_seconds = 0);
+  // The network owns its timer: an ad outliving the network (held by a queued callback, say)
+  // delivers nothing more and never keeps the timer's thread alive.
+  std::weak_ptr<detail::Timer> timer_;
   AdFormat format_;
   std::string unit_id_;
   ResponseInfo response_;
