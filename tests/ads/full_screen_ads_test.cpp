@@ -270,7 +270,7 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
 }
 
 TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
-  AdController* c = Ready();
+  AdController* c = Ready([](AdController& a) { a.showCrossPromotions = false; });
   ASSERT_TRUE(c);
   AdConstants::previousRewardedAdShown = Shown::Rewarded;
   c->RewardedAdTypeToShow = "Rewarded";
