@@ -337,4 +337,41 @@ TEST_F(FullScreenAds, StaticEventsReachTheirSubscribersUntilRemoved) {
   AdController::RemoveEvent(AdController::AdEvent::staticAdLoadFailedMethod, b);
 }
 
+TEST_F(FullScreenAds, FocusReturnShowsTheAppOpenAdBehindItsRemoteSwitch) {
+  AdController* c = Ready();
+  ASSERT_TRUE(c);
+  c->RequestAndLoadOpenAd();
+  ASSERT_TRUE(Loaded(c, AdType::OPEN_AD));
+  engine.SetFocus(false);
+  engine.SetFocus(true);
+  EXPECT_TRUE(log.Contains("=============== GAME UNPAUSED ==================="));
+  EXPECT_FALSE(OnScreen()) << "\"AppOpen_Ad_Active\" is absent: off";
+  Write("flags.json", R"({"AppOpen_Ad_Active": true})");
+  RemoteFrom("flags.json");
+  auto task = services::RemoteConfig::Instance().FetchAsync(0);
+  ASSERT_TRUE(PumpUntil([&] { return task->IsCompleted(); }));
+  bool activated = false;
+  services::RemoteConfig::Instance().ActivateAsync([&](bool) { activated = true; });
+  ASSERT_TRUE(PumpUntil([&] { return activated; }));
+  engine.SetFocus(false);
+  engine.SetFocus(true);
+  EXPECT_TRUE(log.Contains("Showing app open ad."));
+  EXPECT_TRUE(OnScreen());
+}
+
+TEST_F(FullScreenAds, LoadingScreenEndsByShowingTheFormatLastAskedFor) {
+  AdController* c = Ready();
+  ASSERT_TRUE(c);
+  c->RequestInterstitial();
+  ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));
+  c->cur_AdType = AdType::INTERSTITIAL;
+  c->ShowAdsLoadingUI();
+  ASSERT_TRUE(engine.Find("/AdController/AdsLoadingUI"));
+  Frames(60 * 2);
+  EXPECT_TRUE(log.Contains("------ Loading Complete For INTERSTITIAL AD -------"));
+  EXPECT_TRUE(Active(c->AdsCounterPanel)) << "the interstitial's count-down";
+  Frames(2);
+  EXPECT_FALSE(engine.Find("/AdController/AdsLoadingUI"));
+}
+
 }  // namespace
