@@ -115,8 +115,8 @@ void AdController::ResetStatics() {
   // banners, promotions and the start sequence
   bannerLoadingSuccessfulMethod = bannerLoadingFailedMethod = adaptiveBannerLoadingSuccessfulMethod =
       adaptiveBannerLoadingFailedMethod = nativeBannerShowMethod = nativeBannerLoadingFailedMethod = nullptr;
-  staticAdClosedMethod = videoAdClosedMethod = gaveRewardMethod = nullptr;
   GDPRScript::ResetStatics();
+  ClearEvents();
 }
 
 void AdController::Progress(const std::string& line) const {
@@ -168,6 +168,7 @@ void AdController::OnCreate() {
     remoteDeviceSettings->report = [self = engine::Ref<AdController>(this)](const std::string& name) {
       if (AdController* c = self.get()) c->Report("sendRemoteConfigDeviceAnalytics", name);
     };
+  SetUpFullScreenPanels();
   if (Active_DontdestroyOnLoad && scene_object()->parent() == nullptr) scene_object()->DontDestroyOnLoad();
   if (instanceChanged) instanceChanged(this);
 }
@@ -196,6 +197,8 @@ void AdController::OnFocusChanged(bool has_focus) {
     return;
   }
   engine::Log("=============== GAME UNPAUSED ===================");
+  if (rewardMethod == RewardsMethod::OnFocusRegained && AdConstants::isRewardedAdClosed.load())
+    StartTask(DecideForReward());
   if (RemoteFlag("AppOpen_Ad_Active")) ShowAd(AdType::OPEN_AD);
 }
 
@@ -443,82 +446,12 @@ void AdController::CheckMyInternet() {
   });
 }
 
-// ---- remote switches and preloading
+// ---- remote switches
 
 bool AdController::RemoteFlag(const std::string& key) const {
   const auto& values = services::RemoteConfig::Instance().AllValues();
   auto it = values.find(key);
   return it != values.end() && it->second.BooleanValue();
-}
-
-void AdController::LoadAd(AdType type) {
-  switch (type) {
-    case AdType::STATIC:
-      RequestStatic();
-      break;
-    case AdType::INTERSTITIAL:
-      RequestInterstitial();
-      break;
-    default:
-      // Said once a run: placements keep asking, and the log need not repeat it.
-      if (!told_formats_missing_) {
-        told_formats_missing_ = true;
-        engine::Log("AdController.LoadAd: rewarded and app-open ads are not offered in this build yet");
-      }
-      break;
-  }
-}
-
-void AdController::RequestStatic() {
-  if (staticLoading_) return;
-  if (ANDROID_Static.empty() || !AdConstants::shouldDisplayAds() || !AdConstants::GetInternetStatus() ||
-      !AdConstants::showStaticAd)
-    return;
-  Progress("------ REQUESTING STATIC AD -------");
-  Request(AdType::STATIC);
-}
-
-void AdController::RequestInterstitial() {
-  if (ANDROID_Interstitial.empty() || !AdConstants::shouldDisplayAds() || !AdConstants::GetInternetStatus() ||
-      interstitialLoading_ || !AdConstants::showInterstitialAd)
-    return;
-  Progress("------ REQUESTING INTERSITIAL AD -------");
-  Request(AdType::INTERSTITIAL);
-}
-
-void AdController::Request(AdType type) {
-  const bool is_static = type == AdType::STATIC;
-  (is_static ? staticLoading_ : interstitialLoading_) = true;
-  engine::Ref<AdController> self(this);
-  services::AdsNetwork::Instance().Load(
-      services::AdFormat::Interstitial, is_static ? ANDROID_Static : ANDROID_Interstitial,
-      [self, is_static](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
-        // The network may answer from its own thread: the result is taken on the main thread.
-        MainThreadDispatcher::Enqueue(
-            [self, is_static, ad, error_text = error ? error->message : std::string()] {
-              AdController* c = self.get();
-              if (!c) return;
-              (is_static ? c->staticLoading_ : c->interstitialLoading_) = false;
-              const char* what = is_static ? "STATIC" : "INTERSTITIAL";
-              if (!ad) {
-                c->Progress(std::string("------ ") + what + " AD FAILED TO LOAD: " + error_text + " -------");
-                return;
-              }
-              (is_static ? c->staticAd_ : c->interstitialAd_) = ad;
-              c->Progress(std::string("------ ") + what + " AD LOADED (" +
-                          ad->GetResponseInfo().mediation_adapter_class_name + ") -------");
-            });
-      });
-}
-
-bool AdController::IsStaticAdAvailable() const { return static_cast<bool>(staticAd_); }
-bool AdController::IsInterstitialAdAvailable() const { return static_cast<bool>(interstitialAd_); }
-
-void AdController::ShowAd(AdType type) {
-  if (told_show_missing_) return;  // once a run, as above
-  told_show_missing_ = true;
-  engine::Log(std::string("AdController.ShowAd(") + std::to_string(static_cast<int>(type)) +
-              "): full-screen ads are not shown in this build yet");
 }
 
 void RegisterAdTypes() {
@@ -541,6 +474,7 @@ void RegisterAdTypes() {
       .Op("RaiseLowMemoryWarning", &AdController::RaiseLowMemoryWarning)
       .Op("RequestStatic", &AdController::RequestStatic)
       .Op("RequestInterstitial", &AdController::RequestInterstitial);
+  RegisterFullScreenAdOps();
   RegisterComponent<MainThreadDispatcher>();
   RegisterDeviceSettingsTypes();
   RegisterConsentTypes();

@@ -10,6 +10,8 @@
 // main-thread dispatcher.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "ads/banner_types.h"
 #include "ads/connectivity.h"
 #include "engine/core/behaviour.h"
+#include "engine/ui/graphic.h"
 
 class BannerBgManager;
 class CrossPromoManager;
@@ -30,6 +33,7 @@ namespace services {
 class FetchTask;
 class FullScreenAd;
 struct AdapterStatus;
+struct AdValue;
 }  // namespace services
 
 class AdController : public engine::Behaviour {
@@ -139,15 +143,160 @@ class AdController : public engine::Behaviour {
   // The platform's low-memory warning, raised by hand (scripts, tests).
   void RaiseLowMemoryWarning();
 
-  // ---- remote switches and preloading
+  // ---- remote switches
   // A remote-configuration key read as a boolean; absent keys read false.
   bool RemoteFlag(const std::string& key) const;
+
+  // ==== full-screen ads: loading, showing, app-open ad, events
+  // (ad_controller_fullscreen.cpp, app_open_ad.cpp, ad_controller_rewarded.cpp)
+  using AdPtr = std::shared_ptr<services::FullScreenAd>;
+  enum class RewardsMethod : int { PerFrame = 0, OnFocusRegained = 1, OnGaveReward = 2 };
+  AdPtr staticAd, interstitialAd, rewardedAd, rewardedInterstitialAd, openAd;
+  bool isStaticAdBeingRequested = false, isInterstitialAdBeingRequested = false,
+       isRewardedAdBeingRequested = false, isRewardedInterstitialAdBeingRequested = false;
+  bool isOpenAdBeingRequested = false;  // guard of the app-open ad while one is shown
+  bool isStaticAdLoaded = false, isInterstitialLoaded = false, isRewardedAdLoaded = false,
+       isRewardedInterstitialLoaded = false;
+  std::vector<AdType> methodstobeloaded;  // deferral queue between the two families
+  AdType cur_AdType = AdType::STATIC;
+  static inline std::string adtypeToShow = "Interstial";  // "Interstial", "Static", "Rewarded"
+  double _expireTime = 0;  // app-open ad shown until then (seconds of WallClock())
+  // Count-down, confirmation and dialogs (template "FullScreenAdPanels" when the scene sets none).
+  engine::Ref<engine::SceneObject> AdsCounterPanel, RewardConfirmationPanel, RewardAdsCounter;
+  engine::Ref<engine::ui::TextLabel> RewardConfirmationText;
+  std::string internetNotAvailable = "InternetNotAvailable",
+              rewardedAdNotAvailable = "RewardedAdNotAvailable";
+  std::string RewardedAdTypeToShow;
+  RewardsMethod rewardMethod = RewardsMethod::OnGaveReward;
+  bool showNoAdAvailable = false;
+  bool loadAllRewardedAds = false;
+  // Time for the app-open expiry, in seconds; tests replace it.
+  static inline std::function<double()> wallClock;
+  static double WallClock();
+  // The cross-promotion fallback: filled by the cross-promotion manager (argument: rewarded).
+  static inline std::function<void(bool)> crossPromotionHook;
+  // Grants the watch-for-coins reward when the loaded scene has no receiver for it.
+  static inline std::function<void()> rewardFallback;
+
+  // Static events, raised only when they have subscribers; add with Add..., remove with the id.
+  enum class AdEvent : int {
+    staticAdLoadMethod,
+    staticAdLoadFailedMethod,
+    staticAdShowingMethod,
+    staticAdShowingFailedMethod,
+    staticAdClosedMethod,
+    videoAdLoadMethod,
+    videoAdLoadFailedMethod,
+    videoAdShowingMethod,
+    videoAdShowingFailedMethod,
+    videoAdClosedMethod,
+    rewardedAdLoadMethod,
+    rewardedAdLoadFailedMethod,
+    rewardedAdShowingMethod,
+    rewardedAdShowingFailedMethod,
+    rewardedInterstitialAdLoadMethod,
+    rewardedInterstitialAdLoadFailedMethod,
+    rewardedInterstitialAdShowingMethod,
+    rewardedInterstitialAdShowingFailedMethod,
+    gaveRewardMethod,
+    cancelRewardedAdMethod,
+    noRewardedVideoMethod,
+    adsLoadingUIMethod,
+    crossPromotiongMethod,
+    Count
+  };
+  static int AddEvent(AdEvent event, std::function<void()> handler);
+  static void RemoveEvent(AdEvent event, int id);
+  static bool HasSubscribers(AdEvent event);
+  static void Raise(AdEvent event);
+  static void ClearEvents();
+
+  void ShowAd(AdType type);
+  void ShowAdByNumber(int type) { ShowAd(static_cast<AdType>(type)); }  // designers and scripts
+  void ChangeState();
   void LoadAd(AdType type);
   void RequestStatic();
   void RequestInterstitial();
+  void RequestRewarded();
+  void RequestRewardedInterstitial();
+  void ShowStatic();
+  void ShowInterstitial();
+  void ShowStaticAd(bool isShowLoading);
+  void ShowInterstitialAd(bool isShowLoading);
   bool IsStaticAdAvailable() const;
+  bool IsStaticAdIsAvailable() const { return IsStaticAdAvailable(); }
   bool IsInterstitialAdAvailable() const;
-  void ShowAd(AdType type);
+  bool IsInterstitialAdIsAvailable() const { return IsInterstitialAdAvailable(); }
+  bool IsAdAvailable() const { return static_cast<bool>(openAd); }
+  void DestroyStaticAd();
+  void DestroyInterstitialAd();
+  void EnableCounterBeforeAd();
+  void ShowAdAfterTheCounter();
+  void ShowInterstitialAfterCounter();
+  void ShowStaticAdAfterCounter();
+  void ShowRewardedAdAfterCounter();
+  void ShowAdsLoadingUI();
+  void DestroyAdsLoadingUI();
+  void OnAdLoadingComplete();
+  void ShowCrossPromo(bool isRewarded);
+  bool CanShowCrossPromotions() const;
+  void StaticAdLoaded() { Raise(AdEvent::staticAdLoadMethod); }
+  void StaticAdLoadFailed() { Raise(AdEvent::staticAdLoadFailedMethod); }
+  void StaticAdShowing() { Raise(AdEvent::staticAdShowingMethod); }
+  void StaticAdShowingFailed() { Raise(AdEvent::staticAdShowingFailedMethod); }
+  void StaticAdClosed() { Raise(AdEvent::staticAdClosedMethod); }
+  void VideoAdLoaded() { Raise(AdEvent::videoAdLoadMethod); }
+  void VideoAdLoadFailed() { Raise(AdEvent::videoAdLoadFailedMethod); }
+  void VideoAdShowing() { Raise(AdEvent::videoAdShowingMethod); }
+  void VideoAdShowingFailed() { Raise(AdEvent::videoAdShowingFailedMethod); }
+  void VideoAdClosed() { Raise(AdEvent::videoAdClosedMethod); }
+  void RewardedAdLoaded() { Raise(AdEvent::rewardedAdLoadMethod); }
+  void RewardedAdLoadFailed() { Raise(AdEvent::rewardedAdLoadFailedMethod); }
+  void RewardedAdShowing() { Raise(AdEvent::rewardedAdShowingMethod); }
+  void RewardedAdShowingFailed() { Raise(AdEvent::rewardedAdShowingFailedMethod); }
+  void RewardedInterstitialAdLoaded() { Raise(AdEvent::rewardedInterstitialAdLoadMethod); }
+  void RewardedInterstitialAdLoadFailed() { Raise(AdEvent::rewardedInterstitialAdLoadFailedMethod); }
+  void RewardedInterstitialAdShowing() { Raise(AdEvent::rewardedInterstitialAdShowingMethod); }
+  void RewardedInterstitialAdShowingFailed() { Raise(AdEvent::rewardedInterstitialAdShowingFailedMethod); }
+  // app-open ad
+  void RequestAndLoadOpenAd();
+  void RequestAppOpenAtStartOfGame();
+  void ShowAdIfAvailable();
+  void ShowAppOpenAdAtFirstTimeIfAvailable();
+  // rewarded ads and the reward decision
+  void ShowRewardedAd();
+  void ShowRewarded();
+  void ShowRewardedInterstitialAd();
+  void ShowRewardedInterstitialAdFunc();
+  void ShowRewardedInterstitial();
+  void ShowRewardedAdWithOrWithoutConfirmatation(bool state);
+  void CheckWhichAdToShow();
+  bool IsRewardedAdAvailable() const;
+  // The format asked for (RewardedAdTypeToShow) is still loading.
+  bool RewardedLoadPending() const {
+    return RewardedAdTypeToShow == "Rewarded" ? isRewardedAdBeingRequested
+                                              : isRewardedInterstitialAdBeingRequested;
+  }
+  bool IsRewardedAdIsAvailable() const { return IsRewardedAdAvailable(); }
+  bool IsRewardedInterstitialAdAvailable() const { return static_cast<bool>(rewardedInterstitialAd); }
+  bool IsRewardedInterstitialAdIsAvailable() const { return IsRewardedInterstitialAdAvailable(); }
+  engine::Task DecideForReward();
+  engine::Task GaveRewardWithDelay();
+  void GaveReward() { Raise(AdEvent::gaveRewardMethod); }
+  void CancelRewardedAd() { Raise(AdEvent::cancelRewardedAdMethod); }
+  void NoReward() { Raise(AdEvent::noRewardedVideoMethod); }
+  void showNoRewardedAdDialog();
+  void NoRewardedAdAvailable();
+  void RewardUser();
+  void DontRewardUser();
+  void RewardedAdNotAvailable();
+  engine::Task ShowDialogue(std::string dialog);
+  void updateUI(int) {}
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Rewards granted this run (tests, and the log line of each grant).
+  int rewardsGranted() const { return rewards_granted_; }
 
   // ---- banners (banner_ads.cpp): one view per kind, created on the first request, reused by
   // later ones; hiding keeps a view, destroying forgets it.
@@ -227,9 +376,6 @@ class AdController : public engine::Behaviour {
 
   // ---- cross-promotion close (cross_promo_dialog.cpp): what a closed promotion raises. The
   // full-screen ads raise the same events; where both are built, keep one declaration.
-  AdType cur_AdType = AdType::STATIC;
-  static inline std::function<void()> staticAdClosedMethod, videoAdClosedMethod, gaveRewardMethod;
-  void GaveReward();
 
   template <class V>
   void Fields(V& v) {
@@ -274,29 +420,67 @@ class AdController : public engine::Behaviour {
     v("adaptiveBannerPosition", adaptiveBannerPosition);
     v("nativebannerPosition", nativebannerPosition);
     v("HasSmartbanner", HasSmartbanner);
+    FullScreenFields(v);
+  }
+  template <class V>
+  void FullScreenFields(V& v) {
+    v("AdsCounterPanel", AdsCounterPanel);
+    v("RewardConfirmationPanel", RewardConfirmationPanel);
+    v("RewardConfirmationText", RewardConfirmationText);
+    v("RewardAdsCounter", RewardAdsCounter);
+    v("internetNotAvailable", internetNotAvailable);
+    v("rewardedAdNotAvailable", rewardedAdNotAvailable);
+    v("rewardMethod", rewardMethod);
   }
 
  private:
-  bool told_formats_missing_ = false;
-  bool told_show_missing_ = false;
   void Progress(const std::string& line) const;  // a framed progress line, while showLogs
   void Report(const char* operation, const std::string& name);
   VeltromaAnalysisManager* Analytics() const;
   void TellAdaptersConsent(bool consent);
-  void Request(AdType type);
+
+  // ==== full-screen ads, private
+  struct RewardSession;
+  void SetUpFullScreenPanels();
+  bool Chaining() const { return !isFirstAdsFlowdone; }
+  void LoadFormat(AdType type);
+  void OnLoaded(AdType type, uint64_t attempt, AdPtr ad, bool failed, const std::string& error);
+  void FollowUp(AdType type);
+  void RegisterHandlers(AdType type, const AdPtr& ad);
+  void RegisterOpenAdHandlers(const AdPtr& ad);
+  void LoadOpenAd();
+  void ShowOpenAd(bool hide_banners, bool first_time);
+  void ShowRewardedFormat(AdType type);
+  void QueueRewardDecision(const void* ad);
+  void ForgetRewardSession(const void* ad);
+  void Decide();
+  AdPtr& AdOf(AdType type);
+  bool& InFlight(AdType type);
+  void Paid(AdType type, const services::AdValue& value);
+  void AdOpened(const std::string& name);
+  void Decide(std::shared_ptr<RewardSession> session);
+  void Grant(const std::shared_ptr<RewardSession>& session);
+  int loading_subscription_ = 0;
+  uint64_t load_attempt_[4] = {};
+  std::vector<std::shared_ptr<RewardSession>> reward_sessions_;  // rewarded ads shown, not closed
+  std::deque<std::shared_ptr<RewardSession>> closed_sessions_;   // closed, decision pending
+  engine::TaskHandle no_ad_task_;
+  engine::Ref<engine::SceneObject> loading_ui_;
+  int rewards_granted_ = 0;
+  int reward_subscriptions_[3] = {};
 
   bool duplicate_ = false;
   bool internetChecked_ = false;  // OnInternetProcessComplete has run
   int low_memory_subscription_ = 0;
-  std::shared_ptr<services::FullScreenAd> staticAd_, interstitialAd_;
   // banners (banner_ads.cpp)
   void SizeBackground(BannerAdTypes type, const services::BannerView* view);
   void DefaultBackground(BannerAdTypes type);
   void ClearBackground(BannerAdTypes type);
-  bool staticLoading_ = false, interstitialLoading_ = false;
 };
 
 void RegisterAdTypes();
 // The controller's banner and cross-promotion operations, and the types of its companions
 // (banner painter, cross-promotions, rate dialog, memory housekeeper).
 void RegisterAdCompanionTypes();
+// The full-screen and rewarded operations designers can call (ad_controller_fullscreen.cpp).
+void RegisterFullScreenAdOps();

@@ -14,9 +14,6 @@
 
 // ---- what a closed promotion raises on the controller
 
-void AdController::GaveReward() {
-  if (gaveRewardMethod) gaveRewardMethod();
-}
 
 // ---- the dialog
 
@@ -123,9 +120,9 @@ void CrossPromotionDialog::CloseAd() {
   if (isRewarded) {
     c->GaveReward();
   } else if (c->cur_AdType == AdController::AdType::STATIC) {
-    if (AdController::staticAdClosedMethod) AdController::staticAdClosedMethod();
+    c->StaticAdClosed();
   } else if (c->cur_AdType == AdController::AdType::INTERSTITIAL) {
-    if (AdController::videoAdClosedMethod) AdController::videoAdClosedMethod();
+    c->VideoAdClosed();
   }
 }
 

@@ -18,7 +18,9 @@ class AdLinkAdapter final : public AdLink {
   void ShowAd(AdType type) override {
     if (AdController* c = controller_.get()) c->ShowAd(static_cast<AdController::AdType>(type));
   }
-  void ShowAppOpenAdAtFirstTimeIfAvailable() override { NotYet("ShowAppOpenAdAtFirstTimeIfAvailable"); }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() override {
+    if (AdController* c = controller_.get()) c->ShowAppOpenAdAtFirstTimeIfAvailable();
+  }
   void ShowBannerAd() override {
     if (AdController* c = controller_.get()) c->ShowBannerAd();
   }
@@ -38,8 +40,15 @@ class AdLinkAdapter final : public AdLink {
     AdController* c = controller_.get();
     return c && c->RemoteFlag(key);
   }
-  void SetRewardConfirmationText(const std::string&) override { NotYet("SetRewardConfirmationText"); }
-  bool OffersRewardedAds() const override { return false; }  // not shown by this build yet
+  void SetRewardConfirmationText(const std::string& text) override {
+    AdController* c = controller_.get();
+    if (engine::ui::TextLabel* label = c ? c->RewardConfirmationText.get() : nullptr) label->SetText(text);
+  }
+  // Offered where the controller has a rewarded format to show.
+  bool OffersRewardedAds() const override {
+    AdController* c = controller_.get();
+    return c && (!c->ANDROID_Rewarded.empty() || !c->ANDROID_Rewarded_Interstitial.empty());
+  }
   // Through the analytics manager the controller holds; skipped without one.
   void CustomEvent(const std::string& text) override {
     if (VeltromaAnalysisManager* m = Analytics()) m->CustomEvent(text);

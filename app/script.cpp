@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -12,8 +13,9 @@ namespace app {
 namespace {
 
 const std::set<std::string>& BuiltIn() {
-  static const std::set<std::string> names = {"frames", "wait",       "wait-real",     "press",       "type",
-                                              "call",   "expect-log", "expect-active", "expect-text", "quit"};
+  static const std::set<std::string> names = {"frames",        "wait",        "wait-real",  "press",
+                                              "type",          "call",        "expect-log", "wait-log",
+                                              "expect-active", "expect-text", "quit"};
   return names;
 }
 
@@ -125,8 +127,8 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
       return bad("type takes a target and a text");
     } else if (line.action == "call" && n < 2) {
       return bad("call takes a target, an operation and an optional argument");
-    } else if (line.action == "expect-log" && line.rest.empty()) {
-      return bad("expect-log takes a text");
+    } else if ((line.action == "expect-log" || line.action == "wait-log") && line.rest.empty()) {
+      return bad(line.action + " takes a text");
     } else if (line.action == "expect-active" &&
                (n != 2 || (line.args[1] != "true" && line.args[1] != "false"))) {
       return bad("expect-active takes a target and true or false");
@@ -142,7 +144,7 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
   log_.reset();
   log_cursor_ = 0;
   for (const ScriptLine& l : lines_)
-    if (l.action == "expect-log") {
+    if (l.action == "expect-log" || l.action == "wait-log") {
       log_ = std::make_unique<engine::LogCapture>();
       break;
     }
@@ -173,6 +175,19 @@ void ScriptRunner::Tick() {
     if (engine_.RealTime() + 1e-6 < wait_real_until_) return;
     wait_real_until_ = -1;
   }
+  if (!wait_log_.empty()) {
+    // Answers from other threads come in wall time, whatever the engine's clock does.
+    const int at = log_->Find(wait_log_, log_cursor_);
+    if (at < 0) {
+      if (std::chrono::steady_clock::now() < wait_log_deadline_) return;
+      error_ = label_ + ":" + std::to_string(wait_log_line_) + ": waited " + std::to_string(kWaitLogSeconds) +
+               " s for a log line containing \"" + wait_log_ + "\"";
+      finished_ = true;
+      return;
+    }
+    log_cursor_ = at + 1;
+    wait_log_.clear();
+  }
   while (next_ < lines_.size()) {
     const ScriptLine& line = lines_[next_++];
     std::string why;
@@ -184,7 +199,7 @@ void ScriptRunner::Tick() {
       finished_ = true;
       return;
     }
-    if (wait_frames_ > 0 || wait_game_until_ >= 0 || wait_real_until_ >= 0) return;
+    if (wait_frames_ > 0 || wait_game_until_ >= 0 || wait_real_until_ >= 0 || !wait_log_.empty()) return;
   }
   finished_ = true;
 }
@@ -213,6 +228,12 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
   }
   if (a == "quit") {
     quit_ = true;
+    return true;
+  }
+  if (a == "wait-log") {
+    wait_log_ = line.rest;
+    wait_log_line_ = line.number;
+    wait_log_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitLogSeconds);
     return true;
   }
   if (a == "expect-log") {

@@ -134,6 +134,12 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
     c.latency_min_seconds = std::max(0.0, std::min(latency[0], latency[1]));
     c.latency_max_seconds = std::max(c.latency_min_seconds, std::max(latency[0], latency[1]));
   }
+  std::vector<double> reward_latency;
+  if (Read(j, "reward_latency_seconds", reward_latency, error) && reward_latency.size() == 2) {
+    c.reward_latency_min_seconds = std::clamp(std::min(reward_latency[0], reward_latency[1]), 0.0, 60.0);
+    c.reward_latency_max_seconds =
+        std::clamp(std::max(reward_latency[0], reward_latency[1]), c.reward_latency_min_seconds, 60.0);
+  }
   std::map<std::string, int64_t> revenue;
   if (Read(j, "revenue_micros", revenue, error))
     for (auto& [f, name] : kFormatNames)
@@ -180,12 +186,14 @@ FullScreenAd::FullScreenAd(std::shared_ptr<detail::Timer> timer, const Setup& se
       unit_id_(setup.unit_id),
       response_(setup.response),
       value_(setup.value),
-      fails_to_show_(setup.fails_to_show) {
+      fails_to_show_(setup.fails_to_show),
+      reward_delay_(setup.reward_delay) {
   std::copy(setup.worker, setup.worker + static_cast<int>(CallbackKind::Count), worker_);
 }
 
-void FullScreenAd::Deliver(CallbackKind kind, std::function<void()> work) {
-  timer_->Post(0, worker_[static_cast<int>(kind)], std::move(work));
+void FullScreenAd::Deliver(CallbackKind kind, std::function<void()> work, double delay_seconds) {
+  if (std::shared_ptr<detail::Timer> timer = timer_.lock())
+    timer->Post(delay_seconds, worker_[static_cast<int>(kind)], std::move(work));
 }
 
 void FullScreenAd::Show(std::function<void(const std::string&, double)> reward) {
@@ -231,7 +239,8 @@ void FullScreenAd::Close(bool earned) {
   auto self = shared_from_this();
   const bool rewarded = format_ == AdFormat::Rewarded || format_ == AdFormat::RewardedInterstitial;
   if (earned && rewarded && reward_) {
-    Deliver(CallbackKind::Reward, [self] { self->reward_("coins", 1.0); });
+    Deliver(
+        CallbackKind::Reward, [self] { self->reward_("coins", 1.0); }, reward_delay_);
   }
   Deliver(CallbackKind::Closed, [self] {
     if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();
@@ -402,6 +411,8 @@ void AdsNetwork::Load(AdFormat format, const std::string& unit_id, FullScreenLoa
   setup.value = {revenue == config_.revenue_micros.end() ? 0 : revenue->second, config_.currency,
                  config_.precision};
   setup.fails_to_show = NextUnit() < config_.show_failure_rate;
+  setup.reward_delay = config_.reward_latency_min_seconds +
+                       NextUnit() * (config_.reward_latency_max_seconds - config_.reward_latency_min_seconds);
   setup.worker = config_.worker_thread;
   std::shared_ptr<FullScreenAd> ad(new FullScreenAd(timer_, setup));
   Deliver(CallbackKind::Load, delay, [done = std::move(done), ad] {

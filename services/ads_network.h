@@ -46,6 +46,9 @@ struct AdsNetworkConfig {
   double latency_min_seconds = 0.2, latency_max_seconds = 1.0;  // load and initialisation answers
   double load_failure_rate = 0.05;                              // network error, besides no fill
   double show_failure_rate = 0.0;
+  // How long after the viewer earns it the reward callback comes (the close comes at once), so
+  // tests can have it arrive after the close.
+  double reward_latency_min_seconds = 0, reward_latency_max_seconds = 0;
   std::map<AdFormat, int64_t> revenue_micros;  // per impression
   std::string currency = "USD";
   int precision = 1;  // 0 unknown, 1 estimated, 2 publisher provided, 3 precise
@@ -130,16 +133,20 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     ResponseInfo response;
     AdValue value;  // paid per impression
     bool fails_to_show = false;
+    double reward_delay = 0;
     const bool* worker;  // the network's callback threads, copied below
   };
   explicit FullScreenAd(std::shared_ptr<detail::Timer> timer, const Setup& setup);
-  void Deliver(CallbackKind kind, std::function<void()> work);
-  std::shared_ptr<detail::Timer> timer_;
+  void Deliver(CallbackKind kind, std::function<void()> work, double delay_seconds = 0);
+  // The network owns its timer: an ad outliving the network (held by a queued callback, say)
+  // delivers nothing more and never keeps the timer's thread alive.
+  std::weak_ptr<detail::Timer> timer_;
   AdFormat format_;
   std::string unit_id_;
   ResponseInfo response_;
   AdValue value_;
   bool fails_to_show_;
+  double reward_delay_;
   bool worker_[static_cast<int>(CallbackKind::Count)];
   std::atomic<State> state_{State::Ready};
   std::function<void(const std::string&, double)> reward_;

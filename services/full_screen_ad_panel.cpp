@@ -1,5 +1,7 @@
 #include "services/full_screen_ad_panel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -12,11 +14,24 @@ namespace services {
 namespace {
 
 struct Creative {
-  std::string product, studio, tagline;
+  std::string product, studio, tagline, picture;
   engine::Color color{0.2f, 0.3f, 0.5f, 1};
 };
 
 unsigned g_next_creative = 0;
+
+// One colour channel, 0..1 (read as a double: a huge number must not reach a float unchecked).
+float Channel(const nlohmann::json& j) {
+  const double v = j.get<double>();
+  return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f;
+}
+
+bool PlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-') return false;
+  return true;
+}
 
 }  // namespace
 
@@ -38,18 +53,30 @@ bool FullScreenAdPanel::Present(const std::shared_ptr<FullScreenAd>& ad) {
 
   std::vector<Creative> creatives;
   if (std::optional<nlohmann::json> j = ReadConfigJson("ad_creatives.json"); j && j->is_object()) {
-    panel->close_after_ = j->value("close_after_seconds", 3.0f);
-    panel->reward_after_ = j->value("rewarded_seconds", 5.0f);
+    try {
+      panel->close_after_ = j->value("close_after_seconds", 3.0f);
+      panel->reward_after_ = j->value("rewarded_seconds", 5.0f);
+    } catch (const nlohmann::json::exception& e) {
+      engine::LogError(std::string("ad_creatives.json: the timings keep their defaults: ") + e.what());
+    }
     if (auto list = j->find("fullscreen"); list != j->end() && list->is_array())
       for (const nlohmann::json& c : *list) {
         if (!c.is_object()) continue;
-        Creative k;
-        k.product = c.value("product", "");
-        k.studio = c.value("studio", "");
-        k.tagline = c.value("tagline", "");
-        if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3)
-          k.color = {col->at(0).get<float>(), col->at(1).get<float>(), col->at(2).get<float>(), 1};
-        creatives.push_back(k);
+        // A creative with a member of the wrong type is skipped, not the ad.
+        try {
+          Creative k;
+          k.product = c.value("product", "");
+          k.studio = c.value("studio", "");
+          k.tagline = c.value("tagline", "");
+          k.picture = c.value("picture", "");
+          if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3)
+            k.color = {Channel(col->at(0)), Channel(col->at(1)), Channel(col->at(2)), 1};
+          // A picture is a plain name under content/pictures, never a path.
+          if (!PlainName(k.picture)) k.picture.clear();
+          creatives.push_back(k);
+        } catch (const nlohmann::json::exception& e) {
+          engine::LogError(std::string("ad_creatives.json: a creative is skipped: ") + e.what());
+        }
       }
   }
   if (!std::isfinite(panel->close_after_) || panel->close_after_ < 0) panel->close_after_ = 3;
@@ -60,6 +87,10 @@ bool FullScreenAdPanel::Present(const std::shared_ptr<FullScreenAd>& ad) {
   if (panel->studio) panel->studio->text = creative.studio;
   if (panel->tagline) panel->tagline->text = creative.tagline;
   if (panel->picture) panel->picture->color = creative.color;
+  if (panel->icon) {
+    panel->icon->SetPicture(creative.picture);
+    panel->icon->scene_object()->SetActive(!creative.picture.empty());
+  }
   if (panel->closeButton) panel->closeButton->SetActive(false);
   return true;
 }

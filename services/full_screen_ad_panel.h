@@ -16,7 +16,7 @@ class FullScreenAdPanel : public engine::Behaviour {
   SW_COMPONENT(FullScreenAdPanel)
 
   engine::Ref<engine::ui::TextLabel> product, studio, tagline, countdown;
-  engine::Ref<engine::ui::Image> picture;
+  engine::Ref<engine::ui::Image> picture, icon;  // the product's colour and its picture
   engine::Ref<engine::SceneObject> closeButton;
 
   // Draws `ad` in the game window; false (nothing drawn) without an engine or the template.
@@ -33,6 +33,7 @@ class FullScreenAdPanel : public engine::Behaviour {
     v("tagline", tagline);
     v("countdown", countdown);
     v("picture", picture);
+    v("icon", icon);
     v("closeButton", closeButton);
   }
 

@@ -61,9 +61,9 @@ TEST_F(CrossPromoTest, ARewardedPromotionClosesAfterItsTimerAndGrants) {
   AdController* c = Controller();
   ASSERT_TRUE(c);
   int rewards = 0, static_closed = 0, video_closed = 0;
-  AdController::gaveRewardMethod = [&] { ++rewards; };
-  AdController::staticAdClosedMethod = [&] { ++static_closed; };
-  AdController::videoAdClosedMethod = [&] { ++video_closed; };
+  AdController::AddEvent(AdController::AdEvent::gaveRewardMethod, [&] { ++rewards; });
+  AdController::AddEvent(AdController::AdEvent::staticAdClosedMethod, [&] { ++static_closed; });
+  AdController::AddEvent(AdController::AdEvent::videoAdClosedMethod, [&] { ++video_closed; });
   CrossPromoManager::instance()->ShowCrossPromotion(true);
   CrossPromotionDialog* d = Dialog();
   ASSERT_TRUE(d);
@@ -89,9 +89,9 @@ TEST_F(CrossPromoTest, AnInterstitialPromotionRaisesTheClosedEventOfTheFormatAsk
   AdController* c = Controller();
   ASSERT_TRUE(c);
   int rewards = 0, static_closed = 0, video_closed = 0;
-  AdController::gaveRewardMethod = [&] { ++rewards; };
-  AdController::staticAdClosedMethod = [&] { ++static_closed; };
-  AdController::videoAdClosedMethod = [&] { ++video_closed; };
+  AdController::AddEvent(AdController::AdEvent::gaveRewardMethod, [&] { ++rewards; });
+  AdController::AddEvent(AdController::AdEvent::staticAdClosedMethod, [&] { ++static_closed; });
+  AdController::AddEvent(AdController::AdEvent::videoAdClosedMethod, [&] { ++video_closed; });
   for (AdController::AdType type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL}) {
     c->cur_AdType = type;
     CrossPromoManager::instance()->ShowCrossPromotion(false);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -127,6 +129,29 @@ TEST_F(ScriptParse, RunsWaitsAndStopsAtAFailedExpectation) {
   ASSERT_TRUE(third.LoadText("press /Nowhere\n", "u.txt", &err));
   third.Tick();
   EXPECT_EQ(third.error(), "u.txt:1: no object /Nowhere");
+}
+
+TEST_F(ScriptParse, WaitLogHoldsTheScriptUntilTheLineArrivesFromAnotherThread) {
+  ScriptRunner runner(engine);
+  std::string err;
+  ASSERT_TRUE(runner.LoadText("wait-log answer came\nexpect-active /Late true\n", "w.txt", &err));
+  std::thread answer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    engine::Log("the answer came");
+  });
+  int frames = 0;
+  while (!runner.finished() && frames < 100000) {
+    runner.Tick();
+    if (frames == 0) engine.active_scene().CreateRoot("Late");
+    engine.Step(1 / 60.f);
+    ++frames;
+  }
+  answer.join();
+  EXPECT_FALSE(runner.failed()) << runner.error();
+  EXPECT_GT(frames, 1);
+  ScriptRunner bad(engine);
+  EXPECT_FALSE(bad.LoadText("wait-log\n", "x.txt", &err));
+  EXPECT_NE(err.find("wait-log takes a text"), std::string::npos) << err;
 }
 
 }  // namespace

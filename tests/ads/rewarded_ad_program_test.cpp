@@ -1,0 +1,73 @@
+// The real program, headless in the gameplay scene on a fresh data folder: a mission lost, a
+// rewarded ad watched from the failure panel, and 500 more coins in the save file than the
+// first start put there (tests/fixtures/scripts/rewarded_ad.txt).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/ads/ads_fixture.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RewardedAdProgram, ALostMissionsRewardedAdPaysFiveHundredCoinsIntoTheSave) {
+  auto site = Answering(200);
+  ASSERT_TRUE(site->running());
+  char tmpl[] = "/tmp/sablewick-rewarded-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  {
+    std::ofstream(dir + "/WebsiteSettingsData.json")
+        << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
+    // Every load filled at once and every ad shown, so the run is the same every time.
+    std::ofstream(dir + "/ads_network.json")
+        << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0, "fill_rate": 1,)"
+        << R"( "show_failure_rate": 0})";
+  }
+  const std::string out = dir + "/out.txt";
+  std::vector<std::string> args = {
+      SW_SABLEWICK_BIN, "--headless",
+      "--data-dir",     dir,
+      "--scene",        "Sablewick",
+      "--script",       std::string(SW_TEST_FIXTURES) + "/scripts/rewarded_ad.txt"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const std::string text = ReadAll(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << text;
+  // The script saw 5000 on the HUD before the ad (the first start's coins); the file now holds
+  // those and the reward, granted once.
+  const nlohmann::json save = nlohmann::json::parse(ReadAll(dir + "/SavedGame.json"), nullptr, false);
+  ASSERT_TRUE(save.is_object()) << text;
+  EXPECT_EQ(save.value("Coins", -1), 5500) << text;
+  size_t grants = 0;
+  for (size_t at = text.find("------ REWARD GRANTED"); at != std::string::npos;
+       at = text.find("------ REWARD GRANTED", at + 1))
+    ++grants;
+  EXPECT_EQ(grants, 1u) << text;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
