@@ -261,10 +261,12 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
     EXPECT_EQ(was_interstitial, std::string(k.expect) == "I");
     EXPECT_EQ(c->loadAllRewardedAds, (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
     c->loadAllRewardedAds = false;
-    Settle(3);
-    EXPECT_EQ(AdConstants::previousRewardedAdShown,
-              was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded);
+    // The shown event comes from the network's thread: wait for it, not for a number of frames.
+    const Shown want = was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded;
+    PumpUntil([&] { return AdConstants::previousRewardedAdShown == want; });
+    EXPECT_EQ(AdConstants::previousRewardedAdShown, want);
     CloseShown(true);
+    PumpUntil([&] { return grants > before; }, 5);
     EXPECT_EQ(grants, before + 1);
   }
 }
