@@ -2,9 +2,11 @@
 // frame, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/frontend.h"
 #include "app/script_actions.h"
@@ -14,6 +16,7 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/platform/application.h"
 #include "engine/platform/device.h"
+#include "engine/platform/preference_store.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/scene_renderer.h"
@@ -76,6 +79,14 @@ class WindowFrontend final : public Frontend {
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
     input.SetWindowSize(window_.Width(), window_.Height());
+    // ---- frame limiter and the player's key bindings (both from the preference store)
+    const engine::platform::PreferenceStore& prefs = engine::platform::Preferences();
+    if (std::string bindings = prefs.GetString("KeyBindings"); !bindings.empty())
+      input.Actions().ApplyBindings(bindings);
+    const int cap = prefs.GetInt("FrameRateCap", kDefaultFrameRateCap);
+    frame_period_ = cap <= 0 ? Clock::duration::zero()
+                             : std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(1.0 / std::clamp(cap, 30, 1000)));
     window_.SetFocusChanged([&engine](bool focused) { engine.SetFocus(focused); });
     input_hook_ = engine.AddPhaseHook(engine::Phase::Input, [this] { FeedUi(); });
     render_hook_ = engine.AddPhaseHook(engine::Phase::Render, [this] { Draw(); });
@@ -212,8 +223,21 @@ class WindowFrontend final : public Frontend {
       pending_shot_.clear();
     }
     window_.Swap();
+    LimitFrameRate();
   }
 
+  // With vsync the swap already waits for the display; without it (or faster than the cap) the
+  // frame waits out the rest of its period, so an idle game does not spin a core.
+  void LimitFrameRate() {
+    if (frame_period_ == Clock::duration::zero()) return;
+    const Clock::time_point now = Clock::now();
+    if (now < next_frame_) std::this_thread::sleep_until(next_frame_);
+    next_frame_ = std::max(now, next_frame_) + frame_period_;
+  }
+
+  static constexpr int kDefaultFrameRateCap = 144;  // "FrameRateCap" preference; 0 turns it off
+  Clock::duration frame_period_{};
+  Clock::time_point next_frame_{};
   engine::Engine* engine_ = nullptr;
   bool fullscreen_setting_ = false;  // the stored setting the window last followed
   engine::render::Window window_;

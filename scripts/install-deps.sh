@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev clang-format git
+  fonts-dejavu-core
 )
 
 missing=()

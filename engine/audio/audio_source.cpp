@@ -11,6 +11,7 @@ SourceId AudioSource::Ensure() {
   sys.SetLoop(id_, loop);
   sys.SetMute(id_, mute);
   sys.SetVolume(id_, volume);
+  sys.SetPitch(id_, pitch);
   sys.SetPriority(id_, priority);
   if (loaded_clip_ != clip) {
     loaded_clip_ = clip;
@@ -69,6 +70,11 @@ void AudioSource::SetLoop(bool value) {
 void AudioSource::SetVolume(float value) {
   volume = value;
   if (!id_.IsNull()) GetAudio().system().SetVolume(id_, value);
+}
+
+void AudioSource::SetPitch(float value) {
+  pitch = value;
+  if (!id_.IsNull()) GetAudio().system().SetPitch(id_, value);
 }
 
 bool AudioSource::isPlaying() const {

@@ -18,6 +18,7 @@ class AudioSource : public Behaviour {
   bool loop = false;
   bool mute = false;
   float volume = 1;
+  float pitch = 1;  // playback rate, 0.25..4
   int priority = kDefaultPriority;
 
   void OnEnable() override;
@@ -33,6 +34,7 @@ class AudioSource : public Behaviour {
   void SetMute(bool value);
   void SetLoop(bool value);
   void SetVolume(float value);
+  void SetPitch(float value);
   bool isPlaying() const;
 
   template <class V>
@@ -42,6 +44,7 @@ class AudioSource : public Behaviour {
     v("loop", loop);
     v("mute", mute);
     v("volume", volume);
+    v("pitch", pitch);
     v("priority", priority);
   }
 

@@ -94,7 +94,7 @@ bool AudioSystem::Running(const Voice& voice) const {
 
 bool AudioSystem::Advance(Voice& voice, double frames) {
   double length = voice.clip.Frames();
-  voice.position += frames * voice.step;
+  voice.position += frames * voice.step * sources_[voice.source].pitch;
   if (voice.position < length) return true;
   if (!voice.one_shot && sources_[voice.source].loop && length > 0) {
     voice.position = std::fmod(voice.position, length);
@@ -177,12 +177,13 @@ void AudioSystem::Mix(float* out, int frames) {
     const float* data = voice.clip.Data();
     const size_t length = static_cast<size_t>(voice.clip.Frames());
     const bool loop = !voice.one_shot && s.loop;
+    const double step = voice.step * s.pitch;
     for (int i = 0; i < frames; ++i) {
       size_t i0 = static_cast<size_t>(voice.position);
       size_t i1 = i0 + 1 < length ? i0 + 1 : (loop ? 0 : i0);
       float frac = static_cast<float>(voice.position - static_cast<double>(i0));
       out[i] += gain * (data[i0] + (data[i1] - data[i0]) * frac);
-      voice.position += voice.step;
+      voice.position += step;
       if (voice.position >= static_cast<double>(length)) {
         if (!loop) {
           EndVoice(v);
@@ -340,6 +341,17 @@ bool AudioSystem::Mute(SourceId id) const {
   std::lock_guard lock(mutex_);
   const Source* s = Find(id);
   return s && s->mute;
+}
+
+void AudioSystem::SetPitch(SourceId id, float pitch) {
+  std::lock_guard lock(mutex_);
+  if (Source* s = Find(id)) s->pitch = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+}
+
+float AudioSystem::Pitch(SourceId id) const {
+  std::lock_guard lock(mutex_);
+  const Source* s = Find(id);
+  return s ? s->pitch : 1.0f;
 }
 
 void AudioSystem::SetVolume(SourceId id, float volume) {

@@ -92,6 +92,9 @@ class AudioSystem {
   void SetMute(SourceId id, bool mute);
   bool Mute(SourceId id) const;
   void SetVolume(SourceId id, float volume);  // clamped to 0..1
+  // Playback rate of the source's clip and one-shots: 2 is an octave up and twice as fast.
+  void SetPitch(SourceId id, float pitch);  // clamped to 0.25..4
+  float Pitch(SourceId id) const;
   float Volume(SourceId id) const;
   void SetPriority(SourceId id, int priority);  // clamped to 0..256
   int Priority(SourceId id) const;
@@ -119,6 +122,7 @@ class AudioSystem {
     bool paused = false;
     bool ignore_listener_pause = false;
     float volume = 1;
+    float pitch = 1;
     int priority = kDefaultPriority;
     int main_voice = -1;  // the voice playing `clip`, or -1
   };

@@ -46,7 +46,22 @@ class ActionMap {
   //   Flashlight   F, PadX
   //   CarDoor      G, PadY
   //   Handbrake    Space, PadB
+  //   Submit       Return, KeypadEnter, PadA
+  //   Cancel       Escape, PadB
+  //   Objective    O
+  //   Headlights   H
+  //   Sprint       LeftShift, left stick press; Crouch C, LeftControl
   static ActionMap Defaults();
+
+  // Rebinds the keyboard and mouse keys of actions from a bindings table (the player's
+  // "KeyBindings" preference; format in docs/key-bindings.md): entries "Name=binding,binding"
+  // separated by ';' or new lines. A button's binding is a key; an axis's is "Positive/Negative"
+  // (either side may be empty). An entry replaces the action's key bindings and keeps its gamepad
+  // stick, trigger and mouse-motion bindings and its "Pad..." keys. Only actions that exist can be
+  // rebound. Returns how many entries were applied; each faulty entry or key is logged and skipped.
+  int ApplyBindings(std::string_view table);
+  // The table that gives the current keyboard and mouse keys back (for a settings screen).
+  std::string BindingsTable() const;
 
   void AddAxisKeys(const std::string& axis, std::string_view positive, std::string_view negative);
   void AddAxisGamepad(const std::string& axis, GamepadAxis pad, float scale = 1);

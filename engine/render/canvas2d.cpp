@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -49,13 +50,43 @@ float HeldAngle(float degrees) { return std::isfinite(degrees) ? std::fmod(degre
 
 ImVec2 ToIm(Vec2 v) { return {Held(v.x), Held(v.y)}; }
 
-ImFont* AddCanvasFont(ImFontAtlas* atlas, float base_px) {
+// The UI face: a TrueType file when one is given and readable, else ImGui's built-in bitmap font.
+ImFont* AddCanvasFont(ImFontAtlas* atlas, const std::string& file, float size_px) {
   ImFontConfig config;
-  config.SizePixels = std::clamp(base_px, 8.0f, 128.0f);
+  config.SizePixels = std::clamp(size_px, 8.0f, 128.0f);
   config.OversampleH = 2;
   config.OversampleV = 2;
+  if (!file.empty()) {
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+      std::fclose(f);
+      if (ImFont* font = atlas->AddFontFromFileTTF(file.c_str(), config.SizePixels, &config)) return font;
+    }
+    static bool warned = false;
+    if (!warned) LogWarning("Canvas: the UI font \"" + file + "\" cannot be read; using the built-in font");
+    warned = true;
+  }
   return atlas->AddFontDefault(&config);
 }
+
+// One face rasterised at each size the UI commonly uses, so small and large text are both drawn
+// from glyphs made near their size instead of one atlas scaled up or down.
+constexpr float kFontSizes[] = {14, 18, 24, 32, 48};
+
+struct FontSet {
+  std::vector<ImFont*> by_size;  // in kFontSizes order
+  ImFont* layout = nullptr;      // the one text is measured with (same in headless runs)
+
+  void Build(ImFontAtlas* atlas, const std::string& file, float base_px) {
+    layout = AddCanvasFont(atlas, file, base_px);
+    for (float size : kFontSizes) by_size.push_back(AddCanvasFont(atlas, file, size));
+  }
+  // The rasterisation closest to `size_px` from above (the largest for bigger text).
+  ImFont* For(float size_px) const {
+    for (ImFont* f : by_size)
+      if (f && f->FontSize >= size_px - 0.5f) return f;
+    return by_size.empty() ? layout : by_size.back();
+  }
+};
 
 struct TextLine {
   const char* begin;
@@ -153,6 +184,7 @@ struct GlCanvas2D::State {
   bool sdl_backend = false;
   bool gl_backend = false;
   ImFont* font = nullptr;
+  FontSet fonts;
   bool in_frame = false;
   bool warned_outside_frame = false;
   int clip_depth = 0;
@@ -239,7 +271,8 @@ std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptio
   io.LogFilename = nullptr;
   // ImGui only draws: it sees no mouse and leaves the cursor alone.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-  state->font = AddCanvasFont(io.Fonts, options.base_font_px);
+  state->fonts.Build(io.Fonts, options.font_file, options.base_font_px);
+  state->font = state->fonts.layout;
   io.Fonts->Build();  // glyph metrics now, so text can be measured before the first frame
   state->sdl_backend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
   state->gl_backend = state->sdl_backend && ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -335,7 +368,8 @@ void GlCanvas2D::Text(Vec2 min, Vec2 max, std::string_view text, float size_px, 
     float x = min.x;
     if (align.horizontal == HAlign::Centre) x = (min.x + max.x - line.width) * 0.5f;
     if (align.horizontal == HAlign::Right) x = max.x - line.width;
-    list->AddText(s.font, size_px, ImVec2(std::round(x), std::round(y)), colour, line.begin, line.end);
+    list->AddText(s.fonts.For(size_px), size_px, ImVec2(std::round(x), std::round(y)), colour, line.begin,
+                  line.end);
     y += size_px;
   }
 }
@@ -436,7 +470,7 @@ struct NullCanvas2D::Fonts {
 };
 
 NullCanvas2D::NullCanvas2D(Vec2 size, float base_font_px) : size_(size), fonts_(std::make_unique<Fonts>()) {
-  fonts_->font = AddCanvasFont(&fonts_->atlas, base_font_px);
+  fonts_->font = AddCanvasFont(&fonts_->atlas, kDefaultUiFont, base_font_px);
   fonts_->atlas.Build();
 }
 

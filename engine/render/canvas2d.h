@@ -72,9 +72,13 @@ class Canvas2D {
   virtual void PopClip() = 0;
 };
 
+// The UI's TrueType face (Debian's fonts-dejavu-core); the built-in bitmap font when missing.
+inline constexpr const char* kDefaultUiFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 struct CanvasOptions {
   std::string picture_folder;  // where "<name>.png" pictures are looked up
-  float base_font_px = 32;     // fonts are built at this size and scaled down for smaller text
+  float base_font_px = 32;     // text is measured with the face built at this size
+  std::string font_file = kDefaultUiFont;
 };
 
 class GlCanvas2D final : public Canvas2D {

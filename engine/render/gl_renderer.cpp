@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -35,6 +36,8 @@ layout(location = 6) in vec4 a_params;
 uniform mat4 u_view_projection;
 out vec3 v_world;
 flat out vec4 v_color;
+flat out float v_emissive;
+flat out int v_light_mask;
 )";
 
 constexpr const char* kMeshVertex = R"(
@@ -43,6 +46,8 @@ void main() {
   vec4 p = world * vec4(a_position, 1.0);
   v_world = p.xyz;
   v_color = a_color;
+  v_emissive = a_params.y;
+  v_light_mask = int(a_params.z + 0.5);
   gl_Position = u_view_projection * p;
 }
 )";
@@ -50,22 +55,46 @@ void main() {
 // The face normal comes from the screen-space slope of the world position, so every triangle is
 // flat and non-uniform scale needs no normal matrix. It is turned toward the eye, which also lights
 // the far side of two-sided quads correctly.
+// Lights besides the sun: u_light_position (xyz, w = 1 / range squared), u_light_color (rgb), u_light_spot
+// (xyz = spot direction, w = cosine of the half angle, -1 for a point light). The loop has a
+// constant bound and breaks at the count, which GLSL ES 3.00 accepts too.
 constexpr const char* kMeshFragment = R"(
+#define MAX_LIGHTS 8
 in vec3 v_world;
 flat in vec4 v_color;
+flat in float v_emissive;
+flat in int v_light_mask;
 uniform vec3 u_eye;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform float u_ambient;
 uniform vec3 u_sky;
 uniform vec2 u_fog;
+uniform int u_light_count;
+uniform vec4 u_light_position[MAX_LIGHTS];
+uniform vec4 u_light_colour[MAX_LIGHTS];
+uniform vec4 u_light_spot[MAX_LIGHTS];
 layout(location = 0) out vec4 o_color;
 void main() {
   vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
   vec3 to_eye = u_eye - v_world;
   if (dot(n, to_eye) < 0.0) n = -n;
   float diffuse = max(dot(n, -u_light_direction), 0.0);
-  vec3 lit = v_color.rgb * (vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient)));
+  vec3 light = vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient));
+  for (int i = 0; i < MAX_LIGHTS; ++i) {
+    if (i >= u_light_count) break;
+    if ((v_light_mask & (1 << i)) == 0) continue;  // out of this primitive's reach
+    vec3 d = u_light_position[i].xyz - v_world;
+    float d2 = dot(d, d);
+    // (1 - (dist / range)^2)^2: a soft edge at the range without a square root (w = 1 / range^2).
+    float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
+    vec3 l = d * inversesqrt(max(d2, 1e-8));
+    float cos_half = u_light_spot[i].w;
+    float cone = cos_half > -0.999 ? smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz)) : 1.0;
+    // A little light reaches faces turned away too, so a lit room reads as lit.
+    light += u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(dot(n, l), 0.0)));
+  }
+  vec3 lit = v_emissive > 0.5 ? v_color.rgb : v_color.rgb * light;
   float fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
   o_color = vec4(mix(lit, u_sky, fog), v_color.a);
 }
@@ -207,6 +236,7 @@ struct GlRenderer::Gpu {
   GLuint mesh_program = 0;
   GLint mesh_view_projection = -1, eye = -1, light_direction = -1, light_color = -1, ambient = -1, sky = -1,
         fog = -1;
+  GLint light_count = -1, light_position = -1, light_colour = -1, light_spot = -1;
   GLuint outline_program = 0;
   GLint outline_view_projection = -1, viewport = -1;
 
@@ -253,6 +283,10 @@ bool GlRenderer::Init() {
   g.ambient = glGetUniformLocation(g.mesh_program, "u_ambient");
   g.sky = glGetUniformLocation(g.mesh_program, "u_sky");
   g.fog = glGetUniformLocation(g.mesh_program, "u_fog");
+  g.light_count = glGetUniformLocation(g.mesh_program, "u_light_count");
+  g.light_position = glGetUniformLocation(g.mesh_program, "u_light_position");
+  g.light_colour = glGetUniformLocation(g.mesh_program, "u_light_colour");
+  g.light_spot = glGetUniformLocation(g.mesh_program, "u_light_spot");
   g.outline_view_projection = glGetUniformLocation(g.outline_program, "u_view_projection");
   g.viewport = glGetUniformLocation(g.outline_program, "u_viewport");
 
@@ -277,7 +311,8 @@ bool GlRenderer::Init() {
   return true;
 }
 
-GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, float param) {
+GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, float param, float emissive,
+                                              float light_mask) {
   Instance i;
   std::memcpy(i.world, world.m, sizeof(i.world));
   i.color[0] = color.r;
@@ -285,7 +320,9 @@ GlRenderer::Instance GlRenderer::MakeInstance(const Mat4& world, Color color, fl
   i.color[2] = color.b;
   i.color[3] = color.a;
   i.params[0] = param;
-  i.params[1] = i.params[2] = i.params[3] = 0;
+  i.params[1] = emissive;
+  i.params[2] = light_mask;
+  i.params[3] = 0;
   return i;
 }
 
@@ -306,6 +343,8 @@ void GlRenderer::BeginFrame(int width, int height, Color sky) {
   viewport_width_ = frame_width_;
   viewport_height_ = frame_height_;
   sky_ = sky;
+  light_count_ = 0;  // each frame sets its own lights
+  light_mask_ = 255;
   gpu_->passes_flushed = 0;
 
   glViewport(0, 0, frame_width_, frame_height_);
@@ -344,18 +383,35 @@ void GlRenderer::SetFog(float start, float end) {
   fog_end_ = end;
 }
 
-void GlRenderer::Draw(MeshKind kind, const Mat4& world, Color color) {
+void GlRenderer::Draw(MeshKind kind, const Mat4& world, Color color) { DrawInstance(kind, world, color, 0); }
+
+void GlRenderer::DrawEmissive(MeshKind kind, const Mat4& world, Color color) {
+  DrawInstance(kind, world, color, 1);
+}
+
+void GlRenderer::DrawInstance(MeshKind kind, const Mat4& world, Color color, float emissive) {
   if (!Accepting()) return;
   int k = static_cast<int>(kind);
   if (k < 0 || k >= kMeshKindCount) return;
   ++stats_.primitives;
   ++stats_.by_kind[k];
   if (color.a >= 0.999f) {
-    opaque_[k].push_back(MakeInstance(world, color, 0));
+    opaque_[k].push_back(MakeInstance(world, color, 0, emissive, light_mask_));
     return;
   }
   Vec3 d = world.GetTranslation() - eye_;
-  blended_.push_back({kind, Dot(d, d), MakeInstance(world, color, 0)});
+  blended_.push_back({kind, Dot(d, d), MakeInstance(world, color, 0, emissive, light_mask_)});
+}
+
+void GlRenderer::SetLights(const FrameLight* lights, int count) {
+  Flush();
+  light_count_ = 0;
+  if (!lights) return;
+  for (int i = 0; i < count && light_count_ < kMaxFrameLights; ++i) {
+    const FrameLight& l = lights[i];
+    if (!(l.range > 0) || !std::isfinite(l.range)) continue;
+    lights_[light_count_++] = l;
+  }
 }
 
 void GlRenderer::DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) {
@@ -466,6 +522,24 @@ void GlRenderer::Flush() {
   glUniform1f(g.ambient, ambient_);
   glUniform3f(g.sky, sky_.r, sky_.g, sky_.b);
   glUniform2f(g.fog, fog_start_, fog_end_ > fog_start_ ? 1.0f / (fog_end_ - fog_start_) : 0.0f);
+  {
+    float position[kMaxFrameLights * 4] = {}, colour[kMaxFrameLights * 4] = {},
+                                     spot[kMaxFrameLights * 4] = {};
+    for (int i = 0; i < light_count_; ++i) {
+      const FrameLight& l = lights_[i];
+      const Vec3 dir = l.direction.Normalized();
+      const float p[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (l.range * l.range)};
+      const float c[4] = {l.color.r, l.color.g, l.color.b, 1};
+      const float d[4] = {dir.x, dir.y, dir.z, std::clamp(l.cos_half_angle, -1.0f, 1.0f)};
+      std::memcpy(position + i * 4, p, sizeof(p));
+      std::memcpy(colour + i * 4, c, sizeof(c));
+      std::memcpy(spot + i * 4, d, sizeof(d));
+    }
+    glUniform1i(g.light_count, light_count_);
+    glUniform4fv(g.light_position, kMaxFrameLights, position);
+    glUniform4fv(g.light_colour, kMaxFrameLights, colour);
+    glUniform4fv(g.light_spot, kMaxFrameLights, spot);
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);

@@ -27,6 +27,9 @@ class GlRenderer final : public Renderer {
   void SetLight(Vec3 direction, Color color, float ambient) override;
   void SetFog(float start, float end) override;
   void Draw(MeshKind kind, const Mat4& world, Color color) override;
+  void DrawEmissive(MeshKind kind, const Mat4& world, Color color) override;
+  void SetLights(const FrameLight* lights, int count) override;
+  void SetLightMask(unsigned mask) override { light_mask_ = static_cast<float>(mask & 0xFFu); }
   void DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) override;
   void SetViewport(int x, int y, int width, int height) override;
   void ClearViewport(Color color) override;
@@ -52,7 +55,9 @@ class GlRenderer final : public Renderer {
   bool Init();
   void Flush();
   void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
-  static Instance MakeInstance(const Mat4& world, Color color, float param);
+  static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0,
+                               float light_mask = 255);
+  void DrawInstance(MeshKind kind, const Mat4& world, Color color, float emissive);
   bool Accepting();
 
   std::unique_ptr<Gpu> gpu_;
@@ -70,6 +75,9 @@ class GlRenderer final : public Renderer {
   float ambient_ = 0.35f;
   float fog_start_ = 0;
   float fog_end_ = 0;
+  FrameLight lights_[kMaxFrameLights];
+  int light_count_ = 0;
+  float light_mask_ = 255;
   RenderStats stats_;
 
   std::vector<Instance> opaque_[kMeshKindCount];

@@ -49,6 +49,18 @@ struct PixelBuffer {
 // Writes a PNG. Returns false (and logs why) when the buffer is empty or the file cannot be written.
 bool SavePng(const std::string& path, const PixelBuffer& pixels);
 
+// A light of the frame besides the sun, in world space. A spot light's cone is given by the cosine
+// of its half angle; a point light has cos_half_angle -1 (it shines all around).
+struct FrameLight {
+  Vec3 position;
+  Vec3 direction{0, 0, 1};
+  Color color{1, 1, 1, 1};  // already multiplied by the intensity
+  float range = 8;
+  float cos_half_angle = -1;
+};
+// How many lights a frame passes to the shaders; the scene renderer keeps the nearest ones.
+inline constexpr int kMaxFrameLights = 8;
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -66,6 +78,16 @@ class Renderer {
   virtual void SetFog(float start, float end) = 0;
   // A primitive with a world matrix and a colour. Alpha below 1 draws blended, after opaque ones.
   virtual void Draw(MeshKind kind, const Mat4& world, Color color) = 0;
+  // A primitive that glows in its own colour whatever the light (a lamp's bulb, a lit window).
+  virtual void DrawEmissive(MeshKind kind, const Mat4& world, Color color) { Draw(kind, world, color); }
+  // The lights added to the sun for the following draws (at most kMaxFrameLights are used).
+  virtual void SetLights(const FrameLight* lights, int count) {
+    (void)lights;
+    (void)count;
+  }
+  // Which of those lights (bit i for light i) reach the primitives drawn next; pixels skip the
+  // others. All of them until set.
+  virtual void SetLightMask(unsigned mask) { (void)mask; }
   // A highlight outline about `width` pixels wide around the primitive's silhouette (a little
   // narrower along straight edges, whose corners are pushed out diagonally), hidden where other
   // geometry is in front. Draw the primitive itself too; the outline only adds the rim.

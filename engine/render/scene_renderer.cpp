@@ -39,6 +39,7 @@ SceneRenderer::~SceneRenderer() {
   }
   for (Camera* c : cameras_) c->registered_with_ = nullptr;
   for (SceneLighting* l : lightings_) l->registered_with_ = nullptr;
+  for (Light* l : lights_) l->registered_with_ = nullptr;
 }
 
 void SceneRenderer::AddShape(Shape* shape) {
@@ -84,6 +85,45 @@ void SceneRenderer::RemoveLighting(SceneLighting* lighting) {
   if (!lighting || lighting->registered_with_ != this) return;
   RemoveKeepingOrder(lightings_, lighting);
   lighting->registered_with_ = nullptr;
+}
+
+void SceneRenderer::AddLight(Light* light) {
+  if (!light) return;
+  light->registered_with_ = this;
+  AddUnique(lights_, light);
+}
+
+void SceneRenderer::RemoveLight(Light* light) {
+  if (!light || light->registered_with_ != this) return;
+  RemoveKeepingOrder(lights_, light);
+  light->registered_with_ = nullptr;
+}
+
+const std::vector<FrameLight>& SceneRenderer::PickLights(Vec3 eye) {
+  light_order_.clear();
+  for (Light* l : lights_) {
+    if (!l->Lights()) continue;
+    const float gap = (l->WorldPosition() - eye).Length() - l->range;
+    if (std::isfinite(gap)) light_order_.push_back({gap, l});
+  }
+  const auto keep = std::min<size_t>(light_order_.size(), kMaxFrameLights);
+  std::partial_sort(light_order_.begin(), light_order_.begin() + static_cast<std::ptrdiff_t>(keep),
+                    light_order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  frame_lights_.clear();
+  for (size_t i = 0; i < keep; ++i) {
+    const Light& l = *light_order_[i].second;
+    FrameLight f;
+    f.position = l.WorldPosition();
+    f.direction = l.WorldDirection();
+    const float k = l.intensity;
+    f.color = {l.color.r * k, l.color.g * k, l.color.b * k, 1};
+    f.range = l.range;
+    const float angle = std::isfinite(l.spotAngle) ? std::clamp(l.spotAngle, 1.0f, 179.0f) : 50.0f;
+    const float half = angle * 0.5f * kDegToRad;
+    f.cos_half_angle = l.kind == LightKind::Spot ? std::cos(half) : -1.0f;
+    frame_lights_.push_back(f);
+  }
+  return frame_lights_;
 }
 
 Camera* SceneRenderer::MainCamera() const {
@@ -137,14 +177,14 @@ void SceneRenderer::CollectItems() {
   items_.clear();
   for (Shape* s : shapes_) {
     if (!s->Drawn()) continue;
-    items_.push_back({s->kind, s->WorldMatrix(), s->color, s->scene_object()->layer});
+    items_.push_back({s->kind, s->WorldMatrix(), s->color, s->scene_object()->layer, s->emissive});
   }
 }
 
 void SceneRenderer::DrawItems(Renderer& renderer, uint32_t layer_mask) const {
   for (const DrawItem& item : items_) {
     const uint32_t bit = item.layer >= 0 && item.layer < 32 ? 1u << item.layer : 0u;
-    if (layer_mask & bit) DrawPrimitive(renderer, item.kind, item.world, item.color);
+    if (layer_mask & bit) DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
   }
 }
 
@@ -206,14 +246,30 @@ int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_project
     const float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
     const float radius = UnitRadius(item.kind) * std::sqrt(std::max({sx, sy, sz}));
     if (!frustum.Touches({m[12], m[13], m[14]}, radius)) continue;
-    DrawPrimitive(renderer, item.kind, item.world, item.color);
+    if (!frame_lights_.empty()) {
+      // Only the lights whose reach meets the primitive's bounding sphere are worked out per pixel.
+      unsigned mask = 0;
+      for (size_t i = 0; i < frame_lights_.size(); ++i) {
+        const FrameLight& l = frame_lights_[i];
+        const Vec3 d{l.position.x - m[12], l.position.y - m[13], l.position.z - m[14]};
+        const float reach = l.range + radius;
+        if (Dot(d, d) < reach * reach) mask |= 1u << i;
+      }
+      renderer.SetLightMask(mask);
+    }
+    DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
     ++drawn;
   }
+  renderer.SetLightMask(0xFFu);
   return drawn;
 }
 
-void SceneRenderer::DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color) {
-  renderer.Draw(kind, world * kMirrorX, color);
+void SceneRenderer::DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
+                                  bool emissive) {
+  if (emissive)
+    renderer.DrawEmissive(kind, world * kMirrorX, color);
+  else
+    renderer.Draw(kind, world * kMirrorX, color);
 }
 
 void SceneRenderer::DrawPrimitiveOutline(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
@@ -240,8 +296,12 @@ void SceneRenderer::RenderFrame(int width, int height) {
     context.eye = camera->transform().position();
     r.SetCamera(context.view, context.projection, context.eye);
     r.SetFog(lighting.fogStart, lighting.fogEnd);
+    const std::vector<FrameLight>& lights = PickLights(context.eye);
+    r.SetLights(lights.data(), static_cast<int>(lights.size()));
     drawn = DrawVisibleItems(r, context.projection * context.view);
     RunHooks(DrawStage::MainPass, context);
+    r.SetLights(nullptr, 0);  // overlay passes (the minimap) are lit by the sun alone
+    frame_lights_.clear();
   }
   RunHooks(DrawStage::Overlay, context);
   r.EndFrame();

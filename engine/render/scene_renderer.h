@@ -22,6 +22,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/shape.h"
@@ -51,6 +52,7 @@ struct DrawItem {
   Mat4 world;
   Color color;
   int layer;
+  bool emissive = false;
 };
 
 struct SceneFrameStats {
@@ -98,7 +100,8 @@ class SceneRenderer : public EngineModule {
   int live_shape_count() const { return static_cast<int>(shapes_.size()); }
 
   // A primitive seen through a Camera's view (applies the mirroring described above).
-  static void DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color);
+  static void DrawPrimitive(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
+                            bool emissive = false);
   static void DrawPrimitiveOutline(Renderer& renderer, MeshKind kind, const Mat4& world, Color color,
                                    float width);
 
@@ -109,6 +112,13 @@ class SceneRenderer : public EngineModule {
   void RemoveCamera(Camera* camera);
   void AddLighting(SceneLighting* lighting);
   void RemoveLighting(SceneLighting* lighting);
+  void AddLight(Light* light);
+  void RemoveLight(Light* light);
+
+  // The frame's lights: the live ones nearest `eye` (at most kMaxFrameLights), nearest first.
+  // A light counts by the distance from the eye to the edge of its range.
+  const std::vector<FrameLight>& PickLights(Vec3 eye);
+  int live_light_count() const { return static_cast<int>(lights_.size()); }
 
  private:
   struct Hook {
@@ -124,6 +134,9 @@ class SceneRenderer : public EngineModule {
   std::vector<Shape*> shapes_;
   std::vector<Camera*> cameras_;
   std::vector<SceneLighting*> lightings_;
+  std::vector<Light*> lights_;
+  std::vector<std::pair<float, Light*>> light_order_;
+  std::vector<FrameLight> frame_lights_;
   std::vector<DrawItem> items_;
   std::vector<Hook> hooks_;
   int next_hook_id_ = 1;

@@ -23,6 +23,7 @@ class Shape : public Component {
   Vec3 offset{};       // centre relative to the object, in the object's space
   Quat rotation{};     // relative to the object
   bool visible = true;
+  bool emissive = false;  // glows in its own colour whatever the light (bulbs, lit windows)
 
   // The primitive's placement: the object's world matrix, then offset, rotation and size.
   Mat4 WorldMatrix() const;
@@ -41,6 +42,7 @@ class Shape : public Component {
     v("offset", offset);
     v("rotation", rotation);
     v("visible", visible);
+    v("emissive", emissive);
   }
 
  private:

@@ -29,7 +29,8 @@ constexpr int kFirstTimeBonus = 5000;
 constexpr float kWarningSeconds = 15.0f;
 constexpr float kTimerPeriod = 1.0f;
 constexpr float kInstructionStay = 3.0f;
-const Color kInstructionColour{0, 0, 1, 1};
+// A light blue: legible on the dark instruction panel at any light in the scene behind it.
+const Color kInstructionColour{0.62f, 0.82f, 1, 1};
 
 void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->SetActive(active);

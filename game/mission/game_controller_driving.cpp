@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/fx/minimap.h"
 #include "engine/physics/first_person_controller.h"
+#include "engine/physics/physics_module.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mission/change_no_plate.h"
@@ -28,6 +29,23 @@ void SetActive(const Ref<SceneObject>& o, bool active) {
 
 engine::fx::MinimapCamera* MinimapCameraOf(SceneObject* o) {
   return o ? o->GetComponentInChildren<engine::fx::MinimapCamera>(true) : nullptr;
+}
+
+// Where the car's origin goes to stand on its wheels at a parking place: above the ground found
+// under the place (or the place itself when nothing is below), by the wheels' reach with the
+// suspension half way in, so the car settles on its springs instead of resting on its body.
+engine::Vec3 StandingPosition(const engine::physics::VehicleController& car, engine::Vec3 place) {
+  const float clearance = car.wheelRadius - car.wheelHeight + 0.5f * car.suspensionRestLength;
+  float ground = place.y;
+  if (engine::physics::PhysicsModule* physics = engine::physics::CurrentPhysics()) {
+    constexpr float kProbeAbove = 2.0f;
+    constexpr float kProbeDepth = 6.0f;
+    const uint32_t not_the_car = ~(1u << (static_cast<uint32_t>(car.scene_object()->layer) & 31u));
+    if (auto hit =
+            physics->Raycast(place + engine::Vec3{0, kProbeAbove, 0}, {0, -1, 0}, kProbeDepth, not_the_car))
+      ground = hit->point.y;
+  }
+  return {place.x, ground + clearance, place.z};
 }
 }  // namespace
 
@@ -98,6 +116,7 @@ void GameController::StopVehicle() {
   engine::physics::VehicleController* car = PlayerCar.CarController.get();
   if (!car) return;
   car->SetVelocity({0, 0, 0});
+  car->StopEngine();  // a parked car is silent
   car->SetControllerEnabled(false);
   car->SetAcceptInput(false);
   car->SetDrag(kParkedDrag);
@@ -108,7 +127,7 @@ void GameController::SetCarOnHousePosition() {
   engine::physics::VehicleController* car = PlayerCar.CarController.get();
   if (car) {
     if (SceneObject* park = CarPosHouse.get())
-      car->Teleport(park->transform.position(), park->transform.rotation());
+      car->Teleport(StandingPosition(*car, park->transform.position()), park->transform.rotation());
     car->scene_object()->SetActive(true);
   }
   if (Progress::EnsureLoaded().GotCar) SetActive(PlayerCar.BackTrigger, true);

@@ -2,7 +2,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/fx/minimap.h"
+#include "engine/physics/first_person_controller.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/render/block_text.h"
 #include "engine/render/camera.h"
 #include "engine/scene_file/field_reader.h"
 #include "engine/tween/designer_tween.h"
@@ -11,15 +13,21 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "game/hideout/loot_selection.h"
+#include "game/mission/car_dashboard.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
 #include "game/mission/mission_debug.h"
+#include "game/mission/mission_hud.h"
+#include "game/mission/night_look.h"
+#include "game/mission/plate_display.h"
+#include "game/mission/plate_rules.h"
 #include "game/mission/ray_cast_detector.h"
 #include "game/mission/scene_scripts.h"
 #include "game/mission/trigger_components.h"
+#include "game/mission/walk_style.h"
 
 void RegisterMissionTypes() {
   using GC = GameController;
@@ -100,4 +108,13 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<GameTutorial>().Op("ShowInstruction", &GameTutorial::ShowInstruction);
   engine::scene_file::RegisterComponent<ObjectRotator>();
   engine::scene_file::RegisterComponent<MissionDebug>().Op("ChooseLevel", &MissionDebug::ChooseLevel);
+
+  // presentation around the rules: plate field, mission HUD, dashboard
+  engine::scene_file::RegisterComponent<PlateRules>();
+  engine::scene_file::RegisterComponent<MissionHud>();
+  engine::scene_file::RegisterComponent<PlateDisplay>();
+  engine::scene_file::RegisterComponent<WalkStyle>();
+  engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
+  engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
+                                                           &CarDashboard::ToggleHeadlights);
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/files.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_rect.h"
 #include "game/hideout/computer_script.h"
@@ -385,6 +386,11 @@ TEST_F(Hideout, ANewGameHasNoCarToBoardUntilThePlateIsBought) {
   EXPECT_FALSE(Active("/Car/BackTrigger"));
   EXPECT_FALSE(save().GotCar);
   gc->EnableNumberPlatePanel();
+  // A blank field keeps Buy from doing anything; a typed plate buys.
+  Press("/UI/PlatePanel/Box/BuyButton");
+  Seconds(1.1f);
+  EXPECT_FALSE(save().GotCar);
+  Obj("/UI/PlatePanel/Box/Field")->GetComponent<engine::ui::InputField>()->SetText("SAB-001");
   Press("/UI/PlatePanel/Box/BuyButton");
   Seconds(1.1f);
   EXPECT_TRUE(save().GotCar);

@@ -257,8 +257,8 @@ TEST_F(DrivingTest, PlateBoughtWithExactlyThePriceIsSavedGivesTheCarAndSurvivesA
   StartScene();
   EXPECT_EQ(Text("/UI/PlatePanel/Box/Current"), "ZX-1");
   EXPECT_EQ(SaveData::Instance->Coins, 0);
-  // Owning the car parks it at the hideout at every scene start.
-  EXPECT_LT(Distance(Obj("/Car")->transform.position(), Obj("/Hideout/CarPark")->transform.position()),
+  // Owning the car parks it at the hideout at every scene start, standing on its wheels there.
+  EXPECT_LT(FlatDistance(Obj("/Car")->transform.position(), Obj("/Hideout/CarPark")->transform.position()),
             0.05f);
   EXPECT_TRUE(Active("/Car/BackTrigger"));
   EXPECT_FLOAT_EQ(Car()->drag(), 5.0f);

@@ -1,0 +1,41 @@
+#include "game/mission/mission_hud.h"
+
+#include <algorithm>
+
+#include "engine/input/input_module.h"
+#include "engine/ui/graphic.h"
+#include "game/mission/game_controller.h"
+#include "game/state/game_manager_utility.h"
+
+std::string MissionHud::CurrentObjective() {
+  GameController* gc = GameController::Instance.get();
+  if (!gc || GameManager_Utility::Instance().GameState != GamePhase::OnMission) return {};
+  const Level_Data* level = gc->CurrentLevelData();
+  const int k = gc->finish_count();
+  if (!level || k < 1 || k > static_cast<int>(level->Objectives.size())) return {};
+  return level->Objectives[static_cast<size_t>(k - 1)].Instruction;
+}
+
+void MissionHud::Update() {
+  bool result = false;
+  for (const auto& panel : resultPanels)
+    if (panel && panel->active_in_hierarchy()) result = true;
+  if (result && !result_shown_)
+    for (const auto& o : hideWhileResult)
+      if (o) o->SetActive(false);
+  result_shown_ = result;
+
+  if (engine::ui::Image* panel = instructionPanel.get()) {
+    const float text_alpha = instructionText ? instructionText->alpha() : 1.0f;
+    panel->SetAlpha(std::clamp(panelAlpha * text_alpha, 0.0f, 1.0f));
+  }
+
+  const std::string objective = result ? std::string() : CurrentObjective();
+  if (engine::SceneObject* corner = objectiveCorner.get()) {
+    if (corner->active_self() != !objective.empty()) corner->SetActive(!objective.empty());
+  }
+  if (engine::ui::TextLabel* label = objectiveText.get()) label->SetText(objective);
+
+  if (!result && !objective.empty() && engine::input::GetInput().GetButtonDown("Objective"))
+    if (GameController* gc = GameController::Instance.get()) gc->ShowInstructionOnBtn();
+}

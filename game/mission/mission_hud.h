@@ -1,0 +1,47 @@
+// Keeps the mission HUD readable: the current objective stays written in a corner while a
+// mission runs (the objective key shows the fading message again), the instruction panel's
+// background fades with its text, and the mission's own HUD (timer, help button) is put away
+// as soon as a result panel comes up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class Image;
+class TextLabel;
+}  // namespace engine::ui
+
+class MissionHud : public engine::Behaviour {
+  SW_COMPONENT(MissionHud)
+
+  std::vector<engine::Ref<engine::SceneObject>> resultPanels;
+  std::vector<engine::Ref<engine::SceneObject>> hideWhileResult;
+  engine::Ref<engine::ui::TextLabel> instructionText;
+  engine::Ref<engine::ui::Image> instructionPanel;
+  float panelAlpha = 0.9f;  // the panel's alpha while its text is fully shown
+  engine::Ref<engine::SceneObject> objectiveCorner;
+  engine::Ref<engine::ui::TextLabel> objectiveText;
+
+  void Update() override;
+
+  // The objective the player works on now, or empty outside a running mission.
+  static std::string CurrentObjective();
+
+  template <class V>
+  void Fields(V& v) {
+    v("resultPanels", resultPanels);
+    v("hideWhileResult", hideWhileResult);
+    v("instructionText", instructionText);
+    v("instructionPanel", instructionPanel);
+    v("panelAlpha", panelAlpha);
+    v("objectiveCorner", objectiveCorner);
+    v("objectiveText", objectiveText);
+  }
+
+ private:
+  bool result_shown_ = false;
+};
