@@ -109,7 +109,9 @@ void BM_FrameBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBehaviours)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The floor: a plain loop calling one virtual Update(float) on each of n heap objects.
+// The floor: a plain loop calling one virtual Update(float) on each of n heap objects. Two
+// implementations exist and the kind is picked at run time, so the compiler cannot prove every
+// object's type and turn the loop into an inlined one: each object really gets a virtual call.
 struct PlainUpdatable {
   virtual ~PlainUpdatable() = default;
   virtual void Update(float dt) = 0;
@@ -118,11 +120,21 @@ struct PlainSpinner final : PlainUpdatable {
   float angle = 0;
   void Update(float dt) override { angle += 90.0f * dt; }
 };
+struct PlainCounter final : PlainUpdatable {
+  int frames = 0;
+  void Update(float) override { ++frames; }
+};
+volatile int plain_counters = 0;  // never set: every object is a spinner
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<std::unique_ptr<PlainUpdatable>> objects;
-  for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<PlainSpinner>());
+  for (int i = 0; i < n; ++i) {
+    if (plain_counters != 0)
+      objects.push_back(std::make_unique<PlainCounter>());
+    else
+      objects.push_back(std::make_unique<PlainSpinner>());
+  }
   volatile float dt = 1 / 60.f;
   for (auto _ : state) {
     const float step = dt;

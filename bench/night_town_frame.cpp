@@ -4,12 +4,15 @@
 // the empty-frame floor (clearing and presenting), the same view with every light off, and with
 // only the point lights or only the spot lights, so the cost of each kind can be read off.
 // Needs a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"`, with LP_NUM_THREADS=2
-// for a two-core machine.
+// for a two-core machine. `--screenshot=FILE` first writes the every-light frame as a PNG, to
+// compare the look before and after a change to the lighting.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/game_app.h"
@@ -89,12 +92,13 @@ struct Night {
   void Only(bool points, bool spots) {
     for (auto* l : lights) l->SetEnabled(l->kind == engine::render::LightKind::Point ? points : spots);
   }
-  void Frame() {
+  void Frame(const std::string& screenshot = {}) {
     engine->Step(1 / 60.0f);
     engine->Module<engine::render::SceneRenderer>().RenderFrame(kWidth, kHeight);
     canvas->NewFrame();
     engine::render::PaintUi(*engine::ui::UiSystem::Current(), *canvas, 0);
     canvas->Render();
+    if (!screenshot.empty()) renderer->SavePng(screenshot);
     window.Swap();
   }
 };
@@ -147,4 +151,23 @@ BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--screenshot=", 13) == 0) {
+      Night& n = TheNight();
+      if (!n.ok) return 1;
+      n.Only(true, true);
+      for (int f = 0; f < 3; ++f) n.Frame();
+      n.Frame(argv[i] + 13);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int rest_argc = static_cast<int>(rest.size());
+  benchmark::Initialize(&rest_argc, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(rest_argc, rest.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

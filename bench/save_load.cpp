@@ -1,5 +1,7 @@
 // Cost of saving and loading the progress record, next to the floor of any durable save: the
 // same bytes written with a plain write, fsync, rename and folder fsync.
+// BM_SaveVsFloor alternates the two in one loop and reports the ratio of their medians (goal: at
+// most 1.1 on ext4, 1.3 on tmpfs: run it once with a folder on each).
 // Usage: bench_save_load [--data-dir=DIR] [benchmark flags]; DIR defaults to a new folder in /tmp.
 #include "game/state/save_load.h"
 
@@ -8,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -106,6 +110,18 @@ void BM_WriteFileAtomic(benchmark::State& state) {
 BENCHMARK(BM_WriteFileAtomic)->UseRealTime();
 
 // The floor: what any crash-safe replacement of the file costs on this file system.
+bool DurableWrite(const std::string& content, const std::string& temp, const std::string& path,
+                  const std::string& folder) {
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
+      ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    return false;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dir);
+  ::close(dir);
+  return true;
+}
+
 void BM_DurableWriteFloor(benchmark::State& state) {
   UseRecord();
   const std::string content = SaveData::Instance->ToJson();
@@ -113,19 +129,53 @@ void BM_DurableWriteFloor(benchmark::State& state) {
   const std::string temp = path + ".floor";
   const std::string folder = engine::platform::PersistentDataPath();
   for (auto _ : state) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
-        ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!DurableWrite(content, temp, path, folder)) {
       state.SkipWithError(std::strerror(errno));
       break;
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(dir);
-    ::close(dir);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.size()));
 }
 BENCHMARK(BM_DurableWriteFloor)->UseRealTime();
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A save and the floor's write of the same bytes, in turns, so both see the same disk and load:
+// the ratio of the medians is the save's cost over the floor.
+void BM_SaveVsFloor(benchmark::State& state) {
+  UseRecord();
+  const std::string path = SaveLoad::GetSavePath();
+  const std::string temp = path + ".floor";
+  const std::string folder = engine::platform::PersistentDataPath();
+  std::vector<double> save_us, floor_us;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    SaveData::Instance->Coins += 1;
+    const auto t0 = Clock::now();
+    SaveLoad::SaveProgress();
+    const auto t1 = Clock::now();
+    // The floor writes what the save just wrote, taken outside the timing.
+    state.PauseTiming();
+    const std::string content = SaveData::Instance->StampHash(&SaveLoad::HashGenerator);
+    state.ResumeTiming();
+    const auto t2 = Clock::now();
+    if (!DurableWrite(content, temp, path, folder)) {
+      state.SkipWithError(std::strerror(errno));
+      break;
+    }
+    const auto t3 = Clock::now();
+    save_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    floor_us.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+  }
+  const double save = Median(save_us), floor = Median(floor_us);
+  state.counters["save_us"] = save;
+  state.counters["floor_us"] = floor;
+  state.counters["ratio"] = floor > 0 ? save / floor : 0;
+}
+BENCHMARK(BM_SaveVsFloor)->UseRealTime();
 
 }  // namespace
 

@@ -7,8 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/headless_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/platform/files.h"
 #include "engine/scene_file/loader.h"
 
 namespace {
@@ -42,6 +45,32 @@ void BM_LoadScene(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadScene)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The shipped gameplay scene as a start reads it: every template read and parsed afresh, beside
+// the floor of parsing the scene file and every template file once.
+void BM_LoadGameplayScene(benchmark::State& state) {
+  std::unique_ptr<engine::Engine> engine = bench::LoadHeadlessScene("Sablewick");
+  if (!engine) {
+    state.SkipWithError("the gameplay scene did not load");
+    return;
+  }
+  for (auto _ : state) {
+    engine::scene_file::ClearTemplateCache();
+    if (!engine->LoadSceneNow("Sablewick")) state.SkipWithError("the gameplay scene did not load");
+  }
+}
+BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
+
+void BM_ParseGameplayFiles(benchmark::State& state) {
+  const std::string content = engine::platform::ContentPath();
+  std::vector<std::string> texts;
+  for (const char* file : {"/scenes/Sablewick.json", "/templates/Computer.json", "/templates/House.json",
+                           "/templates/LockPickCanvas.json", "/templates/LockPickRig.json"})
+    if (auto text = engine::platform::ReadTextFile(content + file)) texts.push_back(*text);
+  for (auto _ : state)
+    for (const std::string& text : texts) benchmark::DoNotOptimize(nlohmann::json::parse(text).size());
+}
+BENCHMARK(BM_ParseGameplayFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

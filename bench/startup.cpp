@@ -2,7 +2,9 @@
 // one-frame run of the gameplay scene (start-up, the first drawn frame and shut-down),
 // each run with a fresh data folder so the first-start save is written too; then reads the
 // peak resident memory (VmHWM) of a 300-frame run from /proc while it runs.
-// Goals: start to first frame under 1 s, peak resident memory under 200 MB.
+// Goals: start to first frame under 1 s, peak resident memory under 200 MB. The floor, in turns
+// with the scene runs: the same program printing its version (process start, dynamic linking and
+// exit); goal for the headless start: at most 2.5 times the floor.
 //
 // Usage: bench_startup [--bin=PATH] [--runs=N] [--headless]
 // The windowed runs need an X display: xvfb-run -a -s "-screen 0 1280x720x24" bench_startup
@@ -41,7 +43,8 @@ struct Child {
   std::string dir;  // its data folder and output files
 };
 
-// Starts the program on `frames` frames of the gameplay scene with a new data folder.
+// Starts the program on `frames` frames of the gameplay scene with a new data folder; with
+// `frames` 0, the program only prints its version.
 Child Spawn(const Settings& s, long frames) {
   Child c;
   char tmpl[] = "/tmp/sablewick-startup-XXXXXX";
@@ -50,6 +53,7 @@ Child Spawn(const Settings& s, long frames) {
   std::vector<std::string> args = {
       s.bin, "--scene", "Sablewick", "--frames", std::to_string(frames), "--data-dir", c.dir + "/data"};
   if (s.headless) args.push_back("--headless");
+  if (frames == 0) args = {s.bin, "--version"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -125,24 +129,39 @@ int main(int argc, char** argv) {
   std::printf("%s run, LP_NUM_THREADS=%s, %s\n", s.headless ? "headless" : "windowed",
               threads ? threads : "(unset)", s.bin.c_str());
 
-  std::vector<double> ms;
-  for (int i = 0; i < s.runs; ++i) {
+  // Timed from the spawn to the child's exit, `frames` 0 being the version floor.
+  auto timed_run = [&s](long frames) -> double {
     const auto start = std::chrono::steady_clock::now();
-    Child c = Spawn(s, 1);
+    Child c = Spawn(s, frames);
     if (c.pid < 0) {
       std::fprintf(stderr, "cannot start %s\n", s.bin.c_str());
-      return 1;
+      return -1;
     }
-    if (Wait(c) != 0) return 1;
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (Wait(c) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> ms, floor_ms;
+  for (int i = 0; i < s.runs; ++i) {
+    const double floor = timed_run(0);
+    const double run = timed_run(1);
+    if (floor < 0 || run < 0) return 1;
+    floor_ms.push_back(floor);
+    ms.push_back(run);
   }
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   std::printf("start to first frame (one-frame run, shut-down included), %d runs:\n", s.runs);
-  for (size_t i = 0; i < ms.size(); ++i) std::printf("  run %zu: %.0f ms\n", i + 1, ms[i]);
-  const double median = sorted[sorted.size() / 2];
-  std::printf("  min %.0f ms, median %.0f ms, max %.0f ms  goal < 1000 ms: %s\n", sorted.front(), median,
+  for (size_t i = 0; i < ms.size(); ++i)
+    std::printf("  run %zu: %.1f ms (--version %.1f ms)\n", i + 1, ms[i], floor_ms[i]);
+  const double med = median(ms), floor = median(floor_ms);
+  std::printf("  min %.1f ms, median %.1f ms, max %.1f ms  goal < 1000 ms: %s\n", sorted.front(), med,
               sorted.back(), sorted.back() < 1000 ? "met" : "MISSED");
+  std::printf("  floor (--version) median %.1f ms; start-up / floor %.2fx  goal <= 2.5x: %s\n", floor,
+              med / floor, med <= 2.5 * floor ? "met" : "MISSED");
 
   // Peak memory: VmHWM only grows, so the last reading before the process ends is its peak.
   Child c = Spawn(s, 300);

@@ -11,9 +11,12 @@
 //   OnDestroy once, when destroyed, if it was created
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/object.h"
 
@@ -27,6 +30,9 @@ class Behaviour;
 // The per-frame calls a behaviour type overrides. The engine visits a behaviour in a
 // per-frame phase only when its type overrides that call, so idle behaviours cost nothing.
 enum FrameHook : unsigned { kHookUpdate = 1u, kHookLateUpdate = 2u, kHookGui = 4u, kHookAll = 7u };
+// A direct call of one per-frame hook of a known type, kept in the engine's per-frame lists
+// beside the behaviour so a pass makes one call per behaviour with no lookup in between.
+using FrameCall = void (*)(Behaviour*);
 
 class Component : public Object {
  public:
@@ -35,6 +41,12 @@ class Component : public Object {
   virtual std::string_view TypeName() const = 0;
   // FrameHook bits of this type (SW_COMPONENT fills it in; without it, every call is made).
   virtual unsigned FrameHooks() const { return kHookAll; }
+  // The direct call of the one hook `hook` of this type (SW_COMPONENT fills it in; null: the
+  // engine makes the virtual call).
+  virtual FrameCall FrameCallFor(unsigned hook) const {
+    (void)hook;
+    return nullptr;
+  }
 
   SceneObject* scene_object() const { return owner_; }
   Transform& transform() const;
@@ -45,6 +57,17 @@ class Component : public Object {
   bool IsActiveAndEnabled() const { return live_; }
   bool created() const { return created_; }
   bool started() const { return started_; }
+
+  // Components come from pools of equal-sized slots, so the components of one type created one
+  // after another sit side by side in memory and the per-frame passes walk them in order
+  // instead of hopping across the heap. (Sanitizer builds use the ordinary heap, so every
+  // use after free is still caught.)
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   // Lifecycle callbacks (see the top of this file); the engine calls them.
   virtual void OnCreate() {}
@@ -85,17 +108,33 @@ constexpr unsigned HookBits(U, L, G) {
 }  // namespace engine
 
 // Declares a component's registered type name. Put it first in the class body.
-#define SW_COMPONENT(Type)                                                        \
- public:                                                                          \
-  static constexpr std::string_view kTypeName = #Type;                            \
-  std::string_view TypeName() const override { return kTypeName; }                \
-  unsigned FrameHooks() const override {                                          \
-    return []<class T>(const T*) {                                                \
-      if constexpr (requires { &T::Update; })                                     \
-        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui); \
-      else                                                                        \
-        return 0u;                                                                \
-    }(this);                                                                      \
-  }                                                                               \
-                                                                                  \
+#define SW_COMPONENT(Type)                                                                                  \
+ public:                                                                                                    \
+  static constexpr std::string_view kTypeName = #Type;                                                      \
+  std::string_view TypeName() const override { return kTypeName; }                                          \
+  unsigned FrameHooks() const override {                                                                    \
+    return []<class T>(const T*) {                                                                          \
+      if constexpr (requires { &T::Update; })                                                               \
+        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui);                           \
+      else                                                                                                  \
+        return 0u;                                                                                          \
+    }(this);                                                                                                \
+  }                                                                                                         \
+  ::engine::FrameCall FrameCallFor(unsigned hook) const override {                                          \
+    return []<class T>(const T* self, unsigned h) -> ::engine::FrameCall {                                  \
+      if constexpr (requires { &T::Update; }) {                                                             \
+        /* A subclass that does not declare itself gets the virtual call. */                                \
+        if (typeid(*self) != typeid(T)) return nullptr;                                                     \
+        if (h == ::engine::kHookUpdate)                                                                     \
+          return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::Update(); };                           \
+        if (h == ::engine::kHookLateUpdate)                                                                 \
+          return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::LateUpdate(); };                       \
+        if (h == ::engine::kHookGui) return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::OnGui(); }; \
+      }                                                                                                     \
+      (void)self;                                                                                           \
+      (void)h;                                                                                              \
+      return nullptr;                                                                                       \
+    }(this, hook);                                                                                          \
+  }                                                                                                         \
+                                                                                                            \
  public:

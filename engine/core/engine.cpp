@@ -28,20 +28,46 @@ Engine::~Engine() {
 }
 
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
-  hooks_.push_back({next_hook_id_, phase, std::move(hook)});
+  const int p = static_cast<int>(phase);
+  if (p < 0 || p >= static_cast<int>(Phase::Count)) return 0;
+  hooks_[p].push_back(std::make_unique<Hook>(Hook{next_hook_id_, false, std::move(hook)}));
   return next_hook_id_++;
 }
 
 void Engine::RemovePhaseHook(int id) {
-  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+  for (auto& list : hooks_)
+    for (auto& h : list)
+      if (h->id == id && !h->removed) {
+        h->removed = true;
+        hooks_removed_ = true;
+      }
+  if (running_hooks_ == 0 && hooks_removed_) {
+    for (auto& list : hooks_) std::erase_if(list, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+    hooks_removed_ = false;
+  }
 }
 
 void Engine::RunHooks(Phase phase) {
-  for (size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == phase) {
-      auto fn = hooks_[i].fn;  // a hook may add or remove hooks
-      fn();
-    }
+  auto& list = hooks_[static_cast<int>(phase)];
+  if (list.empty()) return;
+  ++running_hooks_;
+  // Index loop: a hook may add hooks (they run in this pass too) or remove them.
+  for (size_t i = 0; i < list.size(); ++i) {
+    Hook* h = list[i].get();
+    if (!h->removed) h->fn();
+  }
+  if (--running_hooks_ == 0 && hooks_removed_) {
+    for (auto& l : hooks_) std::erase_if(l, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+    hooks_removed_ = false;
+  }
+}
+
+void Engine::RunHookList(HookList list) {
+  PrepareHookList(list);
+  // Index loop over a list that may grow (a behaviour enabled by another) or get holes.
+  const std::vector<FrameEntry>& items = hook_lists_[list].items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (Behaviour* b = items[i].behaviour) items[i].call(b);
 }
 
 void Engine::Step(float unscaled_dt) {
@@ -59,17 +85,12 @@ void Engine::Step(float unscaled_dt) {
   RunHooks(Phase::Start);
   RunStarts();
   RunHooks(Phase::Update);
-  PrepareHookList(kUpdateList);
-  // Index loop over a list that may grow (a behaviour enabled by another) or get holes.
-  for (size_t i = 0; i < hook_lists_[kUpdateList].items.size(); ++i)
-    if (Behaviour* b = hook_lists_[kUpdateList].items[i]) b->Update();
+  RunHookList(kUpdateList);
   tasks_.ResumeDue();
   delayed_.RunDue();
   RunHooks(Phase::Tasks);
   RunHooks(Phase::Tweens);
-  PrepareHookList(kLateList);
-  for (size_t i = 0; i < hook_lists_[kLateList].items.size(); ++i)
-    if (Behaviour* b = hook_lists_[kLateList].items[i]) b->LateUpdate();
+  RunHookList(kLateList);
   RunHooks(Phase::LateUpdate);
   RunCleanup();
   RunHooks(Phase::Cleanup);
@@ -126,10 +147,16 @@ void Engine::JoinHookLists(Behaviour* b) {
 void Engine::JoinHookList(HookList list, Behaviour* b) {
   if (b->hook_slot_[list] >= 0) return;
   FrameList& l = hook_lists_[list];
-  if (!l.items.empty() && l.items.back() && l.items.back()->creation_order_ > b->creation_order_)
+  if (!l.items.empty() && l.items.back().behaviour &&
+      l.items.back().behaviour->creation_order_ > b->creation_order_)
     l.unsorted = true;
+  static constexpr unsigned kBits[kHookLists] = {kHookUpdate, kHookLateUpdate, kHookGui};
+  static constexpr FrameCall kVirtual[kHookLists] = {[](Behaviour* x) { x->Update(); },
+                                                     [](Behaviour* x) { x->LateUpdate(); },
+                                                     [](Behaviour* x) { x->OnGui(); }};
+  FrameCall call = b->FrameCallFor(kBits[list]);
   b->hook_slot_[list] = static_cast<int>(l.items.size());
-  l.items.push_back(b);
+  l.items.push_back({b, call ? call : kVirtual[list]});
 }
 
 void Engine::LeaveHookLists(Behaviour* b) {
@@ -137,8 +164,8 @@ void Engine::LeaveHookLists(Behaviour* b) {
     int& slot = b->hook_slot_[list];
     if (slot < 0) continue;
     FrameList& l = hook_lists_[list];
-    if (slot < static_cast<int>(l.items.size()) && l.items[slot] == b) {
-      l.items[slot] = nullptr;
+    if (slot < static_cast<int>(l.items.size()) && l.items[slot].behaviour == b) {
+      l.items[slot].behaviour = nullptr;
       l.holes = true;
     }
     slot = -1;
@@ -149,15 +176,16 @@ void Engine::PrepareHookList(HookList list) {
   FrameList& l = hook_lists_[list];
   if (!l.holes && !l.unsorted) return;
   if (l.holes) {
-    std::erase(l.items, nullptr);
+    std::erase_if(l.items, [](const FrameEntry& e) { return e.behaviour == nullptr; });
     l.holes = false;
   }
   if (l.unsorted) {
-    std::sort(l.items.begin(), l.items.end(),
-              [](const Behaviour* a, const Behaviour* b) { return a->creation_order_ < b->creation_order_; });
+    std::sort(l.items.begin(), l.items.end(), [](const FrameEntry& a, const FrameEntry& b) {
+      return a.behaviour->creation_order_ < b.behaviour->creation_order_;
+    });
     l.unsorted = false;
   }
-  for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->hook_slot_[list] = static_cast<int>(i);
+  for (size_t i = 0; i < l.items.size(); ++i) l.items[i].behaviour->hook_slot_[list] = static_cast<int>(i);
 }
 
 void Engine::OnComponentTeardown(Component* c) {
@@ -309,11 +337,7 @@ void Engine::SetFocus(bool has_focus) {
     if (Behaviour* b = behaviours_[i]; b && b->IsActiveAndEnabled()) b->OnFocusChanged(has_focus);
 }
 
-void Engine::RunGuiPass() {
-  PrepareHookList(kGuiList);
-  for (size_t i = 0; i < hook_lists_[kGuiList].items.size(); ++i)
-    if (Behaviour* b = hook_lists_[kGuiList].items[i]) b->OnGui();
-}
+void Engine::RunGuiPass() { RunHookList(kGuiList); }
 
 SceneObject* FindWithTag(std::string_view tag) {
   Engine* e = Engine::Current();

@@ -156,6 +156,7 @@ class Engine {
   void JoinHookList(HookList list, Behaviour* b);
   void LeaveHookLists(Behaviour* b);
   void PrepareHookList(HookList list);
+  void RunHookList(HookList list);
   bool DoLoadScene(const std::string& name, std::string* error);
 
   std::unique_ptr<Clock> clock_;
@@ -171,18 +172,27 @@ class Engine {
   std::string pending_scene_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> scene_listeners_;
 
+  // Phase hooks, one list per phase. Each hook sits in its own heap cell, so one added or removed
+  // while a phase runs leaves the running one in place; a removed hook is dropped from its list
+  // once no phase is running.
   struct Hook {
     int id;
-    Phase phase;
+    bool removed = false;
     std::function<void()> fn;
   };
-  std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Hook>> hooks_[static_cast<int>(Phase::Count)];
+  int running_hooks_ = 0;
+  bool hooks_removed_ = false;
   int next_hook_id_ = 1;
 
   std::vector<Behaviour*> behaviours_;
   bool behaviours_dirty_ = false;
+  struct FrameEntry {
+    Behaviour* behaviour;  // null once it left the list
+    FrameCall call;
+  };
   struct FrameList {
-    std::vector<Behaviour*> items;
+    std::vector<FrameEntry> items;
     bool holes = false;     // a removal left a null slot
     bool unsorted = false;  // a rejoining behaviour went in behind a younger one
   };

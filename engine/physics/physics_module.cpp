@@ -17,7 +17,9 @@ PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) {
 PhysicsModule::~PhysicsModule() { engine_.RemovePhaseHook(hook_); }
 
 void PhysicsModule::Track(Component& owner, BodySync& sync) {
-  Entry& e = entries_[owner.instance_id()];
+  const auto [it, added] = entries_.try_emplace(owner.instance_id());
+  if (added) ordered_stale_ = true;
+  Entry& e = it->second;
   e.owner = Ref<Component>(&owner);
   e.sync = &sync;
   e.tracked = true;
@@ -33,17 +35,27 @@ Component* PhysicsModule::FindOwner(uint64_t user) const {
   return it == entries_.end() ? nullptr : it->second.owner.get();
 }
 
+const std::vector<std::pair<uint64_t, PhysicsModule::Entry*>>& PhysicsModule::Ordered() {
+  if (ordered_stale_) {
+    ordered_.clear();
+    ordered_.reserve(entries_.size());
+    for (auto& [user, e] : entries_) ordered_.emplace_back(user, &e);
+    ordered_stale_ = false;
+  }
+  return ordered_;
+}
+
 void PhysicsModule::StepFrame(float scaled_dt) {
   // A sync only writes transforms and may rebuild its own body (which keeps its entry), so
   // the table does not change shape while it is walked.
   {
     const Transform::ReadOnlyPass pass;
-    for (auto& [user, e] : entries_)
-      if (e.tracked && e.owner) e.sync->PushTransform(world_);
+    for (const auto& [user, e] : Ordered())
+      if (e->tracked && e->owner) e->sync->PushTransform(world_);
   }
   if (world_.Step(scaled_dt) > 0) {
-    for (auto& [user, e] : entries_)
-      if (e.tracked && e.owner) e.sync->PullTransform(world_);
+    for (const auto& [user, e] : Ordered())
+      if (e->tracked && e->owner) e->sync->PullTransform(world_);
   }
   DispatchTriggerEvents();
 }
@@ -67,8 +79,8 @@ void PhysicsModule::DispatchTriggerEvents() {
   // Entries whose bodies were gone before these events were drained have now had their last
   // events; the ones removed during the callbacks below keep theirs for the next frame.
   std::vector<uint64_t> finished;
-  for (auto& [user, e] : entries_)
-    if (!e.tracked || !e.owner) finished.push_back(user);
+  for (const auto& [user, e] : Ordered())
+    if (!e->tracked || !e->owner) finished.push_back(user);
 
   for (const TriggerEvent& ev : events) {
     Ref<Component> trigger(FindOwner(ev.trigger_user));
@@ -90,7 +102,10 @@ void PhysicsModule::DispatchTriggerEvents() {
 
   for (uint64_t user : finished) {
     auto it = entries_.find(user);
-    if (it != entries_.end() && (!it->second.tracked || !it->second.owner)) entries_.erase(it);
+    if (it != entries_.end() && (!it->second.tracked || !it->second.owner)) {
+      entries_.erase(it);
+      ordered_stale_ = true;
+    }
   }
 }
 

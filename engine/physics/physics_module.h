@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
@@ -66,10 +68,15 @@ class PhysicsModule : public EngineModule {
   };
 
   void DispatchTriggerEvents();
+  // The entries in the table's order, as a flat list the per-frame passes walk (rebuilt after
+  // the table gained or lost an entry; map nodes never move, so the pointers stay good).
+  const std::vector<std::pair<uint64_t, Entry*>>& Ordered();
 
   Engine& engine_;
   PhysicsWorld world_;
   std::map<uint64_t, Entry> entries_;  // by user value, so creation order
+  std::vector<std::pair<uint64_t, Entry*>> ordered_;
+  bool ordered_stale_ = true;
   int hook_ = 0;
 };
 

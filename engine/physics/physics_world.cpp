@@ -85,7 +85,13 @@ WorldState::WorldState(const PhysicsSettings& s) : settings(s) {
     settings.fixed_dt = 1.0f / 60.0f;
   }
   settings.max_substeps = std::max(1, settings.max_substeps);
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools start at 4,096 contact manifolds and pair algorithms, megabytes written at
+  // creation; a town's scene has a few dozen touching pairs, and past the pools Bullet takes
+  // memory from the heap as it needs it.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   ghost_pairs = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();

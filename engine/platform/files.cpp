@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +106,23 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+// Six letters or digits, different for every call in this process and unlikely to repeat across
+// processes: the process id and a counter, mixed with the clock.
+std::string TempSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t x = (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1) ^
+                    static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+                        0x9e3779b97f4a7c15ull;
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string out(6, 'x');
+  for (char& c : out) {
+    x ^= x >> 29;
+    x *= 0xbf58476d1ce4e5b9ull;
+    c = kLetters[(x >> 40) % 62];
+  }
+  return out;
+}
+
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -193,21 +212,24 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, FileEr
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return Fail(error, path, "no file name");
 
-  // A unique name in the target's folder (rename only replaces atomically within one file system);
-  // mkstemp opens it exclusively, so a temporary file left by a crash is never reused.
-  std::string temp = JoinPath(folder, "." + name + ".tmp-XXXXXX");
-  std::vector<char> temp_buf(temp.begin(), temp.end());
-  temp_buf.push_back('\0');
-  const int fd = Step(FileStep::Create, [&] { return ::mkostemp(temp_buf.data(), O_CLOEXEC); });
+  // A unique name in the target's folder (rename only replaces atomically within one file system),
+  // opened exclusively, so a temporary file left by a crash is never reused. It is created with
+  // its final permissions (as any new file, under the process's umask), saving a chmod per save.
+  int fd = -1;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = JoinPath(folder, "." + name + ".tmp-" + TempSuffix());
+    fd = Step(FileStep::Create,
+              [&] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); });
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return FailErrno(error, path, errno);
-  temp = temp_buf.data();
 
   auto abandon = [&](int err) {
     ::close(fd);
     ::unlink(temp.c_str());
     return FailErrno(error, path, err);
   };
-  if (::fchmod(fd, 0644) != 0) return abandon(errno);
   if (!WriteAll(fd, content)) return abandon(errno);
   if (Step(FileStep::Fsync, [&] { return ::fsync(fd); }) != 0) return abandon(errno);
   if (::close(fd) != 0) {

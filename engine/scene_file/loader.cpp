@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -25,6 +26,9 @@ struct TemplateStore {
   std::string folder;
   std::map<std::string, std::shared_ptr<const Json>> cache;
   std::map<std::string, size_t> costs;  // see TemplateCost
+  // Templates being read and parsed on other threads while a scene file is parsed (see
+  // PrefetchTemplates); null when the file could not be used, and the reader then tries itself.
+  std::map<std::string, std::shared_future<std::shared_ptr<const Json>>> pending;
 };
 
 TemplateStore& Templates() {
@@ -45,16 +49,27 @@ Json Parse(const std::string& text, const std::string& file) {
   return doc;
 }
 
+bool GoodTemplateName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+
 std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::string& from) {
   TemplateStore& store = Templates();
   std::string path;
+  std::shared_future<std::shared_ptr<const Json>> prefetched;
   {
     std::lock_guard lock(store.mutex);
     if (auto it = store.cache.find(name); it != store.cache.end()) return it->second;
+    if (auto it = store.pending.find(name); it != store.pending.end()) prefetched = it->second;
     path = store.folder + "/" + name + ".json";
   }
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-    throw LoadError(from + ": bad template name \"" + name + "\"");
+  if (prefetched.valid()) {
+    if (std::shared_ptr<const Json> doc = prefetched.get()) {
+      std::lock_guard lock(store.mutex);
+      return store.cache.emplace(name, doc).first->second;
+    }
+  }
+  if (!GoodTemplateName(name)) throw LoadError(from + ": bad template name \"" + name + "\"");
   platform::FileError read_error;
   const std::optional<std::string> text = platform::ReadTextFile(path, &read_error);
   if (!text && !Exists(path)) throw LoadError(from + ": template \"" + name + "\" not found at " + path);
@@ -67,6 +82,71 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
   store.cache[name] = doc;
   return doc;
 }
+
+// The templates a scene file names, read and parsed on other threads while the file itself is
+// parsed and built: the big ones (a computer screen's whole UI) cost as much as the scene. Only a
+// usable template is handed over; any fault is left for the builder to meet and report as it
+// always does. Every job has ended when this goes out of scope.
+class PrefetchTemplates {
+ public:
+  explicit PrefetchTemplates(std::string_view text) {
+    TemplateStore& store = Templates();
+    std::lock_guard lock(store.mutex);
+    for (const std::string& name : NamedTemplates(text)) {
+      if (store.cache.count(name) || store.pending.count(name)) continue;
+      const std::string path = store.folder + "/" + name + ".json";
+      std::shared_future<std::shared_ptr<const Json>> job =
+          std::async(std::launch::async, [path]() -> std::shared_ptr<const Json> {
+            const std::optional<std::string> file = platform::ReadTextFile(path);
+            if (!file) return nullptr;
+            Json doc = platform::ParseJsonText(*file);
+            if (doc.is_discarded() || !doc.is_object()) return nullptr;
+            return std::make_shared<const Json>(std::move(doc));
+          }).share();
+      store.pending.emplace(name, job);
+      jobs_.emplace_back(name, std::move(job));
+    }
+  }
+  ~PrefetchTemplates() {
+    TemplateStore& store = Templates();
+    for (auto& [name, job] : jobs_) {
+      job.wait();
+      std::lock_guard lock(store.mutex);
+      store.pending.erase(name);
+    }
+  }
+  PrefetchTemplates(const PrefetchTemplates&) = delete;
+  PrefetchTemplates& operator=(const PrefetchTemplates&) = delete;
+
+ private:
+  // The distinct names in `"template": "Name"` pairs of the raw text, in order (a match inside
+  // a string only costs a needless read).
+  static std::vector<std::string> NamedTemplates(std::string_view text) {
+    std::vector<std::string> names;
+    constexpr std::string_view kKey = "\"template\"";
+    for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+      size_t i = at + kKey.size();
+      auto skip_space = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+          ++i;
+      };
+      skip_space();
+      if (i >= text.size() || text[i] != ':') continue;
+      ++i;
+      skip_space();
+      if (i >= text.size() || text[i] != '"') continue;
+      const size_t end = text.find('"', i + 1);
+      if (end == std::string_view::npos) break;
+      std::string name(text.substr(i + 1, end - i - 1));
+      if (GoodTemplateName(name) && name.find('\\') == std::string::npos &&
+          std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+    }
+    return names;
+  }
+
+  std::vector<std::pair<std::string, std::shared_future<std::shared_ptr<const Json>>>> jobs_;
+};
 
 struct CostWalk {
   std::vector<std::string> chain;  // templates being measured, outermost first
@@ -382,6 +462,7 @@ void Builder::Resolve(const RootIndex* roots) {
 }  // namespace
 
 bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
+  const PrefetchTemplates prefetch(text);
   try {
     Json doc = Parse(text, file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())

@@ -2,7 +2,10 @@
 // order, four-space indentation) and a reader that checks every type before it takes a value.
 #include "game/state/save_data.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -15,73 +18,192 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Objects are built by appending members in order into reserved storage; the writer's member
-// order is the file's, and building this way keeps a save cheap.
-Json Object(std::size_t members) {
-  Json j(Json::value_t::object);
-  j.get_ref<Json::object_t&>().reserve(members);
-  return j;
-}
+// The save text is written directly, in the layout of nlohmann's dump with four-space indentation
+// (members in declaration order), so a save builds no JSON tree. A text holding anything other
+// than plain printable ASCII is escaped by nlohmann itself, so escapes and the replacement of
+// invalid UTF-8 stay exactly the library's; the hash is taken over the same replaced text, so
+// such a save still loads.
+class TextWriter {
+ public:
+  // `depth` > 0: carries on inside an object that already has members.
+  explicit TextWriter(std::string& out, int depth = 0) : out_(out), depth_(depth), first_(depth == 0) {}
+  ~TextWriter() { Flush(); }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
-void Append(Json& object, const char* name, Json value) {
-  object.get_ref<Json::object_t&>().emplace_back(name, std::move(value));
-}
-
-Json ToJsonValue(const DailyRewardsSaveableData& d) {
-  Json::array_t rewards;
-  rewards.reserve(d.rewards.size());
-  for (const DailyRewardSaveableAttributes& r : d.rewards) {
-    Json e = Object(2);
-    Append(e, "name", r.name);
-    Append(e, "isClaimed", r.isClaimed);
-    rewards.push_back(std::move(e));
+  void Open(char bracket) {
+    Put(bracket);
+    ++depth_;
+    first_ = true;
   }
-  Json j = Object(2);
-  Append(j, "rewards", std::move(rewards));
-  Append(j, "lastRewardClaimTime", d.lastRewardClaimTime);
-  return j;
+  void Close(char bracket) {
+    --depth_;
+    if (!first_) Break(false);
+    Put(bracket);
+    first_ = false;
+  }
+  // Starts an array element or, with a name, an object member.
+  void Item(std::string_view name = {}) {
+    Break(!first_);
+    first_ = false;
+    if (!name.empty()) {
+      Put('"');
+      Put(name);
+      Put("\": ");
+    }
+  }
+  void Value(bool b) {
+    Put(b ? std::string_view("true") : std::string_view("false"));
+    first_ = false;
+  }
+  void Value(int i) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    first_ = false;
+  }
+  void Value(const std::string& text) {
+    first_ = false;
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+      Put(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+      return;
+    }
+    Put('"');
+    Put(text);
+    Put('"');
+  }
+  template <class T>
+  void Member(std::string_view name, const T& value) {
+    Item(name);
+    Value(value);
+  }
+  // The length of the text so far.
+  std::size_t Size() {
+    Flush();
+    return out_.size();
+  }
+  // Text goes through a small buffer (appending to the string piece by piece costs more than the
+  // pieces themselves); this empties it into the string.
+  void Flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 8;  // the record nests four deep
+
+  // An optional comma, a line break and the indentation.
+  void Break(bool comma) {
+    static const std::string kBreak = ",\n" + std::string(4 * kMaxDepth, ' ');
+    const std::size_t skip = comma ? 0 : 1;
+    Put(std::string_view(kBreak).substr(
+        skip, 2 - skip + static_cast<std::size_t>(4 * std::min(depth_, kMaxDepth))));
+  }
+  void Put(char c) {
+    if (used_ == sizeof buffer_) Flush();
+    buffer_[used_++] = c;
+  }
+  void Put(std::string_view text) {
+    if (text.size() > sizeof buffer_ - used_) {
+      Flush();
+      if (text.size() > sizeof buffer_) {
+        out_.append(text);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  std::string& out_;
+  int depth_;
+  bool first_;  // nothing written yet in the innermost open array or object
+  char buffer_[512];
+  std::size_t used_ = 0;
+};
+
+// Where the fields that differ between a record's text and its hash copy's sit in the text.
+struct TextMarks {
+  std::size_t head_end = 0;    // after the first six members (the flags and the plate)
+  std::size_t hash_begin = 0;  // the hash member, from its separator on
+  std::size_t hash_end = 0;
+};
+
+void Write(TextWriter& w, const DailyRewardsSaveableData& d) {
+  w.Open('{');
+  w.Item("rewards");
+  w.Open('[');
+  for (const DailyRewardSaveableAttributes& r : d.rewards) {
+    w.Item();
+    w.Open('{');
+    w.Member("name", r.name);
+    w.Member("isClaimed", r.isClaimed);
+    w.Close('}');
+  }
+  w.Close(']');
+  w.Member("lastRewardClaimTime", d.lastRewardClaimTime);
+  w.Close('}');
 }
 
-// The record's JSON; as its hash copy (unhashed fields at their defaults, no hash) when asked.
-Json ToJsonValue(const SaveData& s, bool as_hash_copy) {
+void WriteHead(TextWriter& w, const SaveData& unhashed, const SaveData& s) {
+  w.Open('{');
+  w.Member("FootSoundMute", unhashed.FootSoundMute);
+  w.Member("IsFirstTime", unhashed.IsFirstTime);
+  w.Member("RemoveAds", s.RemoveAds);
+  w.Member("NoPlateTxt", unhashed.NoPlateTxt);
+  w.Member("GotCar", unhashed.GotCar);
+  w.Member("GotFlash", unhashed.GotFlash);
+}
+
+// The record's text; as its hash copy (unhashed fields at their defaults, no hash) when asked.
+std::string ToText(const SaveData& s, bool as_hash_copy, TextMarks* marks = nullptr) {
   static const SaveData kDefaults;
   const SaveData& unhashed = as_hash_copy ? kDefaults : s;
-
-  Json::array_t players;
-  players.reserve(s.Players.size());
+  std::string out;
+  out.reserve(2048 + 96 * s.Players.size());
+  TextWriter w(out);
+  WriteHead(w, unhashed, s);
+  if (marks) marks->head_end = w.Size();
+  w.Member("Level", s.Level);
+  w.Member("Gears", s.Gears);
+  w.Member("Coins", s.Coins);
+  w.Item("Players");
+  w.Open('[');
   for (const PlayerStats& p : s.Players) {
-    Json e = Object(3);
-    Append(e, "Name", p.Name);
-    Append(e, "Lock", p.Lock);
-    Append(e, "Amount", p.Amount);
-    players.push_back(std::move(e));
+    w.Item();
+    w.Open('{');
+    w.Member("Name", p.Name);
+    w.Member("Lock", p.Lock);
+    w.Member("Amount", p.Amount);
+    w.Close('}');
   }
-  Json::array_t tasks;
-  tasks.reserve(s.Tasks_Unlock.size());
-  for (bool t : s.Tasks_Unlock) tasks.emplace_back(t);
-
-  Json j = Object(14);
-  Append(j, "FootSoundMute", unhashed.FootSoundMute);
-  Append(j, "IsFirstTime", unhashed.IsFirstTime);
-  Append(j, "RemoveAds", s.RemoveAds);
-  Append(j, "NoPlateTxt", unhashed.NoPlateTxt);
-  Append(j, "GotCar", unhashed.GotCar);
-  Append(j, "GotFlash", unhashed.GotFlash);
-  Append(j, "Level", s.Level);
-  Append(j, "Gears", s.Gears);
-  Append(j, "Coins", s.Coins);
-  Append(j, "Players", std::move(players));
-  Append(j, "StealItemsAmount", Json::array_t(s.StealItemsAmount.begin(), s.StealItemsAmount.end()));
-  Append(j, "hashOfSaveData", unhashed.hashOfSaveData);
-  Append(j, "Tasks_Unlock", std::move(tasks));
+  w.Close(']');
+  w.Item("StealItemsAmount");
+  w.Open('[');
+  for (int n : s.StealItemsAmount) {
+    w.Item();
+    w.Value(n);
+  }
+  w.Close(']');
+  if (marks) marks->hash_begin = w.Size();
+  w.Member("hashOfSaveData", unhashed.hashOfSaveData);
+  if (marks) marks->hash_end = w.Size();
+  w.Item("Tasks_Unlock");
+  w.Open('[');
+  for (bool t : s.Tasks_Unlock) {
+    w.Item();
+    w.Value(t);
+  }
+  w.Close(']');
   static const DailyRewardsSaveableData kNoRewards;
-  Append(j, "dailyRewardsData", ToJsonValue(s.dailyRewardsData ? *s.dailyRewardsData : kNoRewards));
-  return j;
+  w.Item("dailyRewardsData");
+  Write(w, s.dailyRewardsData ? *s.dailyRewardsData : kNoRewards);
+  w.Close('}');
+  w.Flush();
+  return out;
 }
-
-// Invalid UTF-8 in a text (a typed plate, say) is replaced rather than thrown on; the hash is
-// taken over the same replaced text, so such a save still loads.
-std::string Dump(const Json& j) { return j.dump(4, ' ', false, Json::error_handler_t::replace); }
 
 // Typed reads: each returns false, leaving `out` as it was, when the value has another type
 // (or an integer does not fit 32 bits).
@@ -180,18 +302,26 @@ SaveData SaveData::HashCopy() const {
   return SaveData(RemoveAds, Level, Gears, Coins, Players, Tasks_Unlock, StealItemsAmount, dailyRewardsData);
 }
 
-std::string SaveData::ToJson() const { return Dump(ToJsonValue(*this, false)); }
+std::string SaveData::ToJson() const { return ToText(*this, false); }
 
 std::string SaveData::StampHash(std::string (*hash)(const std::string&)) {
-  Json j = ToJsonValue(*this, true);
-  hashOfSaveData = hash(Dump(j));
-  j["FootSoundMute"] = FootSoundMute;
-  j["IsFirstTime"] = IsFirstTime;
-  j["NoPlateTxt"] = NoPlateTxt;
-  j["GotCar"] = GotCar;
-  j["GotFlash"] = GotFlash;
-  j["hashOfSaveData"] = hashOfSaveData;
-  return Dump(j);
+  // The two texts share everything but the head and the hash member: the shared parts are
+  // written once, in the hash copy's text, and copied into the record's.
+  TextMarks marks;
+  const std::string copy = ToText(*this, true, &marks);
+  hashOfSaveData = hash(copy);
+  std::string out;
+  out.reserve(copy.size() + NoPlateTxt.size() + hashOfSaveData.size() + 16);
+  TextWriter w(out);
+  WriteHead(w, *this, *this);
+  w.Flush();
+  out.append(copy, marks.head_end, marks.hash_begin - marks.head_end);
+  {
+    TextWriter member(out, 1);
+    member.Member("hashOfSaveData", hashOfSaveData);
+  }
+  out.append(copy, marks.hash_end, std::string::npos);
+  return out;
 }
 
 bool SaveData::OverwriteFromJson(std::string_view text, std::string* problem) {

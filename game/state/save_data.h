@@ -52,7 +52,7 @@ class SaveData {
   // sub-record is written as one with no rewards and an empty time.
   std::string ToJson() const;
   // For a save: sets hashOfSaveData to `hash` of HashCopy().ToJson() and returns ToJson(),
-  // building the JSON once for both texts.
+  // writing both texts directly, without building a JSON tree.
   std::string StampHash(std::string (*hash)(const std::string&));
   // Overwrites the fields with the members found in `text`; missing members leave a field as it
   // is, unknown members are ignored, lists and arrays take the file's contents and lengths.

@@ -497,4 +497,53 @@ TEST(SaveDataTest, EightArgumentConstructorTakesTheEconomyFieldsOnly) {
   EXPECT_EQ(s, expected);
 }
 
+// The save text is written without a JSON tree; it must stay exactly the library's four-space
+// layout of the same values, for plain and awkward records alike.
+TEST(SaveDataTest, TextIsTheIndentedDumpOfItsOwnValues) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveData&)> edit;
+  };
+  const Case cases[] = {
+      {"defaults", [](SaveData&) {}},
+      {"played",
+       [](SaveData& s) {
+         s.Coins = -2147483647 - 1;
+         s.Level = 2147483647;
+         s.Players = {{"Crowbar", false, 3}, {"", true, -1}};
+         s.dailyRewardsData =
+             DailyRewardsSaveableData{{{"Day 1", true}, {"Day 2", false}}, "12/18/2026 3:04 AM"};
+         s.hashOfSaveData = std::string(64, 'a');
+       }},
+      {"empty lists",
+       [](SaveData& s) {
+         s.StealItemsAmount.clear();
+         s.Tasks_Unlock.clear();
+         s.dailyRewardsData = DailyRewardsSaveableData{};
+       }},
+      {"escapes", [](SaveData& s) { s.NoPlateTxt = "a\"b\\c\n\t\x01\x7f/\xc3\xa9\xe2\x82\xac"; }},
+      {"invalid UTF-8",
+       [](SaveData& s) {
+         s.Players = {
+             {"\xff\xfe"
+              "ab\xc3",
+              false, 1}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SaveData s;
+    c.edit(s);
+    const std::string text = s.ToJson();
+    const auto parsed = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(text, parsed.dump(4)) << c.name;
+    SaveData stamped = s;
+    const std::string saved = stamped.StampHash(&SaveLoad::HashGenerator);
+    EXPECT_EQ(saved, stamped.ToJson()) << c.name;
+    EXPECT_EQ(stamped.hashOfSaveData, SaveLoad::HashGenerator(stamped.HashCopy().ToJson())) << c.name;
+  }
+  SaveData escaped;
+  cases[3].edit(escaped);
+  EXPECT_EQ(nlohmann::ordered_json::parse(escaped.ToJson())["NoPlateTxt"], escaped.NoPlateTxt);
+}
+
 }  // namespace
