@@ -9,7 +9,6 @@
 #include "engine/core/registry.h"
 #include "services/ads_network.h"
 
-
 void AdController::RequestAndLoadOpenAd() {
   if (!AdConstants::shouldDisplayAds() || isOpenAdBeingRequested || !AdConstants::GetInternetStatus() ||
       ANDROID_OPEN_ADS.empty() || !AdConstants::showAppOpenAd)

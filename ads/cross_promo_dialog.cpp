@@ -14,7 +14,6 @@
 
 // ---- what a closed promotion raises on the controller
 
-
 // ---- the dialog
 
 namespace {

@@ -33,7 +33,8 @@ std::optional<std::string> KeyHint::Format(const engine::input::ActionMap& map, 
 void KeyHint::OnEnable() { Apply(); }
 
 void KeyHint::Apply() {
-  engine::ui::TextLabel* label = scene_object() ? scene_object()->GetComponent<engine::ui::TextLabel>() : nullptr;
+  engine::ui::TextLabel* label =
+      scene_object() ? scene_object()->GetComponent<engine::ui::TextLabel>() : nullptr;
   if (!label || pattern.empty()) return;
   if (auto text = Format(engine::input::GetInput().Actions(), pattern)) label->SetText(*text);
 }

@@ -1,11 +1,12 @@
 // On-screen key hints follow the bindings table.
+#include "game/mission/key_hint.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "engine/input/actions.h"
-#include "game/mission/key_hint.h"
 
 namespace {
 
@@ -16,15 +17,12 @@ TEST(KeyHintFormat, ActionsInBracesBecomeTheirFirstKeyboardKey) {
     const char* pattern;
     std::optional<std::string> text;
   };
-  for (const Case& c : {Case{"Flashlight [{Flashlight}]", "Flashlight [F]"},
-                        Case{"{Interact} use   {CarDoor} car door", "E use   G car door"},  // pad, mouse skipped
-                        Case{"{Pause}", "Escape"},
-                        Case{"plain text", "plain text"},
-                        Case{"an open { brace", "an open { brace"},
-                        Case{"", ""},
-                        Case{"{NoSuchAction} x", std::nullopt},
-                        Case{"{}", std::nullopt},
-                        Case{"{Objective}", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"Flashlight [{Flashlight}]", "Flashlight [F]"},
+        Case{"{Interact} use   {CarDoor} car door", "E use   G car door"},  // pad, mouse skipped
+        Case{"{Pause}", "Escape"}, Case{"plain text", "plain text"},
+        Case{"an open { brace", "an open { brace"}, Case{"", ""}, Case{"{NoSuchAction} x", std::nullopt},
+        Case{"{}", std::nullopt}, Case{"{Objective}", std::nullopt}}) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(KeyHint::Format(map, c.pattern), c.text);
   }
