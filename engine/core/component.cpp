@@ -84,7 +84,7 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (!kPooled || size > SlotPool::kMaxSize) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   Pool().Give(p, size);

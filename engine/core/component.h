@@ -66,7 +66,8 @@ class Component : public Object {
   static void operator delete(void* p, std::size_t size) noexcept;
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
   static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
+    (void)size;  // the unsized global form: clang declares the sized ones only on request
+    ::operator delete(p, align);
   }
 
   // Lifecycle callbacks (see the top of this file); the engine calls them.
