@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/canvas2d.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_painter.h"
@@ -205,7 +206,15 @@ class WindowFrontend final : public Frontend {
   }
 
   void Draw() {
+    const Clock::time_point draw_start = Clock::now();
     const int w = window_.Width(), h = window_.Height();
+    // "RenderScale" may change in the menus at any time: a fixed scale applies at once, "auto"
+    // starts from full resolution and lets the controller follow the frame times.
+    const float setting = GameSettings::RenderScale();
+    const bool automatic = setting <= 0;
+    if (automatic && !auto_scale_) dynamic_scale_.Reset(1.0f);
+    auto_scale_ = automatic;
+    renderer_->SetRenderScale(automatic ? dynamic_scale_.scale() : setting);
     engine_->Module<engine::render::SceneRenderer>().RenderFrame(w, h);
     if (canvas_) {
       canvas_->NewFrame();
@@ -225,6 +234,11 @@ class WindowFrontend final : public Frontend {
       if (shot_ok_) engine::Log("Screenshot written to " + pending_shot_);
       pending_shot_.clear();
     }
+    if (auto_scale_) {
+      // The frame's own work, without the wait for the display that the swap may add.
+      renderer_->Finish();
+      dynamic_scale_.Update(std::chrono::duration<float, std::milli>(Clock::now() - draw_start).count());
+    }
     window_.Swap();
     LimitFrameRate();
   }
@@ -243,6 +257,9 @@ class WindowFrontend final : public Frontend {
   Clock::time_point next_frame_{};
   engine::Engine* engine_ = nullptr;
   bool fullscreen_setting_ = false;  // the stored setting the window last followed
+  // Dynamic resolution for "RenderScale" "auto": 0.5..1 of the window, aiming at 60 frames a second.
+  engine::render::DynamicResolution dynamic_scale_{{GameSettings::kMinRenderScale, 1.0f}};
+  bool auto_scale_ = false;
   engine::render::Window window_;
   std::unique_ptr<engine::render::GlRenderer> renderer_;
   std::unique_ptr<engine::render::GlCanvas2D> canvas_;

@@ -75,25 +75,35 @@ uniform vec4 u_light_position[MAX_LIGHTS];
 uniform vec4 u_light_colour[MAX_LIGHTS];
 uniform vec4 u_light_spot[MAX_LIGHTS];
 layout(location = 0) out vec4 o_color;
+// Light i on a face with normal n. Called with constant indices (the lights are unrolled, not
+// looped over): a software rasteriser then reads each light's uniforms directly instead of
+// indexing the arrays per pixel, which costs it a third of the frame.
+vec3 Shine(const int i, vec3 n) {
+  if ((v_light_mask & (1 << i)) == 0) return vec3(0.0);  // out of this primitive's reach
+  vec3 d = u_light_position[i].xyz - v_world;
+  float d2 = dot(d, d);
+  // (1 - (dist / range)^2)^2: a soft edge at the range without a square root (w = 1 / range^2).
+  float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
+  vec3 l = d * inversesqrt(max(d2, 1e-8));
+  float cos_half = u_light_spot[i].w;
+  float cone = cos_half > -0.999 ? smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz)) : 1.0;
+  // A little light reaches faces turned away too, so a lit room reads as lit.
+  return u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(dot(n, l), 0.0)));
+}
 void main() {
   vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
   vec3 to_eye = u_eye - v_world;
   if (dot(n, to_eye) < 0.0) n = -n;
   float diffuse = max(dot(n, -u_light_direction), 0.0);
   vec3 light = vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient));
-  for (int i = 0; i < MAX_LIGHTS; ++i) {
-    if (i >= u_light_count) break;
-    if ((v_light_mask & (1 << i)) == 0) continue;  // out of this primitive's reach
-    vec3 d = u_light_position[i].xyz - v_world;
-    float d2 = dot(d, d);
-    // (1 - (dist / range)^2)^2: a soft edge at the range without a square root (w = 1 / range^2).
-    float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
-    vec3 l = d * inversesqrt(max(d2, 1e-8));
-    float cos_half = u_light_spot[i].w;
-    float cone = cos_half > -0.999 ? smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz)) : 1.0;
-    // A little light reaches faces turned away too, so a lit room reads as lit.
-    light += u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(dot(n, l), 0.0)));
-  }
+  if (u_light_count > 0) light += Shine(0, n);
+  if (u_light_count > 1) light += Shine(1, n);
+  if (u_light_count > 2) light += Shine(2, n);
+  if (u_light_count > 3) light += Shine(3, n);
+  if (u_light_count > 4) light += Shine(4, n);
+  if (u_light_count > 5) light += Shine(5, n);
+  if (u_light_count > 6) light += Shine(6, n);
+  if (u_light_count > 7) light += Shine(7, n);
   vec3 lit = v_emissive > 0.5 ? v_color.rgb : v_color.rgb * light;
   float fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
   o_color = vec4(mix(lit, u_sky, fog), v_color.a);
@@ -240,6 +250,10 @@ struct GlRenderer::Gpu {
   GLuint outline_program = 0;
   GLint outline_view_projection = -1, viewport = -1;
 
+  // The scaled scene's buffer, made on the first scaled frame and resized when the size changes.
+  GLuint scene_framebuffer = 0, scene_color = 0, scene_depth = 0;
+  int scene_width = 0, scene_height = 0;
+
   ~Gpu() {
     for (Mesh* list : {meshes, rims}) {
       for (int k = 0; k < kMeshKindCount; ++k) {
@@ -249,6 +263,9 @@ struct GlRenderer::Gpu {
       }
     }
     for (InstanceBuffer& b : instance_buffers) glDeleteBuffers(1, &b.buffer);
+    if (scene_framebuffer) glDeleteFramebuffers(1, &scene_framebuffer);
+    if (scene_color) glDeleteRenderbuffers(1, &scene_color);
+    if (scene_depth) glDeleteRenderbuffers(1, &scene_depth);
     glDeleteProgram(mesh_program);
     glDeleteProgram(outline_program);
   }
@@ -347,13 +364,29 @@ void GlRenderer::BeginFrame(int width, int height, Color sky) {
   light_mask_ = 255;
   gpu_->passes_flushed = 0;
 
-  glViewport(0, 0, frame_width_, frame_height_);
+  // A scaled frame draws into the offscreen buffer; at scale 1 (or when that buffer cannot be
+  // made) straight into the window, exactly as without scaling.
+  target_width_ = frame_width_;
+  target_height_ = frame_height_;
+  offscreen_ = false;
+  if (render_scale_ < 1 && frame_width_ > 0 && frame_height_ > 0) {
+    const int w = std::max(1, static_cast<int>(std::lround(frame_width_ * render_scale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(frame_height_ * render_scale_)));
+    if ((w < frame_width_ || h < frame_height_) && PrepareOffscreen(w, h)) {
+      offscreen_ = true;
+      target_width_ = w;
+      target_height_ = h;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? gpu_->scene_framebuffer : 0);
+
+  glViewport(0, 0, target_width_, target_height_);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glScissor(0, 0, frame_width_, frame_height_);
+  glScissor(0, 0, target_width_, target_height_);
   glEnable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -428,9 +461,12 @@ void GlRenderer::SetViewport(int x, int y, int width, int height) {
   ++stats_.passes;
   viewport_width_ = std::max(width, 0);
   viewport_height_ = std::max(height, 0);
-  int gl_y = frame_height_ - y - viewport_height_;
-  glViewport(x, gl_y, viewport_width_, viewport_height_);
-  glScissor(x, gl_y, viewport_width_, viewport_height_);
+  // Edges are mapped one by one, so neighbouring viewports still meet without a gap.
+  const int left = TargetX(x), right = TargetX(x + viewport_width_);
+  const int top = TargetY(y), bottom = TargetY(y + viewport_height_);
+  const int gl_y = target_height_ - bottom;
+  glViewport(left, gl_y, right - left, bottom - top);
+  glScissor(left, gl_y, right - left, bottom - top);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
 }
@@ -448,6 +484,15 @@ void GlRenderer::EndFrame() {
   Flush();
   in_frame_ = false;
   glDisable(GL_SCISSOR_TEST);
+  if (offscreen_) {
+    // Stretch the scaled scene over the window; the UI is drawn over it afterwards at full size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, target_width_, target_height_, 0, 0, frame_width_, frame_height_,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    offscreen_ = false;
+  }
   glViewport(0, 0, frame_width_, frame_height_);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -605,6 +650,56 @@ void GlRenderer::Flush() {
   blended_.clear();
 }
 
+void GlRenderer::SetRenderScale(float scale) {
+  if (std::isnan(scale)) return;
+  render_scale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+int GlRenderer::TargetX(int x) const {
+  if (!offscreen_ || frame_width_ <= 0) return x;
+  return static_cast<int>(std::lround(static_cast<double>(x) * target_width_ / frame_width_));
+}
+
+int GlRenderer::TargetY(int y) const {
+  if (!offscreen_ || frame_height_ <= 0) return y;
+  return static_cast<int>(std::lround(static_cast<double>(y) * target_height_ / frame_height_));
+}
+
+bool GlRenderer::PrepareOffscreen(int width, int height) {
+  Gpu& g = *gpu_;
+  if (g.scene_framebuffer && g.scene_width == width && g.scene_height == height) return true;
+  if (!g.scene_framebuffer) {
+    glGenFramebuffers(1, &g.scene_framebuffer);
+    glGenRenderbuffers(1, &g.scene_color);
+    glGenRenderbuffers(1, &g.scene_depth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.scene_framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    LogError("Renderer: the scaled scene buffer cannot be made; drawing at full resolution");
+    glDeleteFramebuffers(1, &g.scene_framebuffer);
+    glDeleteRenderbuffers(1, &g.scene_color);
+    glDeleteRenderbuffers(1, &g.scene_depth);
+    g.scene_framebuffer = g.scene_color = g.scene_depth = 0;
+    g.scene_width = g.scene_height = 0;
+    render_scale_ = 1;
+    return false;
+  }
+  g.scene_width = width;
+  g.scene_height = height;
+  return true;
+}
+
 bool GlRenderer::ReadPixels(PixelBuffer* out) {
   if (!out) return false;
   *out = PixelBuffer{};
@@ -613,6 +708,7 @@ bool GlRenderer::ReadPixels(PixelBuffer* out) {
   const auto w = static_cast<std::size_t>(frame_width_);
   const auto h = static_cast<std::size_t>(frame_height_);
   std::vector<std::uint8_t> bottom_up(w * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);  // the window, also while a scaled frame is open
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, frame_width_, frame_height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());

@@ -35,6 +35,9 @@ class GlRenderer final : public Renderer {
   void ClearViewport(Color color) override;
   void EndFrame() override;
   bool ReadPixels(PixelBuffer* out) override;
+  void SetRenderScale(float scale) override;
+  float RenderScale() const override { return render_scale_; }
+  void Finish() override;
   RenderStats Stats() const override { return stats_; }
 
  private:
@@ -59,6 +62,10 @@ class GlRenderer final : public Renderer {
                                float light_mask = 255);
   void DrawInstance(MeshKind kind, const Mat4& world, Color color, float emissive);
   bool Accepting();
+  // Frame pixels to pixels of the target the scene draws into (the offscreen buffer when scaled).
+  int TargetX(int x) const;
+  int TargetY(int y) const;
+  bool PrepareOffscreen(int width, int height);
 
   std::unique_ptr<Gpu> gpu_;
   bool in_frame_ = false;
@@ -79,6 +86,10 @@ class GlRenderer final : public Renderer {
   int light_count_ = 0;
   float light_mask_ = 255;
   RenderStats stats_;
+  float render_scale_ = 1;
+  bool offscreen_ = false;  // this frame draws into the scaled buffer
+  int target_width_ = 0;    // the size of what this frame draws into
+  int target_height_ = 0;
 
   std::vector<Instance> opaque_[kMeshKindCount];
   std::vector<Instance> outlines_[kMeshKindCount];

@@ -101,6 +101,16 @@ class Renderer {
   // Issues the remaining draws. The frame stays in the back buffer until the window swaps.
   virtual void EndFrame() = 0;
 
+  // Render scale: frames from the next BeginFrame on draw the 3D scene at this share (0.25..1) of
+  // their width and height into an offscreen buffer, which EndFrame stretches over the whole frame
+  // with a linear filter; whatever is drawn after EndFrame (the UI) keeps the full resolution.
+  // Viewports, outline widths and screenshots stay in frame pixels. 1 (the default) draws straight
+  // to the window; a value that is not a number changes nothing.
+  virtual void SetRenderScale(float scale) { (void)scale; }
+  virtual float RenderScale() const { return 1; }
+  // Waits until everything issued so far is drawn, so a frame's work can be timed.
+  virtual void Finish() {}
+
   // The back buffer as drawn so far. False (and `out` emptied) when there are no pixels to read.
   virtual bool ReadPixels(PixelBuffer* out) = 0;
   // ReadPixels then SavePng. False when either fails.

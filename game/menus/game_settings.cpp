@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_module.h"
@@ -73,6 +75,30 @@ void SetInvertLook(bool invert) {
 
 void SetFullscreen(bool on) {
   Prefs().SetInt(kFullscreen, on ? 1 : 0);
+  Prefs().Save();
+}
+
+float RenderScale() {
+  const engine::platform::PreferenceStore& prefs = Prefs();
+  float value = 1.0f;
+  const std::string text = prefs.GetString(kRenderScale, "");
+  if (text == "auto") return 0.0f;
+  if (!text.empty()) {
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') value = 1.0f;
+  } else {
+    value = prefs.GetFloat(kRenderScale, static_cast<float>(prefs.GetInt(kRenderScale, 1)));
+  }
+  return std::isfinite(value) ? std::clamp(value, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+void SetRenderScale(float scale) {
+  if (std::isnan(scale)) return;
+  if (scale <= 0)
+    Prefs().SetString(kRenderScale, "auto");
+  else
+    Prefs().SetFloat(kRenderScale, Clamp(std::min(scale, 1.0f), kMinRenderScale, 1.0f));
   Prefs().Save();
 }
 

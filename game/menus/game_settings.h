@@ -23,6 +23,11 @@ inline constexpr const char* kMasterVolume = "MasterVolume";
 inline constexpr const char* kMouseSensitivity = "MouseSensitivity";
 inline constexpr const char* kInvertLook = "InvertLook";
 inline constexpr const char* kFullscreen = "Fullscreen";
+// The share of the window's size the 3D scene is drawn at: "auto" (the window lowers and raises it
+// between kMinRenderScale and 1 to hold 60 frames a second) or a fixed number; the UI is always
+// drawn at full size.
+inline constexpr const char* kRenderScale = "RenderScale";
+inline constexpr float kMinRenderScale = 0.5f;
 
 inline constexpr float kMinSensitivity = 0.1f;
 inline constexpr float kMaxSensitivity = 3.0f;
@@ -32,6 +37,9 @@ float MasterVolume();      // 0..1, 1 when unset
 float MouseSensitivity();  // kMinSensitivity..kMaxSensitivity, 1 when unset
 bool InvertLook();
 bool Fullscreen();
+// "RenderScale": 0 for "auto", otherwise the fixed scale in kMinRenderScale..1. Unset, or a value
+// that is neither "auto" nor a number, gives 1 (full resolution).
+float RenderScale();
 
 // Each stores the value (clamped to its range; a NaN keeps the old one), saves the store and
 // applies it at once.
@@ -39,6 +47,8 @@ void SetMasterVolume(float volume);
 void SetMouseSensitivity(float sensitivity);
 void SetInvertLook(bool invert);
 void SetFullscreen(bool on);
+// 0 (or below) stores "auto"; otherwise the scale, clamped to kMinRenderScale..1.
+void SetRenderScale(float scale);
 
 // The steering mode onto every car of the running scenes; modes outside 0..2 change nothing.
 void ApplySteering(int mode);

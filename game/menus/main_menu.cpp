@@ -1,7 +1,9 @@
 #include "game/menus/main_menu.h"
 
 #include <climits>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_module.h"
 #include "engine/core/engine.h"
@@ -88,6 +90,12 @@ void MenuHandler::ShowToggles() {
     l->SetText(GameSettings::InvertLook() ? "Invert look: On" : "Invert look: Off");
   if (auto* l = FullscreenText.get())
     l->SetText(GameSettings::Fullscreen() ? "Fullscreen: On" : "Fullscreen: Off");
+  if (auto* l = RenderScaleText.get()) {
+    const float scale = GameSettings::RenderScale();
+    l->SetText(scale <= 0
+                   ? std::string("Render scale: Auto")
+                   : "Render scale: " + std::to_string(static_cast<int>(std::lround(scale * 100))) + "%");
+  }
 }
 
 void MenuHandler::Play() {
@@ -159,6 +167,20 @@ void MenuHandler::ToggleInvertLook() {
 
 void MenuHandler::ToggleFullscreen() {
   GameSettings::SetFullscreen(!GameSettings::Fullscreen());
+  ShowToggles();
+}
+
+void MenuHandler::CycleRenderScale() {
+  // Auto first: it is what keeps a slow machine smooth; then the fixed steps, largest first.
+  const float scale = GameSettings::RenderScale();
+  float next = 0;  // "auto"
+  if (scale <= 0)
+    next = 1.0f;
+  else if (scale > 0.8f)
+    next = 0.75f;
+  else if (scale > 0.55f)
+    next = 0.5f;
+  GameSettings::SetRenderScale(next);
   ShowToggles();
 }
 

@@ -54,6 +54,8 @@ class MenuHandler : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> SensitivitySlider;
   engine::Ref<engine::ui::TextLabel> InvertLookText;
   engine::Ref<engine::ui::TextLabel> FullscreenText;
+  // ---- render scale setting: the button's label ("Render scale: Auto", "...: 75%")
+  engine::Ref<engine::ui::TextLabel> RenderScaleText;
   // The watch-for-cash offer: shown only while an advertising controller can play the video.
   engine::Ref<engine::SceneObject> CashOffer;
 
@@ -70,6 +72,8 @@ class MenuHandler : public engine::Behaviour {
   void SensitivityValue();
   void ToggleInvertLook();
   void ToggleFullscreen();
+  // Steps "RenderScale" through Auto, 100 %, 75 % and 50 %, and back to Auto.
+  void CycleRenderScale();
   void Link(std::string Link);
   void SelectControls(int Cont);
   void CheckControls();
@@ -91,6 +95,7 @@ class MenuHandler : public engine::Behaviour {
     v("SensitivitySlider", SensitivitySlider);
     v("InvertLookText", InvertLookText);
     v("FullscreenText", FullscreenText);
+    v("RenderScaleText", RenderScaleText);
     v("CashOffer", CashOffer);
   }
 

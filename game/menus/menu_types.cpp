@@ -32,6 +32,7 @@ void RegisterMenuTypes() {
       .Op("SensitivityValue", &MenuHandler::SensitivityValue)
       .Op("ToggleInvertLook", &MenuHandler::ToggleInvertLook)
       .Op("ToggleFullscreen", &MenuHandler::ToggleFullscreen)
+      .Op("CycleRenderScale", &MenuHandler::CycleRenderScale)
       .Op("Link", &MenuHandler::Link)
       .Op("SelectControls", &MenuHandler::SelectControls)
       .Op("CheckControls", &MenuHandler::CheckControls)

@@ -9,7 +9,9 @@
 #include "engine/physics/vehicle_controller.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/files.h"
+#include "engine/platform/preference_store.h"
 #include "engine/ui/slider.h"
+#include "game/menus/game_settings.h"
 #include "game/menus/main_menu.h"
 #include "game/state/progress.h"
 #include "game/state/save_data.h"
@@ -111,6 +113,38 @@ TEST_F(MenuTest, SettingsApplyAtOnceAndAreKeptAcrossARestart) {
       EXPECT_FLOAT_EQ(part.scale, 0.2f);
     }
   EXPECT_TRUE(found_mouse);
+}
+
+// The render scale button steps Auto -> 100 % -> 75 % -> 50 % -> Auto, stores each step where the
+// window reads it, and a value edited by hand into the store shows clamped (or full when unreadable).
+TEST_F(MenuTest, RenderScaleCyclesItsStepsAndIsStored) {
+  Start();
+  EXPECT_EQ(Text("/Canvas/Options/RenderScale"), "Render scale: 100%") << "unset draws at full resolution";
+  const char* labels[] = {"Render scale: 75%", "Render scale: 50%", "Render scale: Auto",
+                          "Render scale: 100%", "Render scale: 75%"};
+  const float stored[] = {0.75f, 0.5f, 0.0f, 1.0f, 0.75f};
+  for (int i = 0; i < 5; ++i) {
+    menu->CycleRenderScale();
+    EXPECT_EQ(Text("/Canvas/Options/RenderScale"), labels[i]);
+    EXPECT_FLOAT_EQ(GameSettings::RenderScale(), stored[i]);
+  }
+  engine::platform::ResetPreferences();
+  EXPECT_FLOAT_EQ(GameSettings::RenderScale(), 0.75f) << "kept in the file";
+
+  struct Hand {
+    const char* text;
+    float scale;
+  };
+  for (const Hand& h : {Hand{"auto", 0.0f}, Hand{"0.6", 0.6f}, Hand{"0.1", 0.5f}, Hand{"7", 1.0f},
+                        Hand{"fast", 1.0f}, Hand{"0.6x", 1.0f}, Hand{"nan", 1.0f}, Hand{"", 1.0f}}) {
+    engine::platform::Preferences().SetString(GameSettings::kRenderScale, h.text);
+    EXPECT_FLOAT_EQ(GameSettings::RenderScale(), h.scale) << '"' << h.text << '"';
+  }
+  engine::platform::Preferences().SetFloat(GameSettings::kRenderScale, 0.8f);
+  EXPECT_FLOAT_EQ(GameSettings::RenderScale(), 0.8f);
+  engine::platform::Preferences().SetInt(GameSettings::kRenderScale, 0);
+  EXPECT_FLOAT_EQ(GameSettings::RenderScale(), 0.5f)
+      << "a number is a scale, clamped; only \"auto\" is automatic";
 }
 
 TEST_F(MenuTest, InTheMouseModeThePointerSteersTheCar) {
