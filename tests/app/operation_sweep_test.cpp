@@ -398,6 +398,10 @@ class WindowedSweep : public OperationSweep {
     frontend_ = app::MakeWindowFrontend();
     ASSERT_NE(frontend_, nullptr);
     app::Options options;
+    // A small window: every call is still followed by a drawn frame, with far fewer pixels for
+    // the software rasteriser (the furnished night town is slow to fill at full size).
+    options.width = 480;
+    options.height = 270;
     std::string error;
     ASSERT_TRUE(frontend_->Open(engine, options, &error)) << error;
     OperationSweep::SetUp();
