@@ -115,6 +115,15 @@ TEST_F(Interior, EachRoomSwitchWorksItsOwnLampByKeyAndByButton) {
     Step(1);
     EXPECT_TRUE(Lit(lamp));
   }
+  // The hideout's ceiling lamp has one too, by the way out.
+  SceneObject* ceiling = Obj("/Hideout/CeilingLamp");
+  ASSERT_TRUE(Lit(ceiling));
+  StandAt("/Hideout/LightSwitch", "/Hideout/CeilingLamp");
+  ASSERT_TRUE(Active("/UI/Hud/Tools/SwitchButton"));
+  Tap("E");
+  EXPECT_FALSE(Lit(ceiling));
+  Tap("E");
+  EXPECT_TRUE(Lit(ceiling));
   // Looking away puts the offer away, and a press then switches nothing.
   Walker()->LookAt(Obj(house + "BackRoomLamp")->transform.position());
   Step(2);
