@@ -79,6 +79,9 @@ struct Night {
     GameManager_Utility::Instance().GameState = GamePhase::OnMission;
     for (const char* path : {"/Car/DriveCamera", "/Car/HeadLamps", "/Player/Eyes/FlashLight", "/UI/Drive"})
       if (engine::SceneObject* o = engine->Find(path)) o->SetActive(true);
+    // At the wheel the walking HUD is away, as in the game (its help line would sit under the
+    // driving one).
+    if (engine::SceneObject* hud = engine->Find("/UI/Hud")) hud->SetActive(false);
     if (engine::SceneObject* l = engine->Find("/World/Lighting"))
       if (auto* look = l->GetComponent<NightLook>()) look->Snap();
     engine->Step(1 / 60.0f);

@@ -20,6 +20,7 @@
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
 #include "game/mission/key_hint.h"
+#include "game/mission/light_switch.h"
 #include "game/mission/mission_debug.h"
 #include "game/mission/mission_hud.h"
 #include "game/mission/night_look.h"
@@ -97,7 +98,7 @@ void RegisterMissionTypes() {
       .Op("setOpenState", &GateScript::setOpenState)
       .Op("BreakChain", &GateScript::BreakChain);
   engine::scene_file::RegisterComponent<Breaker>();
-  engine::scene_file::RegisterComponent<RayCastDetector>();
+  engine::scene_file::RegisterComponent<RayCastDetector>().Op("UseSwitch", &RayCastDetector::UseSwitch);
   engine::scene_file::RegisterComponent<TriggerEventInvoker>();
   engine::scene_file::RegisterComponent<EventTriggerHandler>();
   engine::scene_file::RegisterComponent<CustomEvent>();
@@ -120,6 +121,9 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<PlateDisplay>();
   engine::scene_file::RegisterComponent<KeyHint>().Op("Apply", &KeyHint::Apply);
   engine::scene_file::RegisterComponent<WalkStyle>();
+  engine::scene_file::RegisterComponent<LightSwitch>()
+      .Op("Toggle", &LightSwitch::Toggle)
+      .Op("SetOn", &LightSwitch::SetOn);
   engine::scene_file::RegisterComponent<NightLook>().Op("Snap", &NightLook::Snap);
   engine::scene_file::RegisterComponent<CarDashboard>().Op("ToggleHeadlights",
                                                            &CarDashboard::ToggleHeadlights);

@@ -12,6 +12,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
+#include "game/mission/light_switch.h"
 #include "game/state/game_manager_utility.h"
 
 using engine::Ref;
@@ -49,6 +50,7 @@ void RayCastDetector::Update() {
   const auto hit = physics->Raycast(ray.origin, ray.direction, kReach, CollidingLayer);
   SceneObject* object = hit ? hit->scene_object : nullptr;
 
+  SetActive(SwitchBtn, object && object->GetComponent<LightSwitch>());
   if (!object) {
     aimed_.reset();
     if (auto* aim = Aim.get()) aim->SetColor(engine::Color{1, 1, 1, 1});
@@ -67,6 +69,16 @@ void RayCastDetector::Update() {
   // Written when the aim moves to another object, not on every frame of a steady aim.
   if (changed) engine::LogError("Tag to Detect is: " + TagToDetect);
   OnHit(*object, changed);
+}
+
+void RayCastDetector::UseSwitch() {
+  SceneObject* object = aimed_.get();
+  LightSwitch* light_switch = object ? object->GetComponent<LightSwitch>() : nullptr;
+  if (!light_switch) {
+    engine::LogWarning("UseSwitch: no light switch is aimed at");
+    return;
+  }
+  light_switch->Toggle();
 }
 
 void RayCastDetector::OnHit(SceneObject& hit, bool changed) {

@@ -28,6 +28,8 @@ class RayCastDetector : public engine::Behaviour {
   engine::Ref<engine::ui::Image> Aim;
   engine::Ref<engine::render::Camera> cam;
   uint32_t CollidingLayer = 0;
+  // The HUD button shown while a light switch is aimed at (it calls UseSwitch).
+  engine::Ref<engine::SceneObject> SwitchBtn;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -36,12 +38,17 @@ class RayCastDetector : public engine::Behaviour {
   // The object the last frame's ray hit, or null.
   engine::SceneObject* aimed() const { return aimed_.get(); }
 
+  // ---- operations
+  // Works the light switch the last frame's ray hit; logs a line when none is aimed at.
+  void UseSwitch();
+
   template <class V>
   void Fields(V& v) {
     v("TagToDetect", TagToDetect);
     v("Aim", Aim);
     v("cam", cam);
     v("CollidingLayer", CollidingLayer);
+    v("SwitchBtn", SwitchBtn);
   }
 
  private:

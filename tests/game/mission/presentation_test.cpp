@@ -501,6 +501,7 @@ TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440)
                                            "/UI/Hud/Tools/CrowBarButton",
                                            "/UI/Hud/Tools/LockPickButton",
                                            "/UI/Hud/Tools/GasButton",
+                                           "/UI/Hud/Tools/SwitchButton",
                                            "/UI/Messages/InstructionPanel",
                                            "/UI/Messages/Timer",
                                            "/UI/ObjectiveCorner/Panel"};
