@@ -7,7 +7,14 @@
 
 class My_Ads_Manager {
  public:
-  enum class Op : int { ShowInterstitial, ShowRewardedVideo, ShowBanner, HideBanner, RemoveAdvertisements, Count };
+  enum class Op : int {
+    ShowInterstitial,
+    ShowRewardedVideo,
+    ShowBanner,
+    HideBanner,
+    RemoveAdvertisements,
+    Count
+  };
 
   static void ShowInterstitial() { Count(Op::ShowInterstitial); }
   static void ShowRewardedVideo() { Count(Op::ShowRewardedVideo); }
