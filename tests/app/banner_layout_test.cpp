@@ -67,9 +67,8 @@ TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
         BannerBgManager::BannerImage frame;
         frame.width = static_cast<int>(size.width * dp) + 30;
         frame.height = static_cast<int>(size.height * dp) + 20;
-        const auto at =
-            c->bannerBGScript->GetBannerPosition(c->nativebannerPosition, frame, false,
-                                                 static_cast<int>(AdController::BannerAdTypes::NATIVE));
+        const auto at = c->bannerBGScript->GetBannerPosition(
+            c->nativebannerPosition, frame, false, static_cast<int>(AdController::BannerAdTypes::NATIVE));
         const engine::ui::Rect banner{{at.posX, at.posY}, {at.posX + frame.width, at.posY + frame.height}};
         std::vector<engine::ui::TextLabel*> labels;
         engine.Find("/UI")->GetComponentsInChildren(labels);
@@ -82,7 +81,8 @@ TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
           ++checked;
           const bool apart = box.max.x <= banner.min.x || banner.max.x <= box.min.x ||
                              box.max.y <= banner.min.y || banner.max.y <= box.min.y;
-          EXPECT_TRUE(apart) << (o->parent() ? o->parent()->name + "/" : "") << o->name << " lies under the banner";
+          EXPECT_TRUE(apart) << (o->parent() ? o->parent()->name + "/" : "") << o->name
+                             << " lies under the banner";
         }
         EXPECT_GE(checked, 2);  // the title and body at least
       }
