@@ -33,9 +33,10 @@ TEST(BannerClickProgram, AClickOnTheDrawnBannerIsATapOnTheBanner) {
         << R"( "show_failure_rate": 0})";
   }
   const std::string out = dir + "/out.txt";
-  std::vector<std::string> args = {SW_SABLEWICK_BIN, "--data-dir", dir,     "--scene",
-                                   "Sablewick",      "--size",     "1280x720", "--script",
-                                   std::string(SW_TEST_FIXTURES) + "/scripts/banner_click.txt"};
+  std::vector<std::string> args = {
+      SW_SABLEWICK_BIN, "--data-dir", dir,
+      "--scene",        "Sablewick",  "--size",
+      "1280x720",       "--script",   std::string(SW_TEST_FIXTURES) + "/scripts/banner_click.txt"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
