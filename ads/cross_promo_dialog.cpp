@@ -143,6 +143,22 @@ void AdWidget::OnEnable() {
   StartTask(Cycle());
 }
 
+bool AdWidget::Covered() const {
+  for (const engine::Ref<engine::SceneObject>& screen : coveredBy)
+    if (const engine::SceneObject* o = screen.get(); o && o->active_in_hierarchy()) return true;
+  return false;
+}
+
+void AdWidget::SetTileShown(bool on) {
+  tile_wanted_ = on;
+  Show(tile.get(), on && !Covered());
+}
+
+void AdWidget::Update() {
+  engine::SceneObject* t = tile.get();
+  if (t && t->active_self() != (tile_wanted_ && !Covered())) SetTileShown(tile_wanted_);
+}
+
 int AdWidget::NextCard() {
   CrossPromoManager* m = CrossPromoManager::instance();
   if (!m) return -1;
@@ -158,7 +174,7 @@ int AdWidget::NextCard() {
 engine::Task AdWidget::Cycle() {
   for (;;) {
     current = NextCard();
-    Show(tile.get(), false);
+    SetTileShown(false);
     if (current < 0) {
       co_await engine::WaitForRealSeconds{1};  // no card yet (or all installed): look again
       continue;
@@ -169,7 +185,7 @@ engine::Task AdWidget::Cycle() {
     if (engine::ui::TextLabel* t = title.get()) t->SetText(card.game_Title);
     if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(false);
     co_await engine::WaitForRealSeconds{std::isfinite(firstWait) ? firstWait : 0.2f};
-    Show(tile.get(), true);
+    SetTileShown(true);
     co_await engine::WaitForRealSeconds{std::isfinite(enableAfter) ? enableAfter : 1};
     if (engine::ui::Button* b = downloadButton.get()) b->SetInteractable(true);
     co_await engine::WaitForRealSeconds{std::isfinite(shownFor) && shownFor > 0 ? shownFor : 60};

@@ -131,7 +131,8 @@ class CrossPromotionDialog : public engine::Behaviour {
 
 // A rotating promotion tile for the cards whose game is not installed: next card, 0.2 s, the
 // tile shows, 1 s, it becomes clickable, 60 s up, then hidden and over again. Its download
-// button reports "CP_WIDGET" and opens the tile's store page.
+// button reports "CP_WIDGET" and opens the tile's store page. While any screen listed in
+// `coveredBy` is open the tile stays hidden: a promotion never sits over a modal screen.
 class AdWidget : public engine::Behaviour {
   SW_COMPONENT(AdWidget)
 
@@ -141,8 +142,10 @@ class AdWidget : public engine::Behaviour {
   engine::Ref<engine::ui::Button> downloadButton;
   float firstWait = 0.2f, enableAfter = 1, shownFor = 60;
   int current = -1;  // index into the manager's cards of the tile shown
+  std::vector<engine::Ref<engine::SceneObject>> coveredBy;
 
   void OnEnable() override;
+  void Update() override;
   engine::Task Cycle();
   void Download();
 
@@ -155,9 +158,14 @@ class AdWidget : public engine::Behaviour {
     v("firstWait", firstWait);
     v("enableAfter", enableAfter);
     v("shownFor", shownFor);
+    v("coveredBy", coveredBy);
   }
 
  protected:
+  // The cycle's wish for the tile, applied unless a listed screen covers it.
+  void SetTileShown(bool on);
+  bool Covered() const;
+  bool tile_wanted_ = false;
   // The next card to show (not installed), or -1.
   int NextCard();
   int next_ = 0;

@@ -4,6 +4,7 @@
 #include "app/ad_link_adapter.h"
 
 #include "ads/ad_controller.h"
+#include "ads/my_ads_manager.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/log.h"
 #include "game/state/ad_link.h"
@@ -49,6 +50,8 @@ class AdLinkAdapter final : public AdLink {
     AdController* c = controller_.get();
     return c && (!c->ANDROID_Rewarded.empty() || !c->ANDROID_Rewarded_Interstitial.empty());
   }
+  void FacadeShowBanner() override { My_Ads_Manager::ShowBanner(); }
+  void FacadeHideBanner() override { My_Ads_Manager::HideBanner(); }
   // Through the analytics manager the controller holds; skipped without one.
   void CustomEvent(const std::string& text) override {
     if (VeltromaAnalysisManager* m = Analytics()) m->CustomEvent(text);

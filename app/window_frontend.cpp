@@ -3,7 +3,9 @@
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -26,6 +28,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/menus/game_settings.h"
 #include "game/menus/ui_handler.h"
+#include "services/banner_ad_overlay.h"
 
 namespace app {
 namespace {
@@ -153,6 +156,25 @@ class WindowFrontend final : public Frontend {
       runner.WaitFrames(1);
       return true;
     });
+    // A left click at window pixels, fed through the input as the mouse would.
+    runner.SetHandler("click", [](const ScriptLine& line, std::string* error) {
+      float xy[2] = {};
+      bool ok = line.args.size() == 2;
+      for (size_t i = 0; ok && i < 2; ++i) {
+        const std::string& a = line.args[i];
+        auto [p, ec] = std::from_chars(a.data(), a.data() + a.size(), xy[i]);
+        ok = ec == std::errc() && p == a.data() + a.size() && std::isfinite(xy[i]);
+      }
+      if (!ok) {
+        *error = "click takes two pixel coordinates";
+        return false;
+      }
+      engine::input::Input& input = engine::input::GetInput();
+      input.InjectMouseMove({xy[0], xy[1]});
+      input.InjectMouseButton(engine::input::MouseButton::Left, true);
+      input.InjectMouseButton(engine::input::MouseButton::Left, false);
+      return true;
+    });
   }
 
   bool EndsWithScript() const override { return false; }
@@ -176,6 +198,8 @@ class WindowFrontend final : public Frontend {
       for (const auto& p : input.PointerEvents()) {
         switch (p.phase) {
           case engine::input::PointerPhase::Down:
+            // Banners stand above the game and its UI, as the SDK's own views would.
+            if (services::BannerAdOverlay::PointerDown(p.position, ui->screen_size())) break;
             if (!ui->PointerDown(p.position) && WalkingPlayerActive() && p.pointer == 0) SetCaptured(true);
             break;
           case engine::input::PointerPhase::Move:

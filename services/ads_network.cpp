@@ -263,12 +263,17 @@ void BannerView::Show() {
   visible_ = true;
   if (impressed_.exchange(true)) return;
   auto self = shared_from_this();
-  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Show)], [self] {
+  Post(CallbackKind::Show, [self] {
     if (self->OnAdImpressionRecorded) self->OnAdImpressionRecorded();
   });
-  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Paid)], [self] {
+  Post(CallbackKind::Paid, [self] {
     if (self->OnAdPaid) self->OnAdPaid(self->value_);
   });
+}
+
+void BannerView::Post(CallbackKind kind, std::function<void()> work) {
+  if (std::shared_ptr<detail::Timer> timer = timer_.lock())
+    timer->Post(0, worker_[static_cast<int>(kind)], std::move(work));
 }
 
 void BannerView::Destroy() {
@@ -279,7 +284,7 @@ void BannerView::Destroy() {
 void BannerView::Click() {
   if (!visible_.load() || destroyed_.load()) return;
   auto self = shared_from_this();
-  timer_->Post(0, worker_[static_cast<int>(CallbackKind::Show)], [self] {
+  Post(CallbackKind::Show, [self] {
     if (self->OnAdClicked) self->OnAdClicked();
     if (self->OnAdFullScreenContentOpened) self->OnAdFullScreenContentOpened();
     if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();

@@ -205,7 +205,10 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
       : timer_(std::move(timer)), unit_id_(std::move(unit_id)), size_(size), position_(position) {
     std::copy(worker, worker + static_cast<int>(CallbackKind::Count), worker_);
   }
-  std::shared_ptr<detail::Timer> timer_;
+  void Post(CallbackKind kind, std::function<void()> work);
+  // As for full-screen ads: a view kept by its owner after the network ends delivers nothing
+  // more and never keeps the timer's thread alive.
+  std::weak_ptr<detail::Timer> timer_;
   std::string unit_id_;
   AdSize size_;
   Position position_;

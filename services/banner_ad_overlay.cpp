@@ -62,6 +62,36 @@ engine::Vec2 BannerViewOrigin(const BannerView& view, engine::Vec2 screen, float
   return {cx, 0};
 }
 
+namespace {
+// Where a visible banner is drawn on `screen`: false when it is too small to draw.
+bool DrawnRect(const BannerView& view, engine::Vec2 screen, engine::Vec2* min, engine::Vec2* max) {
+  const float w = std::min(view.GetWidthInPixels(), screen.x),
+              h = std::min(view.GetHeightInPixels(), screen.y);
+  if (!(w > 1 && h > 1)) return false;
+  *min = BannerViewOrigin(view, screen, w, h);
+  *max = {min->x + w, min->y + h};
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<BannerView> BannerAdOverlay::BannerAt(engine::Vec2 point, engine::Vec2 screen) {
+  std::shared_ptr<BannerView> hit;
+  for (const std::shared_ptr<BannerView>& view : AdsNetwork::Instance().VisibleBanners()) {
+    engine::Vec2 min, max;
+    if (DrawnRect(*view, screen, &min, &max) && point.x >= min.x && point.x < max.x && point.y >= min.y &&
+        point.y < max.y)
+      hit = view;
+  }
+  return hit;
+}
+
+bool BannerAdOverlay::PointerDown(engine::Vec2 point, engine::Vec2 screen) {
+  std::shared_ptr<BannerView> view = BannerAt(point, screen);
+  if (!view) return false;
+  view->Click();
+  return true;
+}
+
 void BannerAdOverlay::OnGui() {
   if (engine::render::Canvas2D* canvas = engine::render::GuiCanvas()) Draw(*canvas);
 }
@@ -70,12 +100,10 @@ void BannerAdOverlay::Draw(engine::render::Canvas2D& canvas) {
   const engine::Vec2 screen = canvas.Size();
   const std::vector<BannerCreative>& creatives = Creatives();
   for (const std::shared_ptr<BannerView>& view : AdsNetwork::Instance().VisibleBanners()) {
-    const float w = std::min(view->GetWidthInPixels(), screen.x),
-                h = std::min(view->GetHeightInPixels(), screen.y);
-    if (!(w > 1 && h > 1)) continue;
-    const engine::Vec2 o = BannerViewOrigin(*view, screen, w, h);
+    engine::Vec2 o, max;
+    if (!DrawnRect(*view, screen, &o, &max)) continue;
+    const float h = max.y - o.y;
     const BannerCreative& c = creatives[view->creative() % creatives.size()];
-    const engine::Vec2 max{o.x + w, o.y + h};
     canvas.FillRect(o, max, c.color);
     canvas.StrokeRect(o, max, {1, 1, 1, 0.85f}, 1);
     // Text scaled to the banner: the product large, the tagline below when there is room.

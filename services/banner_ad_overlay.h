@@ -3,6 +3,7 @@
 // (creatives from the "banners" list of "ad_creatives.json").
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -25,6 +26,12 @@ class BannerAdOverlay : public engine::Behaviour {
   void OnGui() override;
   // Draws the visible banners onto `canvas` (the GUI pass uses the window's canvas).
   static void Draw(engine::render::Canvas2D& canvas);
+  // The banner drawn under `point` on a `screen`-sized window (the last drawn, which is on
+  // top), or null.
+  static std::shared_ptr<BannerView> BannerAt(engine::Vec2 point, engine::Vec2 screen);
+  // A press at `point`: a banner there takes it as a tap on a real banner would (its click,
+  // opened and closed events) and the true answer tells the caller that nothing below gets it.
+  static bool PointerDown(engine::Vec2 point, engine::Vec2 screen);
 
   template <class V>
   void Fields(V&) {}

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
+#include "game/state/ad_link.h"
 
 engine::Ref<EventTriggerHandler> EventTriggerHandler::Instance;
 
@@ -19,6 +20,15 @@ void EventTriggerHandler::OnCreate() {
 
 void EventTriggerHandler::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+}
+
+void EnableDisableEventHandler::ShowBanner(int index) {
+  (void)index;
+  if (AdLink* link = AdLink::Get()) link->FacadeShowBanner();
+}
+
+void EnableDisableEventHandler::HideBanner() {
+  if (AdLink* link = AdLink::Get()) link->FacadeHideBanner();
 }
 
 void HideObject::Hide() {

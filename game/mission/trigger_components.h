@@ -73,9 +73,9 @@ class EnableDisableEventHandler : public engine::Behaviour {
 
   void OnEnable() override { onEnableEvent.Invoke(); }
   void OnDisable() override { onDisableEvent.Invoke(); }
-  // Kept for panels that bind them; they do nothing.
-  void ShowBanner(int index) { (void)index; }
-  void HideBanner() {}
+  // Panels bind these; they reach the ad layer's static facade (the index is not used).
+  void ShowBanner(int index);
+  void HideBanner();
 
   template <class V>
   void Fields(V& v) {

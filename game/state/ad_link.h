@@ -50,6 +50,9 @@ class AdLink {
   // Whether a rewarded ad can be offered at all: a screen hides its watch-for-coins offer
   // otherwise, so the player never meets a button that does nothing.
   virtual bool OffersRewardedAds() const { return true; }
+  // The old static facade's banner operations, which panels' enable/disable handlers call.
+  virtual void FacadeShowBanner() {}
+  virtual void FacadeHideBanner() {}
 
   // ---- analytics, through the manager the controller holds
   virtual void CustomEvent(const std::string& text) = 0;

@@ -236,3 +236,61 @@ TEST_F(BannerTest, ANewSafeAreaIsAppliedOnceAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+int ThreadCount() {
+  std::error_code ec;
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+       !ec && it != std::filesystem::directory_iterator(); ++it)
+    ++n;
+  return n;
+}
+
+// A tap on a drawn banner reaches its view as a tap on a real banner would: the click, then the
+// landing page opened and closed; a tap beside it, or on a hidden banner, is not taken.
+TEST_F(BannerTest, ATapOnADrawnBannerRaisesItsClickAndOpenedEvents) {
+  AdController* c = Controller();
+  ASSERT_TRUE(c);
+  int loaded = 0;
+  AdController::nativeBannerShowMethod = [&] { ++loaded; };
+  c->ShowBannerAd(Kind::NATIVE);
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  const engine::Vec2 screen{1280, 720};
+  // The medium rectangle, 300 x 250 at the bottom left.
+  EXPECT_EQ(services::BannerAdOverlay::BannerAt({299, 470}, screen), c->nativeBannerView);
+  EXPECT_FALSE(services::BannerAdOverlay::BannerAt({300, 600}, screen));
+  EXPECT_FALSE(services::BannerAdOverlay::PointerDown({640, 360}, screen));
+  EXPECT_TRUE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+  ASSERT_TRUE(PumpUntilLog("Banner view full screen content closed."));
+  EXPECT_TRUE(log.Contains("Banner view was clicked."));
+  EXPECT_TRUE(log.Contains("------ SHOWING NATIVE BANNER AD -------"));
+  c->HideBannerAd(Kind::NATIVE);
+  EXPECT_FALSE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+}
+
+// Views the controller still holds when the network goes do not keep its timer thread: it ends
+// with the network, and the old views deliver nothing more.
+TEST_F(BannerTest, ViewsHeldAfterTheNetworkEndsDoNotKeepItsThread) {
+  AdController* c = Controller();
+  ASSERT_TRUE(c);
+  int loaded = 0;
+  AdController::bannerLoadingSuccessfulMethod = [&] { ++loaded; };
+  c->ShowBannerAd(Kind::BANNER);
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  std::shared_ptr<services::BannerView> view = c->bannerView;
+  ASSERT_TRUE(view);
+  const int before = ThreadCount();
+  services::AdsNetwork::Reset(nullptr);
+  EXPECT_EQ(ThreadCount(), before - 1);
+  int clicks = 0;
+  view->OnAdClicked = [&] { ++clicks; };
+  view->Hide();
+  view->Show();
+  view->Click();
+  for (int i = 0; i < 5; ++i) engine::platform::Dispatcher().RunPending();
+  EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace

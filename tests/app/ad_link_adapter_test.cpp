@@ -7,6 +7,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "ads/my_ads_manager.h"
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -52,6 +53,14 @@ TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
     services::RemoteConfig::Instance().ActivateAsync(nullptr);
     EXPECT_TRUE(link->RemoteFlag("LevelComplete_Ad_Active"));
     EXPECT_FALSE(link->RemoteFlag("PauseButton_Ad_Active"));
+    // Panels' banner calls land on the static facade, which does nothing else.
+    My_Ads_Manager::ResetCalls();
+    link->FacadeShowBanner();
+    link->FacadeShowBanner();
+    link->FacadeHideBanner();
+    EXPECT_EQ(My_Ads_Manager::Calls(My_Ads_Manager::Op::ShowBanner), 2);
+    EXPECT_EQ(My_Ads_Manager::Calls(My_Ads_Manager::Op::HideBanner), 1);
+    EXPECT_EQ(My_Ads_Manager::Calls(My_Ads_Manager::Op::ShowInterstitial), 0);
     engine.DestroyImmediate(controller);
     EXPECT_EQ(AdLink::Get(), nullptr);
   }

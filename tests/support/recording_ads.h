@@ -28,6 +28,8 @@ class RecordingAds : public AdLink {
   }
   void SetRewardConfirmationText(const std::string& text) override { calls.push_back("text " + text); }
   void CustomEvent(const std::string& text) override { calls.push_back("event " + text); }
+  void FacadeShowBanner() override { calls.push_back("facade ShowBanner"); }
+  void FacadeHideBanner() override { calls.push_back("facade HideBanner"); }
   // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
   RecordingAds() {
     current_ = this;

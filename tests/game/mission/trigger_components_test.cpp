@@ -14,6 +14,7 @@
 #include "game/mission/scene_scripts.h"
 #include "game/state/game_manager_utility.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/recording_ads.h"
 
 // Counts the calls that trigger slots make.
 class Tally : public engine::Behaviour {
@@ -109,6 +110,22 @@ TEST_F(TriggersTest, SwapSpritesCyclesFromTheSecondAndHideHidesItsObject) {
   EXPECT_EQ(shown, "bcab");
   Obj("/Counter/Hidden")->GetComponent<HideObject>()->Hide();
   EXPECT_FALSE(Active("/Counter/Hidden"));
+}
+
+// A panel's enable/disable handler asks the ad layer's facade for the banner through the ad
+// seam; with no ad controller in the run it skips the step.
+TEST_F(TriggersTest, EnableDisableHandlerBannerCallsReachTheAdFacade) {
+  engine::SceneObject* panel = Obj("/Counter/BannerPanel");
+  panel->SetActive(true);
+  panel->SetActive(false);  // no controller: nothing to reach, nothing breaks
+  RecordingAds ads;
+  AdLink::Set(&ads);
+  panel->SetActive(true);
+  panel->SetActive(false);
+  panel->GetComponent<EnableDisableEventHandler>()->ShowBanner(-1);
+  AdLink::Set(nullptr);
+  EXPECT_EQ(ads.calls,
+            (std::vector<std::string>{"facade ShowBanner", "facade HideBanner", "facade ShowBanner"}));
 }
 
 TEST_F(TriggersTest, OverheadCameraMovesPerFrameWithinItsBoundsAndZooms) {

@@ -1,0 +1,154 @@
+// The banners of the gameplay scene never cover what a panel gives the player to read: with a
+// mission's result panel or the pause panel up, no text on screen lies under the big banner (its
+// painted frame included, which is larger than the view), at the common window sizes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
+#include "ads/banner_bg_manager.h"
+#include "ads/cross_promo_manager.h"
+#include "app/game_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/device.h"
+#include "engine/platform/dispatcher.h"
+#include "engine/platform/files.h"
+#include "engine/platform/preference_store.h"
+#include "engine/scene_file/loader.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "game/state/ad_link.h"
+#include "services/ads_network.h"
+
+namespace {
+
+TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
+  engine::SetLogEcho(false);
+  char tmpl[] = "/tmp/sablewick-bannerlayout-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  engine::platform::SetPersistentDataPath(dir);
+  ASSERT_TRUE(
+      engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
+  AdConstants::ResetState();
+  AdController::ResetStatics();
+  {
+    engine::Engine engine;
+    app::RegisterAllTypes();
+    engine::scene_file::InstallLoaders(engine, std::string(SW_SOURCE_DIR) + "/content");
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Sablewick", &error)) << error;
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
+    AdController* c = AdController::instance();
+    ASSERT_TRUE(c && c->bannerBGScript);
+    engine::SceneObject* welcome = engine.Find("/UI/Welcome");
+    if (welcome) welcome->SetActive(false);
+    struct Size {
+      int w, h;
+    };
+    for (const char* panel : {"/UI/LevelFailed", "/UI/LevelComplete", "/UI/Pause"}) {
+      engine::SceneObject* p = engine.Find(panel);
+      ASSERT_NE(p, nullptr) << panel;
+      p->SetActive(true);
+      for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60.0f);  // past the panel's opening animation
+      for (Size s : {Size{1280, 720}, Size{800, 600}}) {
+        SCOPED_TRACE(std::string(panel) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+        engine::ui::UiSystem::Current()->SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
+        // The density the window uses for banners at this size.
+        engine::platform::SetScreenDpi(160.0f * std::min(s.w / 1280.0f, s.h / 720.0f));
+        const services::AdSize size = services::AdSize::MediumRectangle();
+        const float dp = engine::platform::ScreenDpi() / 160.0f;
+        BannerBgManager::BannerImage frame;
+        frame.width = static_cast<int>(size.width * dp) + 30;
+        frame.height = static_cast<int>(size.height * dp) + 20;
+        const auto at = c->bannerBGScript->GetBannerPosition(
+            c->nativebannerPosition, frame, false, static_cast<int>(AdController::BannerAdTypes::NATIVE));
+        const engine::ui::Rect banner{{at.posX, at.posY}, {at.posX + frame.width, at.posY + frame.height}};
+        std::vector<engine::ui::TextLabel*> labels;
+        engine.Find("/UI")->GetComponentsInChildren(labels);
+        int checked = 0;
+        for (engine::ui::TextLabel* label : labels) {
+          engine::SceneObject* o = label->scene_object();
+          if (!o->active_in_hierarchy() || !label->enabled()) continue;
+          const engine::ui::Rect box = engine::ui::ComputeLayout(*o).ScreenBox();
+          if (box.max.x <= box.min.x || box.max.y <= box.min.y) continue;
+          ++checked;
+          const bool apart = box.max.x <= banner.min.x || banner.max.x <= box.min.x ||
+                             box.max.y <= banner.min.y || banner.max.y <= box.min.y;
+          EXPECT_TRUE(apart) << (o->parent() ? o->parent()->name + "/" : "") << o->name
+                             << " lies under the banner";
+        }
+        EXPECT_GE(checked, 2);  // the title and body at least
+      }
+      p->SetActive(false);
+      engine.Step(1.0f / 60.0f);
+      EXPECT_TRUE(engine.Find("/UI/Hud/Help")->active_self());  // back for play
+    }
+  }
+  services::AdsNetwork::Reset(nullptr);
+  engine::platform::Dispatcher().RunPending();
+  engine::platform::ResetPreferences();
+  engine::platform::SetPersistentDataPath("");
+  std::filesystem::remove_all(dir);
+}
+
+// The menu's promotion tile stays hidden while a modal screen is open (the first start's
+// brightness screen here) and comes back when it closes.
+TEST(BannerLayout, ThePromotionTileNeverShowsAboveAModalScreen) {
+  engine::SetLogEcho(false);
+  char tmpl[] = "/tmp/sablewick-promotile-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  engine::platform::SetPersistentDataPath(dir);
+  ASSERT_TRUE(
+      engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
+  AdConstants::ResetState();
+  AdController::ResetStatics();
+  {
+    const std::string previous_content = engine::platform::ContentPath();
+    engine::platform::SetContentPath(std::string(SW_SOURCE_DIR) + "/content");  // the promotion cards
+    engine::Engine engine;
+    app::RegisterAllTypes();
+    engine::scene_file::InstallLoaders(engine, std::string(SW_SOURCE_DIR) + "/content");
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Home", &error)) << error;
+    // Real seconds: the tile's cycle waits on the wall clock.
+    auto run = [&](double seconds, const std::function<bool()>& until) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < end) {
+        engine::platform::Dispatcher().RunPending();
+        engine.Step(1.0f / 60.0f);
+        if (until && until()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return false;
+    };
+    engine::SceneObject* brightness = engine.Find("/UI/Brightness");
+    engine::SceneObject* tile = engine.Find("/CrossPromoWidget/Tile");
+    ASSERT_TRUE(brightness && tile);
+    ASSERT_TRUE(brightness->active_in_hierarchy());  // a first start
+    EXPECT_FALSE(run(2.5, [&] { return tile->active_self(); }));
+    brightness->SetActive(false);
+    // The first start's daily reward opens beside it; the tile waits for that one too.
+    run(0.5, nullptr);
+    EXPECT_FALSE(tile->active_self());
+    if (engine::SceneObject* daily = engine.Find("/UI/DailyRewardsPanel")) daily->SetActive(false);
+    EXPECT_TRUE(run(3, [&] { return tile->active_self(); }));
+    engine.Find("/UI/Settings")->SetActive(true);
+    run(0.1, nullptr);
+    EXPECT_FALSE(tile->active_self());
+    engine::platform::SetContentPath(previous_content);
+  }
+  services::AdsNetwork::Reset(nullptr);
+  engine::platform::Dispatcher().RunPending();
+  engine::platform::ResetPreferences();
+  engine::platform::SetPersistentDataPath("");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
