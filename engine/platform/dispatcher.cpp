@@ -38,8 +38,10 @@ size_t MainThreadDispatcher::PendingCount() const {
 }
 
 MainThreadDispatcher& Dispatcher() {
-  static MainThreadDispatcher dispatcher;
-  return dispatcher;
+  // Never destroyed: service threads may still hand work over while the process exits, after
+  // function statics are gone.
+  static MainThreadDispatcher* const dispatcher = new MainThreadDispatcher;
+  return *dispatcher;
 }
 
 }  // namespace engine::platform
