@@ -1,24 +1,14 @@
 // The real program, headless in the gameplay scene on a fresh data folder: a mission lost, a
 // rewarded ad watched from the failure panel, and 500 more coins in the save file than the
 // first start put there (tests/fixtures/scripts/rewarded_ad.txt).
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadAll;
 
 TEST(RewardedAdProgram, ALostMissionsRewardedAdPaysFiveHundredCoinsIntoTheSave) {
   auto site = Answering(200);
@@ -34,28 +24,14 @@ TEST(RewardedAdProgram, ALostMissionsRewardedAdPaysFiveHundredCoinsIntoTheSave) 
         << R"( "show_failure_rate": 0})";
   }
   const std::string out = dir + "/out.txt";
-  std::vector<std::string> args = {
-      SW_SABLEWICK_BIN, "--headless",
-      "--data-dir",     dir,
-      "--scene",        "Sablewick",
-      "--script",       std::string(SW_TEST_FIXTURES) + "/scripts/rewarded_ad.txt"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int code =
+      test_support::RunProgram(SW_SABLEWICK_BIN,
+                               {"--headless", "--data-dir", dir, "--scene", "Sablewick", "--script",
+                                std::string(SW_TEST_FIXTURES) + "/scripts/rewarded_ad.txt"},
+                               out);
   const std::string text = ReadAll(out);
-  ASSERT_TRUE(WIFEXITED(status)) << text;
-  ASSERT_EQ(WEXITSTATUS(status), 0) << text;
+  ASSERT_NE(code, -1) << text;
+  ASSERT_EQ(code, 0) << text;
   // The script saw 5000 on the HUD before the ad (the first start's coins); the file now holds
   // those and the reward, granted once.
   const nlohmann::json save = nlohmann::json::parse(ReadAll(dir + "/SavedGame.json"), nullptr, false);

@@ -3,48 +3,22 @@
 // with the buttons' keys, and leaves the newest level at 2 in the save.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/state/save_data.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test_support::ReadAll;
 
-// Runs the program with `args`; its output goes to `log_path`. Returns the exit code, or -1
-// when it did not exit normally.
 int RunProgram(std::vector<std::string> args, const std::string& log_path) {
-  args.insert(args.begin(), SW_SABLEWICK_BIN);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    FILE* out = freopen(log_path.c_str(), "w", stdout);
-    if (!out || dup2(fileno(stdout), 2) < 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test_support::RunProgram(SW_SABLEWICK_BIN, std::move(args), log_path);
 }
 
 TEST(BurglaryScript, LevelOneIsPlayedFromTheCarToTheWinAndSaved) {
