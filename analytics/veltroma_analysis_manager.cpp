@@ -76,13 +76,16 @@ void VeltromaAnalysisManager::AddEngineEvent(const std::string& EventName, const
                 std::to_string(static_cast<int>(result)));
 }
 
-void VeltromaAnalysisManager::AdAnalysis(const std::string& adType) {
+// One event to the channel this manager is set to: the built-in channel and the cloud name
+// their events differently.
+void VeltromaAnalysisManager::Route(const std::string& engine_name, const EngineDictionary& engine_data,
+                                    const std::string& cloud_name, const EngineDictionary& cloud_params) {
   switch (analyticsType) {
     case AnalyticsType::ENGINE:
-      AddEngineEvent("Ads_Analysis", {{AppVersion(), adType}});
+      AddEngineEvent(engine_name, engine_data);
       break;
     case AnalyticsType::CLOUD:
-      SendCloud("Ads_Analysis", {{"Ads", adType}});
+      SendCloud(cloud_name, cloud_params);
       break;
     case AnalyticsType::SOCIAL:
       break;
@@ -90,56 +93,24 @@ void VeltromaAnalysisManager::AdAnalysis(const std::string& adType) {
       NoAnalytics();
       break;
   }
+}
+
+void VeltromaAnalysisManager::AdAnalysis(const std::string& adType) {
+  Route("Ads_Analysis", {{AppVersion(), adType}}, "Ads_Analysis", {{"Ads", adType}});
   if (isFirstTime) GameVersion();
 }
 
 void VeltromaAnalysisManager::miniEvents(const std::string& eventType) {
-  switch (analyticsType) {
-    case AnalyticsType::ENGINE:
-      AddEngineEvent("Mini_Events", {{"Events", eventType}});
-      break;
-    case AnalyticsType::CLOUD:
-      SendCloud("Mini_Events", {{"Events", eventType}});
-      break;
-    case AnalyticsType::SOCIAL:
-      break;
-    case AnalyticsType::NONE:
-      NoAnalytics();
-      break;
-  }
+  Route("Mini_Events", {{"Events", eventType}}, "Mini_Events", {{"Events", eventType}});
 }
 
 void VeltromaAnalysisManager::DeviceSettings(const std::string& Analysis) {
-  switch (analyticsType) {
-    case AnalyticsType::ENGINE:
-      AddEngineEvent("Device_Settings", {{"Type", Analysis}});
-      break;
-    case AnalyticsType::CLOUD:
-      SendCloud("Device_Settings", {{"Device_Type", Analysis}});
-      break;
-    case AnalyticsType::SOCIAL:
-      break;
-    case AnalyticsType::NONE:
-      NoAnalytics();
-      break;
-  }
+  Route("Device_Settings", {{"Type", Analysis}}, "Device_Settings", {{"Device_Type", Analysis}});
 }
 
 void VeltromaAnalysisManager::LevelEvent(const char* engine_name, const char* cloud_key,
                                          const std::string& level) {
-  switch (analyticsType) {
-    case AnalyticsType::ENGINE:
-      AddEngineEvent(engine_name, {{"level_index", level}});
-      break;
-    case AnalyticsType::CLOUD:
-      SendCloud("Levels", {{cloud_key, level}});
-      break;
-    case AnalyticsType::SOCIAL:
-      break;
-    case AnalyticsType::NONE:
-      NoAnalytics();
-      break;
-  }
+  Route(engine_name, {{"level_index", level}}, "Levels", {{cloud_key, level}});
 }
 
 void VeltromaAnalysisManager::LevelStartAnalysis(const std::string& level) {

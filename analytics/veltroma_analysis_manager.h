@@ -76,6 +76,8 @@ class VeltromaAnalysisManager : public engine::Behaviour {
  private:
   // A cloud event with text parameters, guarded; true when it was accepted.
   bool SendCloud(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params);
+  void Route(const std::string& engine_name, const EngineDictionary& engine_data,
+             const std::string& cloud_name, const EngineDictionary& cloud_params);
   // The level events: built-in `engine_name` {"level_index" -> level}, cloud "Levels" (`cloud_key` = level).
   void LevelEvent(const char* engine_name, const char* cloud_key, const std::string& level);
 };
