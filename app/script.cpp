@@ -13,9 +13,9 @@ namespace app {
 namespace {
 
 const std::set<std::string>& BuiltIn() {
-  static const std::set<std::string> names = {"frames",        "wait",        "wait-real",  "press",
-                                              "type",          "call",        "expect-log", "wait-log",
-                                              "expect-active", "expect-text", "quit"};
+  static const std::set<std::string> names = {"frames",        "wait",        "wait-real",   "press",
+                                              "type",          "call",        "expect-log",  "wait-log",
+                                              "expect-active", "expect-text", "wait-active", "quit"};
   return names;
 }
 
@@ -132,6 +132,8 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
     } else if (line.action == "expect-active" &&
                (n != 2 || (line.args[1] != "true" && line.args[1] != "false"))) {
       return bad("expect-active takes a target and true or false");
+    } else if (line.action == "wait-active" && n != 1) {
+      return bad("wait-active takes a target");
     } else if (line.action == "expect-text" && n < 1) {
       return bad("expect-text takes a target and a text");
     } else if (line.action == "quit" && n != 0) {
@@ -188,6 +190,19 @@ void ScriptRunner::Tick() {
     log_cursor_ = at + 1;
     wait_log_.clear();
   }
+  if (!wait_active_.empty()) {
+    // What appears after a count-down in unscaled time: a slow machine's clamped frames make
+    // that take longer in wall time, so wait for the object itself.
+    const engine::SceneObject* o = FindTarget(wait_active_);
+    if (!o || !o->active_in_hierarchy()) {
+      if (std::chrono::steady_clock::now() < wait_log_deadline_) return;
+      error_ = label_ + ":" + std::to_string(wait_log_line_) + ": waited " + std::to_string(kWaitLogSeconds) +
+               " s for " + wait_active_ + " to become active";
+      finished_ = true;
+      return;
+    }
+    wait_active_.clear();
+  }
   while (next_ < lines_.size()) {
     const ScriptLine& line = lines_[next_++];
     std::string why;
@@ -199,7 +214,9 @@ void ScriptRunner::Tick() {
       finished_ = true;
       return;
     }
-    if (wait_frames_ > 0 || wait_game_until_ >= 0 || wait_real_until_ >= 0 || !wait_log_.empty()) return;
+    if (wait_frames_ > 0 || wait_game_until_ >= 0 || wait_real_until_ >= 0 || !wait_log_.empty() ||
+        !wait_active_.empty())
+      return;
   }
   finished_ = true;
 }
@@ -232,6 +249,12 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
   }
   if (a == "wait-log") {
     wait_log_ = line.rest;
+    wait_log_line_ = line.number;
+    wait_log_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitLogSeconds);
+    return true;
+  }
+  if (a == "wait-active") {
+    wait_active_ = line.args[0];
     wait_log_line_ = line.number;
     wait_log_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitLogSeconds);
     return true;

@@ -3,9 +3,9 @@
 //   frames N | wait SECONDS | wait-real SECONDS | press TARGET | type TARGET TEXT
 //   call TARGET Type.Operation [ARG] | key NAME down|up | aim TARGET | screenshot FILE
 //   expect-log TEXT | wait-log TEXT | expect-active TARGET true|false | expect-text TARGET TEXT
-//   quit
+//   wait-active TARGET | quit
 // wait-log waits (up to 30 s of wall time) for a log line containing TEXT, for answers that
-// come from other threads.
+// come from other threads; wait-active as long for TARGET to be active.
 // A TARGET is an object path (/Hideout/Computer) or a tag (#GameController: the first
 // active object with that tag). An unknown action, a missing target or a failed
 // expectation stops the run with a message naming the line.
@@ -69,9 +69,11 @@ class ScriptRunner {
   long wait_frames_ = 0;
   double wait_game_until_ = -1;
   double wait_real_until_ = -1;
-  // wait-log: the text awaited, its script line, and when waiting for it fails.
+  // wait-log / wait-active: the text or target awaited, its script line, and when waiting
+  // for it fails.
   static constexpr int kWaitLogSeconds = 30;
   std::string wait_log_;
+  std::string wait_active_;
   int wait_log_line_ = 0;
   std::chrono::steady_clock::time_point wait_log_deadline_;
   bool finished_ = false;

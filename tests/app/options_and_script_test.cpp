@@ -154,5 +154,25 @@ TEST_F(ScriptParse, WaitLogHoldsTheScriptUntilTheLineArrivesFromAnotherThread) {
   EXPECT_NE(err.find("wait-log takes a text"), std::string::npos) << err;
 }
 
+TEST_F(ScriptParse, WaitActiveHoldsTheScriptUntilTheTargetIsActive) {
+  engine::SceneObject* later = engine.active_scene().CreateRoot("Later");
+  later->SetActive(false);
+  ScriptRunner runner(engine);
+  std::string err;
+  ASSERT_TRUE(runner.LoadText("wait-active /Later\nexpect-active /Later true\n", "a.txt", &err));
+  for (int frame = 0; frame < 5; ++frame) {
+    runner.Tick();
+    engine.Step(1 / 60.f);
+  }
+  EXPECT_FALSE(runner.finished()) << "still waiting while /Later is inactive";
+  later->SetActive(true);
+  runner.Tick();
+  EXPECT_TRUE(runner.finished());
+  EXPECT_FALSE(runner.failed()) << runner.error();
+  ScriptRunner bad(engine);
+  EXPECT_FALSE(bad.LoadText("wait-active\n", "x.txt", &err));
+  EXPECT_NE(err.find("wait-active takes a target"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace app
