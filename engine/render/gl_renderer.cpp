@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -22,7 +23,11 @@ namespace {
 // "#version 300 es\nprecision highp float;\n".
 constexpr const char* kGlslHeader = "#version 330 core\n";
 
-constexpr const char* kMeshPosition = "layout(location = 0) in vec3 a_position;\n";
+// Solids carry each triangle's own normal at its corners (their vertices are not shared), so the
+// face normal is known per triangle rather than worked out per pixel.
+constexpr const char* kMeshPosition =
+    "layout(location = 0) in vec3 a_position;\n"
+    "layout(location = 7) in vec3 a_normal;\n";
 // w is the share of the outline push a vertex gets: 1 for solids (the default w of a 3-component
 // attribute), 0 on the inner and 1 on the outer edge of a flat kind's rim.
 constexpr const char* kOutlinePosition = "layout(location = 0) in vec4 a_position;\n";
@@ -37,40 +42,55 @@ uniform mat4 u_view_projection;
 out vec3 v_world;
 flat out vec4 v_color;
 flat out float v_emissive;
-flat out int v_light_mask;
 )";
 
+// Each triangle is flat, so its normal and the sun's share of its light are worked out once per
+// corner and passed on flat. The normal goes through the cofactor matrix of the world matrix (the
+// inverse transpose up to scale), so non-uniform scale keeps it square to the face, and is turned
+// toward the eye: the faces seen of a solid are its outer ones, and the far side of a two-sided
+// quad is lit as its near side.
 constexpr const char* kMeshVertex = R"(
+uniform vec3 u_eye;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform float u_ambient;
+flat out vec3 v_normal;
+flat out vec3 v_sun;
 void main() {
   mat4 world = mat4(a_world0, a_world1, a_world2, a_world3);
   vec4 p = world * vec4(a_position, 1.0);
+  mat3 m = mat3(world);
+  vec3 n = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * a_normal;
+  float n2 = dot(n, n);
+  n = n2 > 1e-30 ? n * inversesqrt(n2) : vec3(0.0, 1.0, 0.0);
+  if (dot(n, u_eye - p.xyz) < 0.0) n = -n;
+  v_normal = n;
+  float diffuse = max(dot(n, -u_light_direction), 0.0);
+  v_sun = vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient));
   v_world = p.xyz;
   v_color = a_color;
   v_emissive = a_params.y;
-  v_light_mask = int(a_params.z + 0.5);
   gl_Position = u_view_projection * p;
 }
 )";
 
-// The face normal comes from the screen-space slope of the world position, so every triangle is
-// flat and non-uniform scale needs no normal matrix. It is turned toward the eye, which also lights
-// the far side of two-sided quads correctly.
-// Lights besides the sun: u_light_position (xyz, w = 1 / range squared), u_light_color (rgb), u_light_spot
-// (xyz = spot direction, w = cosine of the half angle, -1 for a point light). The loop has a
-// constant bound and breaks at the count, which GLSL ES 3.00 accepts too.
+// Lights besides the sun: u_light_position (xyz, w = 1 / range squared), u_light_colour (rgb; w, for
+// a spot, 1 / the width of its soft edge in cosine), u_light_spot (xyz = spot direction, w = cosine
+// of the half angle). The program is built once per number of point and of spot lights
+// (POINT_COUNT, SPOT_COUNT, defined before this text; points fill the first slots): a software
+// rasteriser works out every branch of a shader for every pixel, taken or not, so a light a
+// primitive does not reach must not be in its program at all, and a point light does no cone work.
+// Each draw gets the program for the lights that reach it.
 constexpr const char* kMeshFragment = R"(
 #define MAX_LIGHTS 8
 in vec3 v_world;
 flat in vec4 v_color;
 flat in float v_emissive;
-flat in int v_light_mask;
+flat in vec3 v_normal;
+flat in vec3 v_sun;
 uniform vec3 u_eye;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform float u_ambient;
 uniform vec3 u_sky;
 uniform vec2 u_fog;
-uniform int u_light_count;
 uniform vec4 u_light_position[MAX_LIGHTS];
 uniform vec4 u_light_colour[MAX_LIGHTS];
 uniform vec4 u_light_spot[MAX_LIGHTS];
@@ -78,34 +98,79 @@ layout(location = 0) out vec4 o_color;
 // Light i on a face with normal n. Called with constant indices (the lights are unrolled, not
 // looped over): a software rasteriser then reads each light's uniforms directly instead of
 // indexing the arrays per pixel, which costs it a third of the frame.
-vec3 Shine(const int i, vec3 n) {
-  if ((v_light_mask & (1 << i)) == 0) return vec3(0.0);  // out of this primitive's reach
+// (1 - (dist / range)^2)^2 is a soft edge at the range without a square root; a little light
+// reaches faces turned away too, so a lit room reads as lit.
+vec3 ShinePoint(const int i, vec3 n) {
   vec3 d = u_light_position[i].xyz - v_world;
   float d2 = dot(d, d);
-  // (1 - (dist / range)^2)^2: a soft edge at the range without a square root (w = 1 / range^2).
   float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
-  vec3 l = d * inversesqrt(max(d2, 1e-8));
-  float cos_half = u_light_spot[i].w;
-  float cone = cos_half > -0.999 ? smoothstep(cos_half, mix(cos_half, 1.0, 0.25), dot(-l, u_light_spot[i].xyz)) : 1.0;
-  // A little light reaches faces turned away too, so a lit room reads as lit.
-  return u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(dot(n, l), 0.0)));
+  float facing = dot(n, d) * inversesqrt(max(d2, 1e-8));
+  return u_light_colour[i].rgb * (fall * fall * (0.15 + 0.85 * max(facing, 0.0)));
+}
+// A spot light fades in over the outer quarter of its cone (a smoothstep).
+vec3 ShineSpot(const int i, vec3 n) {
+  vec3 d = u_light_position[i].xyz - v_world;
+  float d2 = dot(d, d);
+  float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
+  float inverse_distance = inversesqrt(max(d2, 1e-8));
+  float facing = dot(n, d) * inverse_distance;
+  float t = clamp((-dot(d, u_light_spot[i].xyz) * inverse_distance - u_light_spot[i].w) * u_light_colour[i].w, 0.0, 1.0);
+  float cone = t * t * (3.0 - 2.0 * t);
+  return u_light_colour[i].rgb * (fall * fall * cone * (0.15 + 0.85 * max(facing, 0.0)));
 }
 void main() {
-  vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
-  vec3 to_eye = u_eye - v_world;
-  if (dot(n, to_eye) < 0.0) n = -n;
-  float diffuse = max(dot(n, -u_light_direction), 0.0);
-  vec3 light = vec3(u_ambient) + u_light_color * (diffuse * (1.0 - u_ambient));
-  if (u_light_count > 0) light += Shine(0, n);
-  if (u_light_count > 1) light += Shine(1, n);
-  if (u_light_count > 2) light += Shine(2, n);
-  if (u_light_count > 3) light += Shine(3, n);
-  if (u_light_count > 4) light += Shine(4, n);
-  if (u_light_count > 5) light += Shine(5, n);
-  if (u_light_count > 6) light += Shine(6, n);
-  if (u_light_count > 7) light += Shine(7, n);
+  vec3 n = v_normal;
+  vec3 light = v_sun;
+#if POINT_COUNT > 0
+  light += ShinePoint(0, n);
+#endif
+#if POINT_COUNT > 1
+  light += ShinePoint(1, n);
+#endif
+#if POINT_COUNT > 2
+  light += ShinePoint(2, n);
+#endif
+#if POINT_COUNT > 3
+  light += ShinePoint(3, n);
+#endif
+#if POINT_COUNT > 4
+  light += ShinePoint(4, n);
+#endif
+#if POINT_COUNT > 5
+  light += ShinePoint(5, n);
+#endif
+#if POINT_COUNT > 6
+  light += ShinePoint(6, n);
+#endif
+#if POINT_COUNT > 7
+  light += ShinePoint(7, n);
+#endif
+#if SPOT_COUNT > 0
+  light += ShineSpot(POINT_COUNT + 0, n);
+#endif
+#if SPOT_COUNT > 1
+  light += ShineSpot(POINT_COUNT + 1, n);
+#endif
+#if SPOT_COUNT > 2
+  light += ShineSpot(POINT_COUNT + 2, n);
+#endif
+#if SPOT_COUNT > 3
+  light += ShineSpot(POINT_COUNT + 3, n);
+#endif
+#if SPOT_COUNT > 4
+  light += ShineSpot(POINT_COUNT + 4, n);
+#endif
+#if SPOT_COUNT > 5
+  light += ShineSpot(POINT_COUNT + 5, n);
+#endif
+#if SPOT_COUNT > 6
+  light += ShineSpot(POINT_COUNT + 6, n);
+#endif
+#if SPOT_COUNT > 7
+  light += ShineSpot(POINT_COUNT + 7, n);
+#endif
   vec3 lit = v_emissive > 0.5 ? v_color.rgb : v_color.rgb * light;
-  float fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
+  float fog = clamp((length(u_eye - v_world) - u_fog.x) * u_fog.y, 0.0, 1.0);
   o_color = vec4(mix(lit, u_sky, fog), v_color.a);
 }
 )";
@@ -152,6 +217,20 @@ void BuildRim(const MeshData& flat, std::vector<float>* vertices, std::vector<st
     indices->insert(indices->end(),
                     {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j)});
     indices->insert(indices->end(), {i, static_cast<std::uint16_t>(n + j), j});
+  }
+}
+
+// Three vertices of its own for every triangle, each with the triangle's normal (the meshes turn
+// counter-clockwise seen from outside, so the normals point out).
+void BuildFaceted(const MeshData& mesh, std::vector<float>* vertices, std::vector<std::uint16_t>* indices) {
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+               c = mesh.positions[mesh.indices[t + 2]];
+    const Vec3 n = Cross(b - a, c - a).Normalized();
+    for (Vec3 p : {a, b, c}) {
+      indices->push_back(static_cast<std::uint16_t>(vertices->size() / 6));
+      vertices->insert(vertices->end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
   }
 }
 
@@ -210,16 +289,26 @@ struct GlRenderer::Gpu {
     // Static vertices (`components` floats each) and indices, in a vertex array whose attributes
     // 1-6 are per instance (their pointers are set per draw).
     void Upload(const std::vector<float>& positions, int components,
-                const std::vector<std::uint16_t>& triangles) {
+                const std::vector<std::uint16_t>& triangles, bool with_normals = false) {
       glGenVertexArrays(1, &vao);
       glBindVertexArray(vao);
       glGenBuffers(1, &vertices);
       glBindBuffer(GL_ARRAY_BUFFER, vertices);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)),
                    positions.data(), GL_STATIC_DRAW);
+      // With normals each vertex is its position then its normal, three floats each.
+      const int stride = with_normals ? 6 : components;
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE,
-                            static_cast<GLsizei>(components * sizeof(float)), nullptr);
+      glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride * sizeof(float)),
+                            nullptr);
+      if (with_normals) {
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride * sizeof(float)),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+      } else {
+        glDisableVertexAttribArray(7);
+        glVertexAttrib3f(7, 0, 1, 0);
+      }
       glGenBuffers(1, &indices);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(std::uint16_t)),
@@ -243,10 +332,21 @@ struct GlRenderer::Gpu {
   std::size_t passes_flushed = 0;  // this frame
   GLuint current_instances = 0;
 
-  GLuint mesh_program = 0;
-  GLint mesh_view_projection = -1, eye = -1, light_direction = -1, light_color = -1, ambient = -1, sky = -1,
-        fog = -1;
-  GLint light_count = -1, light_position = -1, light_colour = -1, light_spot = -1;
+  // The mesh program for each number of point and of spot lights (together at most
+  // kMaxFrameLights), linked when first needed.
+  struct MeshProgram {
+    GLuint id = 0;
+    bool failed = false;  // did not link; not tried again
+    GLint view_projection = -1, eye = -1, light_direction = -1, light_color = -1, ambient = -1, sky = -1,
+          fog = -1;
+    GLint light_position = -1, light_colour = -1, light_spot = -1;
+    std::size_t flush = 0;  // the flush whose frame-wide values it holds
+    unsigned lights = 0;    // the lights (input bits) whose values it holds
+  };
+  MeshProgram mesh_programs[kMaxFrameLights + 1][kMaxFrameLights + 1];  // [points][spots]
+  // The program for that many point and spot lights, linked on first use; null if it cannot be.
+  MeshProgram* ProgramFor(int points, int spots);
+  std::size_t flushes = 0;
   GLuint outline_program = 0;
   GLint outline_view_projection = -1, viewport = -1;
 
@@ -266,10 +366,37 @@ struct GlRenderer::Gpu {
     if (scene_framebuffer) glDeleteFramebuffers(1, &scene_framebuffer);
     if (scene_color) glDeleteRenderbuffers(1, &scene_color);
     if (scene_depth) glDeleteRenderbuffers(1, &scene_depth);
-    glDeleteProgram(mesh_program);
+    for (auto& row : mesh_programs)
+      for (MeshProgram& p : row) glDeleteProgram(p.id);
     glDeleteProgram(outline_program);
   }
 };
+
+GlRenderer::Gpu::MeshProgram* GlRenderer::Gpu::ProgramFor(int points, int spots) {
+  MeshProgram& p = mesh_programs[points][spots];
+  if (p.id) return &p;
+  if (p.failed) return nullptr;
+  const std::string header = kGlslHeader;
+  const std::string counts = "#define POINT_COUNT " + std::to_string(points) + "\n#define SPOT_COUNT " +
+                             std::to_string(spots) + "\n";
+  p.id = LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + counts + kMeshFragment,
+                     "mesh");
+  if (!p.id) {
+    p.failed = true;
+    return nullptr;
+  }
+  p.view_projection = glGetUniformLocation(p.id, "u_view_projection");
+  p.eye = glGetUniformLocation(p.id, "u_eye");
+  p.light_direction = glGetUniformLocation(p.id, "u_light_direction");
+  p.light_color = glGetUniformLocation(p.id, "u_light_color");
+  p.ambient = glGetUniformLocation(p.id, "u_ambient");
+  p.sky = glGetUniformLocation(p.id, "u_sky");
+  p.fog = glGetUniformLocation(p.id, "u_fog");
+  p.light_position = glGetUniformLocation(p.id, "u_light_position");
+  p.light_colour = glGetUniformLocation(p.id, "u_light_colour");
+  p.light_spot = glGetUniformLocation(p.id, "u_light_spot");
+  return &p;
+}
 
 GlRenderer::GlRenderer() : gpu_(std::make_unique<Gpu>()) {
   for (auto& v : opaque_) v.reserve(256);
@@ -287,31 +414,21 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 bool GlRenderer::Init() {
   Gpu& g = *gpu_;
   const std::string header = kGlslHeader;
-  g.mesh_program =
-      LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + kMeshFragment, "mesh");
+  // The sunlit program is made now, so a renderer that cannot draw fails here; the ones for
+  // lights when a draw first needs them.
+  if (!g.ProgramFor(0, 0)) return false;
   g.outline_program = LinkProgram(header + kOutlinePosition + kInstanceInputs + kOutlineVertex,
                                   header + kOutlineFragment, "outline");
-  if (!g.mesh_program || !g.outline_program) return false;
-
-  g.mesh_view_projection = glGetUniformLocation(g.mesh_program, "u_view_projection");
-  g.eye = glGetUniformLocation(g.mesh_program, "u_eye");
-  g.light_direction = glGetUniformLocation(g.mesh_program, "u_light_direction");
-  g.light_color = glGetUniformLocation(g.mesh_program, "u_light_color");
-  g.ambient = glGetUniformLocation(g.mesh_program, "u_ambient");
-  g.sky = glGetUniformLocation(g.mesh_program, "u_sky");
-  g.fog = glGetUniformLocation(g.mesh_program, "u_fog");
-  g.light_count = glGetUniformLocation(g.mesh_program, "u_light_count");
-  g.light_position = glGetUniformLocation(g.mesh_program, "u_light_position");
-  g.light_colour = glGetUniformLocation(g.mesh_program, "u_light_colour");
-  g.light_spot = glGetUniformLocation(g.mesh_program, "u_light_spot");
+  if (!g.outline_program) return false;
   g.outline_view_projection = glGetUniformLocation(g.outline_program, "u_view_projection");
   g.viewport = glGetUniformLocation(g.outline_program, "u_viewport");
 
   for (int k = 0; k < kMeshKindCount; ++k) {
     MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    std::vector<float> flat_positions;
-    for (Vec3 p : data.positions) flat_positions.insert(flat_positions.end(), {p.x, p.y, p.z});
-    g.meshes[k].Upload(flat_positions, 3, data.indices);
+    std::vector<float> faceted;
+    std::vector<std::uint16_t> faceted_indices;
+    BuildFaceted(data, &faceted, &faceted_indices);
+    g.meshes[k].Upload(faceted, 3, faceted_indices, true);
     if (IsTwoSided(static_cast<MeshKind>(k))) {
       std::vector<float> rim_positions;
       std::vector<std::uint16_t> rim_indices;
@@ -360,7 +477,7 @@ void GlRenderer::BeginFrame(int width, int height, Color sky) {
   viewport_width_ = frame_width_;
   viewport_height_ = frame_height_;
   sky_ = sky;
-  light_count_ = 0;  // each frame sets its own lights
+  live_lights_ = 0;  // each frame sets its own lights
   light_mask_ = 255;
   gpu_->passes_flushed = 0;
 
@@ -438,12 +555,15 @@ void GlRenderer::DrawInstance(MeshKind kind, const Mat4& world, Color color, flo
 
 void GlRenderer::SetLights(const FrameLight* lights, int count) {
   Flush();
-  light_count_ = 0;
+  // Slots keep the caller's order, so the bits of SetLightMask name the same lights; a light
+  // without a usable range keeps its slot and is left out.
+  live_lights_ = spot_lights_ = 0;
   if (!lights) return;
-  for (int i = 0; i < count && light_count_ < kMaxFrameLights; ++i) {
+  for (int i = 0; i < std::min(count, kMaxFrameLights); ++i) {
     const FrameLight& l = lights[i];
-    if (!(l.range > 0) || !std::isfinite(l.range)) continue;
-    lights_[light_count_++] = l;
+    lights_[i] = l;
+    if (l.range > 0 && std::isfinite(l.range)) live_lights_ |= 1u << i;
+    if (l.cos_half_angle > -0.999f) spot_lights_ |= 1u << i;  // a wider cone lights all round
   }
 }
 
@@ -516,23 +636,81 @@ void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count, bool rim)
   ++stats_.batches;
 }
 
+bool GlRenderer::UseMeshProgram(unsigned lights) {
+  lights &= live_lights_;
+  Gpu& g = *gpu_;
+  const unsigned points = lights & ~spot_lights_, spots = lights & spot_lights_;
+  Gpu::MeshProgram* program = g.ProgramFor(std::popcount(points), std::popcount(spots));
+  if (!program) return false;
+  Gpu::MeshProgram& p = *program;
+  if (current_program_ != p.id) {
+    glUseProgram(p.id);
+    current_program_ = p.id;
+  }
+  if (p.flush != g.flushes) {
+    // The values every draw of this flush shares; a program keeps its own, so each is set once.
+    p.flush = g.flushes;
+    p.lights = ~0u;
+    glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, view_projection_.m);
+    glUniform3f(p.eye, eye_.x, eye_.y, eye_.z);
+    glUniform3f(p.light_direction, light_direction_.x, light_direction_.y, light_direction_.z);
+    glUniform3f(p.light_color, light_color_.r, light_color_.g, light_color_.b);
+    glUniform1f(p.ambient, ambient_);
+    glUniform3f(p.sky, sky_.r, sky_.g, sky_.b);
+    glUniform2f(p.fog, fog_start_, fog_end_ > fog_start_ ? 1.0f / (fog_end_ - fog_start_) : 0.0f);
+  }
+  if (lights == 0 || p.lights == lights) return true;
+  p.lights = lights;
+  float position[kMaxFrameLights * 4] = {}, colour[kMaxFrameLights * 4] = {}, spot[kMaxFrameLights * 4] = {};
+  int slot = 0;
+  for (unsigned group : {points, spots}) {  // the program takes the point lights first
+    for (int i = 0; i < kMaxFrameLights; ++i) {
+      if (!(group & (1u << i))) continue;
+      const FrameLight& l = lights_[i];
+      const Vec3 dir = l.direction.Normalized();
+      const float cos_half = std::clamp(l.cos_half_angle, -1.0f, 0.9999f);
+      const float pos[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (l.range * l.range)};
+      const float c[4] = {l.color.r, l.color.g, l.color.b, 1.0f / (0.25f * (1.0f - cos_half))};
+      const float d[4] = {dir.x, dir.y, dir.z, cos_half};
+      std::memcpy(position + slot * 4, pos, sizeof(pos));
+      std::memcpy(colour + slot * 4, c, sizeof(c));
+      std::memcpy(spot + slot * 4, d, sizeof(d));
+      ++slot;
+    }
+  }
+  glUniform4fv(p.light_position, slot, position);
+  glUniform4fv(p.light_colour, slot, colour);
+  glUniform4fv(p.light_spot, slot, spot);
+  return true;
+}
+
 void GlRenderer::Flush() {
   if (!in_frame_) return;
   upload_.clear();
-  int opaque_first[kMeshKindCount];
-  int outline_first[kMeshKindCount];
+  runs_.clear();
+  // Opaque instances in runs of one kind and one set of lights, near to far within each run so
+  // the depth test rejects hidden fragments before they are shaded.
   for (int k = 0; k < kMeshKindCount; ++k) {
-    opaque_first[k] = static_cast<int>(upload_.size());
-    // Near to far, so the depth test rejects hidden fragments before they are shaded.
     order_.clear();
     for (std::size_t i = 0; i < opaque_[k].size(); ++i) {
-      const float* w = opaque_[k][i].world;
-      Vec3 d = Vec3{w[12], w[13], w[14]} - eye_;
-      order_.push_back({Dot(d, d), static_cast<int>(i)});
+      const Instance& in = opaque_[k][i];
+      const Vec3 d = Vec3{in.world[12], in.world[13], in.world[14]} - eye_;
+      order_.push_back({LightsOf(in), Dot(d, d), static_cast<int>(i)});
     }
-    std::sort(order_.begin(), order_.end());
-    for (auto [distance_sq, i] : order_) upload_.push_back(opaque_[k][static_cast<std::size_t>(i)]);
+    std::sort(order_.begin(), order_.end(), [](const Sorted& a, const Sorted& b) {
+      return a.lights != b.lights ? a.lights < b.lights : a.distance_sq < b.distance_sq;
+    });
+    for (const Sorted& o : order_) {
+      if (runs_.empty() || runs_.back().kind != k || runs_.back().lights != o.lights)
+        runs_.push_back({k, static_cast<int>(upload_.size()), 0, o.lights});
+      upload_.push_back(opaque_[k][static_cast<std::size_t>(o.index)]);
+      ++runs_.back().count;
+    }
   }
+  // Fewer program changes: runs that share their lights follow each other (kinds keep their order).
+  std::stable_sort(runs_.begin(), runs_.end(),
+                   [](const Run& a, const Run& b) { return a.lights < b.lights; });
+  int outline_first[kMeshKindCount];
   for (int k = 0; k < kMeshKindCount; ++k) {
     outline_first[k] = static_cast<int>(upload_.size());
     upload_.insert(upload_.end(), outlines_[k].begin(), outlines_[k].end());
@@ -544,6 +722,8 @@ void GlRenderer::Flush() {
   if (upload_.empty()) return;
 
   Gpu& g = *gpu_;
+  ++g.flushes;
+  current_program_ = 0;
   if (g.passes_flushed == g.instance_buffers.size()) {
     Gpu::InstanceBuffer fresh;
     glGenBuffers(1, &fresh.buffer);
@@ -559,50 +739,24 @@ void GlRenderer::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
-  glUseProgram(g.mesh_program);
-  glUniformMatrix4fv(g.mesh_view_projection, 1, GL_FALSE, view_projection_.m);
-  glUniform3f(g.eye, eye_.x, eye_.y, eye_.z);
-  glUniform3f(g.light_direction, light_direction_.x, light_direction_.y, light_direction_.z);
-  glUniform3f(g.light_color, light_color_.r, light_color_.g, light_color_.b);
-  glUniform1f(g.ambient, ambient_);
-  glUniform3f(g.sky, sky_.r, sky_.g, sky_.b);
-  glUniform2f(g.fog, fog_start_, fog_end_ > fog_start_ ? 1.0f / (fog_end_ - fog_start_) : 0.0f);
-  {
-    float position[kMaxFrameLights * 4] = {}, colour[kMaxFrameLights * 4] = {},
-                                     spot[kMaxFrameLights * 4] = {};
-    for (int i = 0; i < light_count_; ++i) {
-      const FrameLight& l = lights_[i];
-      const Vec3 dir = l.direction.Normalized();
-      const float p[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (l.range * l.range)};
-      const float c[4] = {l.color.r, l.color.g, l.color.b, 1};
-      const float d[4] = {dir.x, dir.y, dir.z, std::clamp(l.cos_half_angle, -1.0f, 1.0f)};
-      std::memcpy(position + i * 4, p, sizeof(p));
-      std::memcpy(colour + i * 4, c, sizeof(c));
-      std::memcpy(spot + i * 4, d, sizeof(d));
-    }
-    glUniform1i(g.light_count, light_count_);
-    glUniform4fv(g.light_position, kMaxFrameLights, position);
-    glUniform4fv(g.light_colour, kMaxFrameLights, colour);
-    glUniform4fv(g.light_spot, kMaxFrameLights, spot);
-  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    int count = static_cast<int>(opaque_[k].size());
-    if (count == 0) continue;
-    auto kind = static_cast<MeshKind>(k);
+  for (const Run& run : runs_) {
+    if (!UseMeshProgram(run.lights)) continue;
+    auto kind = static_cast<MeshKind>(run.kind);
     if (IsTwoSided(kind))
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    DrawRun(kind, opaque_first[k], count, false);
+    DrawRun(kind, run.first, run.count, false);
   }
 
   bool any_outline = false;
   for (auto& o : outlines_) any_outline = any_outline || !o.empty();
   if (any_outline) {
     glUseProgram(g.outline_program);
+    current_program_ = g.outline_program;
     glUniformMatrix4fv(g.outline_view_projection, 1, GL_FALSE, view_projection_.m);
     glUniform2f(g.viewport, static_cast<float>(std::max(viewport_width_, 1)),
                 static_cast<float>(std::max(viewport_height_, 1)));
@@ -622,18 +776,25 @@ void GlRenderer::Flush() {
       DrawRun(kind, outline_first[k], count, flat);
       glCullFace(GL_BACK);
     }
-    glUseProgram(g.mesh_program);
   }
 
   if (!blended_.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // Far to near across kinds; a run ends where the kind or the lights change.
     std::size_t start = 0;
     while (start < blended_.size()) {
+      const MeshKind kind = blended_[start].kind;
+      const unsigned lights = LightsOf(blended_[start].instance);
       std::size_t end = start + 1;
-      while (end < blended_.size() && blended_[end].kind == blended_[start].kind) ++end;
-      MeshKind kind = blended_[start].kind;
+      while (end < blended_.size() && blended_[end].kind == kind &&
+             LightsOf(blended_[end].instance) == lights)
+        ++end;
+      if (!UseMeshProgram(lights)) {
+        start = end;
+        continue;
+      }
       if (IsTwoSided(kind))
         glDisable(GL_CULL_FACE);
       else

@@ -53,10 +53,27 @@ class GlRenderer final : public Renderer {
     float distance_sq;
     Instance instance;
   };
+  // A stretch of the upload the same program and lights draw.
+  struct Run {
+    int kind;
+    int first;
+    int count;
+    unsigned lights;
+  };
+  struct Sorted {
+    unsigned lights;
+    float distance_sq;
+    int index;
+  };
+  // The lights (bits of the frame's light slots) an instance asked for.
+  static unsigned LightsOf(const Instance& i) { return static_cast<unsigned>(i.params[2]) & 0xFFu; }
 
   GlRenderer();
   bool Init();
   void Flush();
+  // Binds the program for these lights (those live this frame) and gives it this flush's values;
+  // false when that program cannot be made.
+  bool UseMeshProgram(unsigned lights);
   void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
   static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0,
                                float light_mask = 255);
@@ -83,7 +100,9 @@ class GlRenderer final : public Renderer {
   float fog_start_ = 0;
   float fog_end_ = 0;
   FrameLight lights_[kMaxFrameLights];
-  int light_count_ = 0;
+  unsigned live_lights_ = 0;  // slots of lights_ that hold a usable light
+  unsigned spot_lights_ = 0;  // slots of lights_ that hold a spot light
+  unsigned current_program_ = 0;
   float light_mask_ = 255;
   RenderStats stats_;
   float render_scale_ = 1;
@@ -95,7 +114,8 @@ class GlRenderer final : public Renderer {
   std::vector<Instance> outlines_[kMeshKindCount];
   std::vector<Blended> blended_;
   std::vector<Instance> upload_;
-  std::vector<std::pair<float, int>> order_;  // (distance squared, index) while sorting a kind
+  std::vector<Sorted> order_;  // while sorting a kind
+  std::vector<Run> runs_;
 };
 
 }  // namespace engine::render

@@ -99,6 +99,34 @@ void SceneRenderer::RemoveLight(Light* light) {
   light->registered_with_ = nullptr;
 }
 
+namespace {
+
+// Two lights of the same kind, cone, direction and range close beside each other (a car's pair of
+// headlights) light the scene from a little way off as one light of both colours between them
+// would, so they are drawn as that one: each light costs every pixel it reaches.
+void MergeTwinLights(std::vector<FrameLight>& lights) {
+  constexpr float kTwinGap = 1.5f;  // metres between them, at most
+  for (size_t i = 0; i < lights.size(); ++i) {
+    for (size_t j = i + 1; j < lights.size();) {
+      FrameLight& a = lights[i];
+      const FrameLight& b = lights[j];
+      const bool twins = std::abs(a.cos_half_angle - b.cos_half_angle) < 1e-3f &&
+                         std::abs(a.range - b.range) <= 0.01f * a.range &&
+                         Dot(a.direction.Normalized(), b.direction.Normalized()) > 0.999f &&
+                         (a.position - b.position).Length() <= std::min(kTwinGap, 0.1f * a.range);
+      if (!twins) {
+        ++j;
+        continue;
+      }
+      a.position = (a.position + b.position) * 0.5f;
+      a.color = {a.color.r + b.color.r, a.color.g + b.color.g, a.color.b + b.color.b, 1};
+      lights.erase(lights.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  }
+}
+
+}  // namespace
+
 const std::vector<FrameLight>& SceneRenderer::PickLights(Vec3 eye) {
   light_order_.clear();
   for (Light* l : lights_) {
@@ -123,6 +151,7 @@ const std::vector<FrameLight>& SceneRenderer::PickLights(Vec3 eye) {
     f.cos_half_angle = l.kind == LightKind::Spot ? std::cos(half) : -1.0f;
     frame_lights_.push_back(f);
   }
+  MergeTwinLights(frame_lights_);
   return frame_lights_;
 }
 
@@ -231,11 +260,55 @@ struct Frustum {
   }
 };
 
+// Local half sizes of the kinds that are split into pieces for lighting (see DrawVisibleItems);
+// zero on an axis that is not split.
+Vec3 SplitHalfSize(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Box:
+      return {0.5f, 0.5f, 0.5f};
+    case MeshKind::Plane:
+      return {5, 0, 5};
+    case MeshKind::Quad:
+      return {0.5f, 0.5f, 0};
+    default:
+      return {};
+  }
+}
+
 }  // namespace
+
+unsigned SceneRenderer::LightsReaching(Vec3 centre, float radius) const {
+  unsigned mask = 0;
+  for (size_t i = 0; i < frame_lights_.size(); ++i) {
+    const FrameLight& l = frame_lights_[i];
+    const Vec3 d = l.position - centre;
+    const float reach = l.range + radius;
+    if (Dot(d, d) >= reach * reach) continue;
+    // A spot light lights nothing outside its cone: leave out spheres wholly outside it.
+    const float cos_half = std::clamp(l.cos_half_angle, -1.0f, 1.0f);
+    const Vec3 axis = l.direction.Normalized();
+    if (cos_half > 0 && axis != Vec3{}) {
+      const float along = -Dot(d, axis);  // the centre's distance along the axis
+      const float aside = std::sqrt(std::max(Dot(d, d) - along * along, 0.0f));
+      const float sin_half = std::sqrt(1 - cos_half * cos_half);
+      if (along < -radius || cos_half * aside - sin_half * along > radius) continue;
+    }
+    mask |= 1u << i;
+  }
+  return mask;
+}
 
 int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_projection,
                                     uint32_t layer_mask) const {
   const Frustum frustum(view_projection);
+  // A software rasteriser pays for every light a primitive's program holds on every pixel, so a
+  // large box, plane or quad (the ground, a road, a long wall) reached by lights is drawn as pieces
+  // of about this size, each with only the lights that reach it. Pieces overlap by a hair so
+  // their shared edges leave no gap; lights out of a piece's reach add nothing there, so the
+  // picture does not change.
+  constexpr float kPieceSize = 4.0f;
+  constexpr int kMaxPiecesPerAxis = 32;
+  constexpr float kOverlap = 1.0005f;
   int drawn = 0;
   for (const DrawItem& item : items_) {
     const uint32_t bit = item.layer >= 0 && item.layer < 32 ? 1u << item.layer : 0u;
@@ -245,20 +318,50 @@ int SceneRenderer::DrawVisibleItems(Renderer& renderer, const Mat4& view_project
     const float sy = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
     const float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
     const float radius = UnitRadius(item.kind) * std::sqrt(std::max({sx, sy, sz}));
-    if (!frustum.Touches({m[12], m[13], m[14]}, radius)) continue;
-    if (!frame_lights_.empty()) {
-      // Only the lights whose reach meets the primitive's bounding sphere are worked out per pixel.
-      unsigned mask = 0;
-      for (size_t i = 0; i < frame_lights_.size(); ++i) {
-        const FrameLight& l = frame_lights_[i];
-        const Vec3 d{l.position.x - m[12], l.position.y - m[13], l.position.z - m[14]};
-        const float reach = l.range + radius;
-        if (Dot(d, d) < reach * reach) mask |= 1u << i;
-      }
-      renderer.SetLightMask(mask);
-    }
-    DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
+    const Vec3 centre{m[12], m[13], m[14]};
+    if (!frustum.Touches(centre, radius)) continue;
     ++drawn;
+    if (frame_lights_.empty()) {
+      DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
+      continue;
+    }
+    // A shape that glows ignores light, so it needs none worked out.
+    const unsigned mask = item.emissive ? 0u : LightsReaching(centre, radius);
+    const Vec3 half = SplitHalfSize(item.kind);
+    int pieces[3] = {1, 1, 1};
+    if (mask != 0) {
+      const float scale[3] = {std::sqrt(sx), std::sqrt(sy), std::sqrt(sz)};
+      const float halves[3] = {half.x, half.y, half.z};
+      for (int a = 0; a < 3; ++a) {
+        const float extent = 2 * halves[a] * scale[a];
+        if (halves[a] > 0 && std::isfinite(extent) && extent > kPieceSize)
+          pieces[a] = std::min(static_cast<int>(std::ceil(extent / kPieceSize)), kMaxPiecesPerAxis);
+      }
+    }
+    if (pieces[0] * pieces[1] * pieces[2] == 1) {
+      renderer.SetLightMask(mask);
+      DrawPrimitive(renderer, item.kind, item.world, item.color, item.emissive);
+      continue;
+    }
+    const Vec3 piece_scale{kOverlap / static_cast<float>(pieces[0]), kOverlap / static_cast<float>(pieces[1]),
+                           kOverlap / static_cast<float>(pieces[2])};
+    // Half the diagonal of one piece (a box, flat for planes and quads).
+    const Vec3 piece_half{half.x * std::sqrt(sx) * piece_scale.x, half.y * std::sqrt(sy) * piece_scale.y,
+                          half.z * std::sqrt(sz) * piece_scale.z};
+    const float piece_radius = piece_half.Length();
+    for (int i = 0; i < pieces[0]; ++i)
+      for (int j = 0; j < pieces[1]; ++j)
+        for (int k = 0; k < pieces[2]; ++k) {
+          const Vec3 local{half.x * (-1 + (2 * i + 1) / static_cast<float>(pieces[0])),
+                           half.y * (-1 + (2 * j + 1) / static_cast<float>(pieces[1])),
+                           half.z * (-1 + (2 * k + 1) / static_cast<float>(pieces[2]))};
+          const Vec3 at = item.world.TransformPoint(local);
+          if (!frustum.Touches(at, piece_radius)) continue;
+          renderer.SetLightMask(LightsReaching(at, piece_radius));
+          DrawPrimitive(renderer, item.kind,
+                        item.world * Mat4::Translation(local) * Mat4::Scaling(piece_scale), item.color,
+                        item.emissive);
+        }
   }
   renderer.SetLightMask(0xFFu);
   return drawn;

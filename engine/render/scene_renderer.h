@@ -100,6 +100,8 @@ class SceneRenderer : public EngineModule {
   // others would cost the rasteriser vertex work for nothing). Returns how many were drawn.
   int DrawVisibleItems(Renderer& renderer, const Mat4& view_projection,
                        uint32_t layer_mask = 0xFFFFFFFFu) const;
+  // Bits of the frame's lights whose reach meets the sphere at `centre`.
+  unsigned LightsReaching(Vec3 centre, float radius) const;
   // Number of live Shapes, drawn or not.
   int live_shape_count() const { return static_cast<int>(shapes_.size()); }
 

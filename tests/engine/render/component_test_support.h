@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class RecordingRenderer final : public Renderer {
     int pass;
     bool outline;
     float width;
+    unsigned lights = 0xFFu;  // the light mask it was drawn with
   };
 
   void BeginFrame(int width, int height, Color sky) override {
@@ -61,8 +63,12 @@ class RecordingRenderer final : public Renderer {
     passes.back().fog_end = end;
   }
   void Draw(MeshKind kind, const Mat4& world, Color color) override {
-    calls.push_back({kind, world, color, static_cast<int>(passes.size()) - 1, false, 0});
+    calls.push_back({kind, world, color, static_cast<int>(passes.size()) - 1, false, 0, light_mask});
   }
+  void SetLights(const FrameLight* lights, int count) override {
+    frame_lights.assign(lights, lights + (lights ? std::max(count, 0) : 0));
+  }
+  void SetLightMask(unsigned mask) override { light_mask = mask; }
   void DrawOutline(MeshKind kind, const Mat4& world, Color color, float width) override {
     calls.push_back({kind, world, color, static_cast<int>(passes.size()) - 1, true, width});
   }
@@ -106,6 +112,8 @@ class RecordingRenderer final : public Renderer {
 
   std::vector<Pass> passes;
   std::vector<Call> calls;
+  std::vector<FrameLight> frame_lights;  // the last SetLights
+  unsigned light_mask = 0xFFu;
   Color sky;
   Vec3 light_direction;
   Color light_color;

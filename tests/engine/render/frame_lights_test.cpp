@@ -82,6 +82,111 @@ TEST_F(FrameLightPicking, BrightnessScalesSkySunAndAmbient) {
   }
 }
 
+// Which lights each draw gets: every pixel of a draw pays for each light it is given, so a draw
+// gets only the lights whose reach (and cone) meets it, and a large surface is drawn in pieces
+// that each get their own.
+TEST_F(FrameLightPicking, EachDrawGetsOnlyTheLightsThatReachIt) {
+  AddCamera("Cam", {0, 60, -60}, {45, 0, 0});
+  auto light_at = [&](const std::string& name, Vec3 at, float range) {
+    auto* l = Object(name, at)->AddComponent<Light>();
+    l->range = range;
+    return l;
+  };
+  light_at("Corner", {15, 1, 15}, 3);  // bit 0 (the nearer light comes first from this eye)
+  SceneObject* ground = Object("Ground");
+  ground->transform.local_scale = {4, 1, 4};  // 40 m square
+  AddShape(ground, MeshKind::Plane);
+  SceneObject* glow = Object("Glow", {15, 0.5f, 15});
+  AddShape(glow)->emissive = true;
+  SceneObject* small = Object("Small", {-15, 0.5f, -15});  // far from the light
+  AddShape(small);
+  StepAndFrame();
+
+  float area = 0;
+  int lit = 0, unlit = 0;
+  for (const auto& c : recorder_.calls) {
+    if (c.kind == MeshKind::Plane) {
+      const float half_x = 5 * Vec3{c.world.m[0], c.world.m[1], c.world.m[2]}.Length();
+      const float half_z = 5 * Vec3{c.world.m[8], c.world.m[9], c.world.m[10]}.Length();
+      area += 4 * half_x * half_z;
+      EXPECT_LE(half_x, 2.5f) << "pieces of about 4 m";
+      const Vec3 centre = c.world.GetTranslation();
+      const float gap = Distance(centre, {15, 1, 15}) - std::sqrt(half_x * half_x + half_z * half_z);
+      if (c.lights & 1u) {
+        ++lit;
+        EXPECT_LT(gap, 3.0f) << "a piece given the light is within its reach";
+      } else {
+        ++unlit;
+        EXPECT_GT(gap, 3.0f - 1e-3f) << "a piece the light reaches is given it";
+      }
+    } else {
+      const bool glowing = Distance(c.world.GetTranslation(), {15, 0.5f, 15}) < 0.1f;
+      EXPECT_EQ(c.lights, 0u) << (glowing ? "a glowing shape ignores light" : "out of the light's reach");
+    }
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_GT(unlit, 50);
+  EXPECT_NEAR(area, 40 * 40, 40 * 40 * 0.02f) << "the pieces cover the ground once (overlapping by a hair)";
+}
+
+TEST_F(FrameLightPicking, ASpotIsGivenOnlyToWhatIsInsideItsCone) {
+  AddCamera("Cam", {0, 3, -20});
+  auto* spot = Object("Spot", {0, 1, 0})->AddComponent<Light>();  // shines along +z
+  spot->kind = LightKind::Spot;
+  spot->spotAngle = 40;
+  spot->range = 12;
+  struct Case {
+    const char* name;
+    Vec3 at;
+    bool lit;
+  } cases[] = {{"ahead", {0, 1, 6}, true},
+               {"behind", {0, 1, -6}, false},
+               {"beside, outside the cone", {6, 1, 1}, false},
+               {"at the cone's edge, partly inside", {2.6f, 1, 6}, true},
+               {"ahead, beyond the range", {0, 1, 14}, false}};
+  for (const Case& c : cases) AddShape(Object(c.name, c.at));
+  StepAndFrame();
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const auto& call : recorder_.calls) {
+      if (Distance(call.world.GetTranslation(), c.at) > 1e-3f) continue;
+      found = true;
+      EXPECT_EQ((call.lights & 1u) != 0, c.lit) << c.name;
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+// A pair of headlights side by side is drawn as one light of both colours between them; lights
+// further apart, or pointing differently, stay two.
+TEST_F(FrameLightPicking, TwinSpotsSideBySideAreDrawnAsOne) {
+  auto spot_at = [&](const std::string& name, Vec3 at, Vec3 euler) {
+    SceneObject* o = Object(name, at);
+    o->transform.local_rotation = Quat::Euler(euler);
+    auto* l = o->AddComponent<Light>();
+    l->kind = LightKind::Spot;
+    l->range = 28;
+    l->color = {1, 0.5f, 0.25f, 1};
+    return l;
+  };
+  spot_at("BeamL", {-0.6f, 0.7f, 0}, {});
+  spot_at("BeamR", {0.6f, 0.7f, 0}, {});
+  spot_at("Aside", {10, 0.7f, 0}, {});  // same kind and direction, too far from the pair
+  spot_at("Turned", {0, 0.7f, 0.3f}, {0, 90, 0});
+  engine_.Step(1.0f / 60);
+  const auto& picked = scene_renderer_.PickLights({0, 0, 0});
+  ASSERT_EQ(picked.size(), 3u);
+  int merged = 0;
+  for (const FrameLight& l : picked) {
+    if (std::abs(l.position.x) > 1e-4f || l.position.z != 0) continue;
+    ++merged;
+    EXPECT_FLOAT_EQ(l.color.r, 2);
+    EXPECT_FLOAT_EQ(l.color.b, 0.5f);
+    EXPECT_NEAR(l.position.y, 0.7f, 1e-5f);
+  }
+  EXPECT_EQ(merged, 1);
+}
+
 // ---- in a window
 
 class FrameLightPixels : public ::testing::Test {
@@ -99,11 +204,12 @@ class FrameLightPixels : public ::testing::Test {
   }
   // A grey wall facing the camera, lit from behind by the sun (so only ambient and the frame's
   // lights show on it), optionally glowing.
-  PixelBuffer Wall(const std::vector<FrameLight>& lights, bool glowing = false) {
+  PixelBuffer Wall(const std::vector<FrameLight>& lights, bool glowing = false, unsigned mask = 0xFFu) {
     renderer_->BeginFrame(kWidth, kHeight, {0, 0, 0, 1});
     renderer_->SetCamera(camera_.view, camera_.projection, camera_.eye);
     renderer_->SetLight({0, 0, 1}, Color::White(), 0.1f);
     renderer_->SetLights(lights.data(), static_cast<int>(lights.size()));
+    renderer_->SetLightMask(mask);
     const Mat4 world = Mat4::TRS({0, 0, 0}, {}, {8, 8, 0.1f});
     if (glowing)
       renderer_->DrawEmissive(MeshKind::Box, world, {0.5f, 0.5f, 0.5f, 1});
@@ -153,6 +259,41 @@ TEST_F(FrameLightPixels, PointAndSpotLightTheWallWithinTheirReach) {
   // More lights than the limit: the extra ones are ignored, nothing breaks.
   std::vector<FrameLight> many(kMaxFrameLights + 3, Point({0, 0, 1}, 4));
   EXPECT_GT(Red(Wall(many), {0, 0, 0.05f}), ambient_only + 40);
+}
+
+// Point and spot lights fill separate slots of the shader: each light's own colour must arrive
+// with each mix of kinds, and a light a draw's mask leaves out must not.
+TEST_F(FrameLightPixels, MixedPointsAndSpotsEachKeepTheirOwnColour) {
+  FrameLight red_spot = Point({0, 0, 2}, 6);
+  red_spot.direction = {0, 0, -1};
+  red_spot.cos_half_angle = std::cos(30 * kDegToRad);
+  red_spot.color = {1, 0, 0, 1};
+  FrameLight green_point = Point({0, 0, 1}, 4);
+  green_point.color = {0, 1, 0, 1};
+  FrameLight blue_point = Point({1, 0, 1}, 4);
+  blue_point.color = {0, 0, 1, 1};
+  auto at_centre = [&](const PixelBuffer& p) {
+    auto px = camera_.Pixel({0, 0, 0.05f});
+    return RgbAt(p, px[0], px[1]);
+  };
+  const auto dark = at_centre(Wall({}));
+  const auto red = at_centre(Wall({red_spot}));
+  const auto green = at_centre(Wall({green_point}));
+  const auto blue = at_centre(Wall({blue_point}));
+  ASSERT_GT(red[0], dark[0] + 40);
+  ASSERT_GT(green[1], dark[1] + 40);
+  ASSERT_GT(blue[2], dark[2] + 20);
+  // The spot first among the lights, so a mix-up of slots would move its colour.
+  const auto all = at_centre(Wall({red_spot, green_point, blue_point}));
+  EXPECT_NEAR(all[0], red[0], 2);
+  EXPECT_NEAR(all[1], green[1], 2);
+  EXPECT_NEAR(all[2], blue[2], 2);
+
+  // The spot and the blue point only.
+  const auto masked = at_centre(Wall({red_spot, green_point, blue_point}, false, 0b101u));
+  EXPECT_NEAR(masked[0], red[0], 2);
+  EXPECT_NEAR(masked[1], dark[1], 2) << "left out by the mask";
+  EXPECT_NEAR(masked[2], blue[2], 2);
 }
 
 TEST_F(FrameLightPixels, AGlowingPrimitiveShowsItsOwnColourInTheDark) {
