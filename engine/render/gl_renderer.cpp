@@ -7,10 +7,12 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/core/log.h"
@@ -95,6 +97,17 @@ uniform vec4 u_light_position[MAX_LIGHTS];
 uniform vec4 u_light_colour[MAX_LIGHTS];
 uniform vec4 u_light_spot[MAX_LIGHTS];
 layout(location = 0) out vec4 o_color;
+// 1 / sqrt(x) from the float's bits and Newton steps (one: about 0.2 %, two: a few millionths): a
+// software rasteriser works inversesqrt out exactly, with a square root and a division, at a
+// sixth of a light's cost.
+float FastInverseSqrt(float x) {
+  float y = intBitsToFloat(0x5f3759df - (floatBitsToInt(x) >> 1));
+  return y * (1.5 - 0.5 * x * y * y);
+}
+float PreciseInverseSqrt(float x) {
+  float y = FastInverseSqrt(x);
+  return y * (1.5 - 0.5 * x * y * y);
+}
 // Light i on a face with normal n. Called with constant indices (the lights are unrolled, not
 // looped over): a software rasteriser then reads each light's uniforms directly instead of
 // indexing the arrays per pixel, which costs it a third of the frame.
@@ -104,7 +117,7 @@ vec3 ShinePoint(const int i, vec3 n) {
   vec3 d = u_light_position[i].xyz - v_world;
   float d2 = dot(d, d);
   float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
-  float facing = dot(n, d) * inversesqrt(max(d2, 1e-8));
+  float facing = dot(n, d) * FastInverseSqrt(max(d2, 1e-8));
   return u_light_colour[i].rgb * (fall * fall * (0.15 + 0.85 * max(facing, 0.0)));
 }
 // A spot light fades in over the outer quarter of its cone (a smoothstep).
@@ -112,7 +125,8 @@ vec3 ShineSpot(const int i, vec3 n) {
   vec3 d = u_light_position[i].xyz - v_world;
   float d2 = dot(d, d);
   float fall = max(1.0 - d2 * u_light_position[i].w, 0.0);
-  float inverse_distance = inversesqrt(max(d2, 1e-8));
+  // The cone's soft edge is narrow, so it needs the finer distance.
+  float inverse_distance = PreciseInverseSqrt(max(d2, 1e-8));
   float facing = dot(n, d) * inverse_distance;
   float t = clamp((-dot(d, u_light_spot[i].xyz) * inverse_distance - u_light_spot[i].w) * u_light_colour[i].w, 0.0, 1.0);
   float cone = t * t * (3.0 - 2.0 * t);
@@ -220,16 +234,23 @@ void BuildRim(const MeshData& flat, std::vector<float>* vertices, std::vector<st
   }
 }
 
-// Three vertices of its own for every triangle, each with the triangle's normal (the meshes turn
-// counter-clockwise seen from outside, so the normals point out).
+// The mesh with each face's normal at its corners: a corner shared by faces that meet at an angle
+// is one vertex per face, while the triangles of one flat face (a box side, a band of a round
+// shape) keep sharing theirs. The meshes turn counter-clockwise seen from outside, so the normals
+// point out.
 void BuildFaceted(const MeshData& mesh, std::vector<float>* vertices, std::vector<std::uint16_t>* indices) {
+  std::map<std::array<float, 6>, std::uint16_t> made;
   for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
                c = mesh.positions[mesh.indices[t + 2]];
-    const Vec3 n = Cross(b - a, c - a).Normalized();
+    Vec3 n = Cross(b - a, c - a).Normalized();
+    // Rounded, so the two halves of a flat quad agree on their normal.
+    n = {std::round(n.x * 1e4f) / 1e4f, std::round(n.y * 1e4f) / 1e4f, std::round(n.z * 1e4f) / 1e4f};
     for (Vec3 p : {a, b, c}) {
-      indices->push_back(static_cast<std::uint16_t>(vertices->size() / 6));
-      vertices->insert(vertices->end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+      const std::array<float, 6> key{p.x, p.y, p.z, n.x, n.y, n.z};
+      auto [it, fresh] = made.try_emplace(key, static_cast<std::uint16_t>(vertices->size() / 6));
+      if (fresh) vertices->insert(vertices->end(), key.begin(), key.end());
+      indices->push_back(it->second);
     }
   }
 }
