@@ -184,7 +184,9 @@ void main() {
   light += ShineSpot(POINT_COUNT + 7, n);
 #endif
   vec3 lit = v_emissive > 0.5 ? v_color.rgb : v_color.rgb * light;
-  float fog = clamp((length(u_eye - v_world) - u_fog.x) * u_fog.y, 0.0, 1.0);
+  vec3 to_eye = u_eye - v_world;
+  float eye2 = max(dot(to_eye, to_eye), 1e-8);
+  float fog = clamp((eye2 * FastInverseSqrt(eye2) - u_fog.x) * u_fog.y, 0.0, 1.0);
   o_color = vec4(mix(lit, u_sky, fog), v_color.a);
 }
 )";
