@@ -662,8 +662,13 @@ void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count, bool rim)
 bool GlRenderer::UseMeshProgram(unsigned lights) {
   lights &= live_lights_;
   Gpu& g = *gpu_;
-  const unsigned points = lights & ~spot_lights_, spots = lights & spot_lights_;
+  unsigned points = lights & ~spot_lights_, spots = lights & spot_lights_;
   Gpu::MeshProgram* program = g.ProgramFor(std::popcount(points), std::popcount(spots));
+  if (!program) {
+    // Lit by the sun alone rather than not drawn (the failure was logged when it happened).
+    lights = points = spots = 0;
+    program = g.ProgramFor(0, 0);
+  }
   if (!program) return false;
   Gpu::MeshProgram& p = *program;
   if (current_program_ != p.id) {

@@ -72,7 +72,7 @@ class GlRenderer final : public Renderer {
   bool Init();
   void Flush();
   // Binds the program for these lights (those live this frame) and gives it this flush's values;
-  // false when that program cannot be made.
+  // the sunlit program stands in for one that cannot be made; false when none can.
   bool UseMeshProgram(unsigned lights);
   void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
   static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0,

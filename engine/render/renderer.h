@@ -85,8 +85,8 @@ class Renderer {
     (void)lights;
     (void)count;
   }
-  // Which of those lights (bit i for light i) reach the primitives drawn next; pixels skip the
-  // others. All of them until set.
+  // Which of those lights (bit i for light i) reach the primitives drawn next; the others are
+  // left out of their shading. All of them until set, and again at each BeginFrame.
   virtual void SetLightMask(unsigned mask) { (void)mask; }
   // A highlight outline about `width` pixels wide around the primitive's silhouette (a little
   // narrower along straight edges, whose corners are pushed out diagonally), hidden where other
