@@ -1,10 +1,14 @@
 #include "engine/scene_file/loader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -32,7 +36,8 @@ struct TemplateStore {
 };
 
 TemplateStore& Templates() {
-  static TemplateStore store;
+  // Never destroyed: freeing every cached template at exit would only delay the exit.
+  static TemplateStore& store = *new TemplateStore;
   return store;
 }
 
@@ -84,9 +89,11 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
 }
 
 // The templates a scene file names, read and parsed on other threads while the file itself is
-// parsed and built: the big ones (a computer screen's whole UI) cost as much as the scene. Only a
-// usable template is handed over; any fault is left for the builder to meet and report as it
-// always does. Every job has ended when this goes out of scope.
+// parsed and built: the big ones (a computer screen's whole UI) cost as much as the scene. A few
+// workers take the names in the order the file places them (a thread per template cost the main
+// thread more to start than most of them take to parse). Only a usable template is handed over;
+// any fault is left for the builder to meet and report as it always does. Every job has ended
+// when this goes out of scope.
 class PrefetchTemplates {
  public:
   explicit PrefetchTemplates(std::string_view text) {
@@ -94,31 +101,57 @@ class PrefetchTemplates {
     std::lock_guard lock(store.mutex);
     for (const std::string& name : NamedTemplates(text)) {
       if (store.cache.count(name) || store.pending.count(name)) continue;
-      const std::string path = store.folder + "/" + name + ".json";
-      std::shared_future<std::shared_ptr<const Json>> job =
-          std::async(std::launch::async, [path]() -> std::shared_ptr<const Json> {
-            const std::optional<std::string> file = platform::ReadTextFile(path);
-            if (!file) return nullptr;
-            Json doc = platform::ParseJsonText(*file);
-            if (doc.is_discarded() || !doc.is_object()) return nullptr;
-            return std::make_shared<const Json>(std::move(doc));
-          }).share();
-      store.pending.emplace(name, job);
-      jobs_.emplace_back(name, std::move(job));
+      Job& job = jobs_.emplace_back();
+      job.name = name;
+      job.path = store.folder + "/" + name + ".json";
+      store.pending.emplace(name, job.result.get_future().share());
     }
+    const size_t workers = std::min<size_t>(jobs_.size(), kWorkers);
+    for (size_t i = 0; i < workers; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads: those started share the list
+      }
+    }
+    if (workers_.empty()) Work();  // every job must end, so without a thread they run here
   }
   ~PrefetchTemplates() {
+    for (std::thread& w : workers_) w.join();
     TemplateStore& store = Templates();
-    for (auto& [name, job] : jobs_) {
-      job.wait();
-      std::lock_guard lock(store.mutex);
-      store.pending.erase(name);
-    }
+    std::lock_guard lock(store.mutex);
+    for (const Job& job : jobs_) store.pending.erase(job.name);
   }
   PrefetchTemplates(const PrefetchTemplates&) = delete;
   PrefetchTemplates& operator=(const PrefetchTemplates&) = delete;
 
  private:
+  static constexpr size_t kWorkers = 4;
+
+  struct Job {
+    std::string name;
+    std::string path;
+    std::promise<std::shared_ptr<const Json>> result;
+  };
+
+  static std::shared_ptr<const Json> Read(const std::string& path) {
+    const std::optional<std::string> file = platform::ReadTextFile(path);
+    if (!file) return nullptr;
+    Json doc = platform::ParseJsonText(*file);
+    if (doc.is_discarded() || !doc.is_object()) return nullptr;
+    return std::make_shared<const Json>(std::move(doc));
+  }
+
+  void Work() {
+    for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+      try {
+        jobs_[i].result.set_value(Read(jobs_[i].path));
+      } catch (...) {
+        jobs_[i].result.set_exception(std::current_exception());
+      }
+    }
+  }
+
   // The distinct names in `"template": "Name"` pairs of the raw text, in order (a match inside
   // a string only costs a needless read).
   static std::vector<std::string> NamedTemplates(std::string_view text) {
@@ -145,7 +178,9 @@ class PrefetchTemplates {
     return names;
   }
 
-  std::vector<std::pair<std::string, std::shared_future<std::shared_ptr<const Json>>>> jobs_;
+  std::deque<Job> jobs_;  // filled before the workers start, then only read by index
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> workers_;
 };
 
 struct CostWalk {
