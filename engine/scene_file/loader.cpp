@@ -7,6 +7,8 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -182,6 +184,41 @@ class PrefetchTemplates {
   std::atomic<size_t> next_{0};
   std::vector<std::thread> workers_;
 };
+
+// The members of a scene file's object list, parsed on a few threads at once: the gameplay scene
+// is large, and parsing it whole held up the start. Nothing when the text is not of the plain
+// shape or any member does not parse: the caller then parses the whole text as always, so a
+// faulty file is reported exactly as before.
+std::optional<std::vector<Json>> ParseObjectList(std::string_view text) {
+  constexpr size_t kThreads = 4;  // this one included
+  const std::optional<std::vector<std::string_view>> members = SplitObjectList(text);
+  if (!members || !platform::JsonDepthWithin(text)) return std::nullopt;
+  std::vector<Json> objects(members->size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t k = next++; k < objects.size() && !failed; k = next++) {
+      try {
+        objects[k] = platform::ParseJsonText((*members)[k]);
+        if (objects[k].is_discarded()) failed = true;
+      } catch (...) {
+        failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t n = 1; n < std::min(kThreads, objects.size()); ++n) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads share the list
+    }
+  }
+  work();
+  for (std::thread& h : helpers) h.join();
+  if (failed) return std::nullopt;
+  return objects;
+}
 
 struct CostWalk {
   std::vector<std::string> chain;  // templates being measured, outermost first
@@ -496,17 +533,75 @@ void Builder::Resolve(const RootIndex* roots) {
 
 }  // namespace
 
+// Only commas and brackets outside strings split, so in a valid text a slice is one member.
+std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view text) {
+  size_t i = 0;
+  auto skip_space = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  auto take = [&](std::string_view token) {
+    skip_space();
+    if (text.substr(i, token.size()) != token) return false;
+    i += token.size();
+    return true;
+  };
+  if (!take("{") || !take("\"objects\"") || !take(":") || !take("[")) return std::nullopt;
+  std::vector<std::string_view> members;
+  skip_space();
+  if (i < text.size() && text[i] == ']') {
+    ++i;
+  } else {
+    size_t start = i;
+    int depth = 0;
+    bool in_string = false, closed = false;
+    for (; i < text.size() && !closed; ++i) {
+      const char c = text[i];
+      if (in_string) {
+        if (c == '\\')
+          ++i;  // the escaped character cannot end the string
+        else if (c == '"')
+          in_string = false;
+      } else if (c == '"') {
+        in_string = true;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if ((c == ']' || c == '}') && depth > 0) {
+        --depth;
+      } else if (c == ']') {
+        members.push_back(text.substr(start, i - start));
+        closed = true;
+      } else if (c == '}') {
+        return std::nullopt;
+      } else if (c == ',' && depth == 0) {
+        members.push_back(text.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    if (!closed) return std::nullopt;
+  }
+  if (!take("}")) return std::nullopt;
+  skip_space();
+  if (i != text.size()) return std::nullopt;
+  return members;
+}
+
 bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
   const PrefetchTemplates prefetch(text);
   try {
-    Json doc = Parse(text, file);
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-      throw LoadError(file + ": a scene file is {\"objects\": [...]}");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
+    std::optional<std::vector<Json>> parsed_list = ParseObjectList(text);
+    Json doc;
+    if (!parsed_list) {
+      doc = Parse(text, file);
+      if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw LoadError(file + ": a scene file is {\"objects\": [...]}");
+      for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
+    }
+    const std::vector<Json>& objects =
+        parsed_list ? *parsed_list : doc["objects"].get_ref<const Json::array_t&>();
     Builder b(file);
     std::vector<std::unique_ptr<SceneObject>> roots;
-    for (const Json& o : doc["objects"]) {
+    for (const Json& o : objects) {
       b.ctx().base = nullptr;
       roots.push_back(b.Object(o, "", 0));
     }
