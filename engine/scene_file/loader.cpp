@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -185,40 +186,83 @@ class PrefetchTemplates {
   std::vector<std::thread> workers_;
 };
 
-// The members of a scene file's object list, parsed on a few threads at once: the gameplay scene
-// is large, and parsing it whole held up the start. Nothing when the text is not of the plain
-// shape or any member does not parse: the caller then parses the whole text as always, so a
-// faulty file is reported exactly as before.
-std::optional<std::vector<Json>> ParseObjectList(std::string_view text) {
-  constexpr size_t kThreads = 4;  // this one included
-  const std::optional<std::vector<std::string_view>> members = SplitObjectList(text);
-  if (!members || !platform::JsonDepthWithin(text)) return std::nullopt;
-  std::vector<Json> objects(members->size());
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    for (size_t k = next++; k < objects.size() && !failed; k = next++) {
+// The members of a plain scene file's object list (see SplitObjectList), parsed on a few threads
+// in file order and handed to the builder one by one as they are ready: the gameplay scene is
+// large, and parsing it whole before building held up the start.
+class ObjectListParse {
+ public:
+  explicit ObjectListParse(std::string_view text) {
+    std::optional<std::vector<std::string_view>> members = SplitObjectList(text);
+    if (!members) return;
+    members_ = std::move(*members);
+    objects_.resize(members_.size());
+    states_ = std::vector<State>(members_.size(), State::Pending);
+    for (size_t n = 0; n < std::min(kWorkers, members_.size()); ++n) {
       try {
-        objects[k] = platform::ParseJsonText((*members)[k]);
-        if (objects[k].is_discarded()) failed = true;
-      } catch (...) {
-        failed = true;
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the list
       }
     }
-  };
-  std::vector<std::thread> helpers;
-  for (size_t n = 1; n < std::min(kThreads, objects.size()); ++n) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads share the list
+    if (workers_.empty()) Work();  // every member must end, so without a thread they parse here
+    started_ = true;
+  }
+  ~ObjectListParse() {
+    stopping_ = true;
+    for (std::thread& w : workers_) w.join();
+  }
+  ObjectListParse(const ObjectListParse&) = delete;
+  ObjectListParse& operator=(const ObjectListParse&) = delete;
+
+  // False when the text is not of the plain shape: it is then parsed whole.
+  bool started() const { return started_; }
+  size_t size() const { return members_.size(); }
+  // Member k once parsed; null when it is not valid JSON.
+  const Json* Get(size_t k) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return states_[k] != State::Pending; });
+    return states_[k] == State::Parsed ? &objects_[k] : nullptr;
+  }
+  // Whether every member is valid JSON, once all are parsed.
+  bool AllParsed() {
+    for (size_t k = 0; k < size(); ++k)
+      if (!Get(k)) return false;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kWorkers = 3;
+  enum class State { Pending, Parsed, Invalid };
+
+  void Work() {
+    for (size_t k = next_++; k < members_.size(); k = next_++) {
+      State state = State::Invalid;
+      if (!stopping_) {
+        try {
+          objects_[k] = platform::ParseJsonText(members_[k]);
+          if (!objects_[k].is_discarded()) state = State::Parsed;
+        } catch (...) {
+          // left invalid: the whole text's parse reports what went wrong
+        }
+      }
+      {
+        std::lock_guard lock(mutex_);
+        states_[k] = state;
+      }
+      ready_.notify_all();
     }
   }
-  work();
-  for (std::thread& h : helpers) h.join();
-  if (failed) return std::nullopt;
-  return objects;
-}
+
+  std::vector<std::string_view> members_;
+  std::vector<Json> objects_;  // each written by one worker before its state leaves Pending
+  std::vector<State> states_;  // guarded by mutex_
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stopping_{false};
+  bool started_ = false;
+  std::vector<std::thread> workers_;
+};
 
 struct CostWalk {
   std::vector<std::string> chain;  // templates being measured, outermost first
@@ -551,31 +595,33 @@ std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view te
   if (i < text.size() && text[i] == ']') {
     ++i;
   } else {
-    size_t start = i;
+    // Levels inside the list; the list itself is two levels deep in the file.
+    const int max_depth = platform::kMaxJsonDepth - 2;
     int depth = 0;
-    bool in_string = false, closed = false;
-    for (; i < text.size() && !closed; ++i) {
+    size_t start = i;
+    bool closed = false;
+    while (!closed && i < text.size()) {
       const char c = text[i];
-      if (in_string) {
-        if (c == '\\')
-          ++i;  // the escaped character cannot end the string
-        else if (c == '"')
-          in_string = false;
-      } else if (c == '"') {
-        in_string = true;
+      if (c == '"') {
+        // To the closing quote, stepping over escaped characters.
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        if (i >= text.size()) return std::nullopt;
       } else if (c == '[' || c == '{') {
-        ++depth;
-      } else if ((c == ']' || c == '}') && depth > 0) {
-        --depth;
-      } else if (c == ']') {
-        members.push_back(text.substr(start, i - start));
-        closed = true;
-      } else if (c == '}') {
-        return std::nullopt;
+        if (++depth > max_depth) return std::nullopt;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) {
+          if (c == '}') return std::nullopt;
+          members.push_back(text.substr(start, i - start));
+          closed = true;
+        } else {
+          --depth;
+        }
       } else if (c == ',' && depth == 0) {
         members.push_back(text.substr(start, i - start));
         start = i + 1;
       }
+      ++i;
     }
     if (!closed) return std::nullopt;
   }
@@ -588,28 +634,47 @@ std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view te
 bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
   const PrefetchTemplates prefetch(text);
   try {
-    std::optional<std::vector<Json>> parsed_list = ParseObjectList(text);
-    Json doc;
-    if (!parsed_list) {
-      doc = Parse(text, file);
+    std::optional<Builder> b;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    bool built = false;
+    {
+      // Built as the members arrive. A member that is not valid JSON ends this, and the whole
+      // text's parse below reports it; so does a build error while some member does not parse,
+      // since the file's fault is then its syntax, as when it was parsed whole first.
+      ObjectListParse pieces(text);
+      if (pieces.started()) {
+        b.emplace(file);
+        try {
+          for (size_t k = 0; k < pieces.size(); ++k) {
+            const Json* o = pieces.Get(k);
+            if (!o) break;
+            b->ctx().base = nullptr;
+            roots.push_back(b->Object(*o, "", 0));
+          }
+          built = roots.size() == pieces.size();
+        } catch (const std::exception&) {
+          if (pieces.AllParsed()) throw;
+        }
+      }
+    }
+    if (!built) {
+      roots.clear();
+      b.emplace(file);
+      Json doc = Parse(text, file);
       if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw LoadError(file + ": a scene file is {\"objects\": [...]}");
       for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
-    }
-    const std::vector<Json>& objects =
-        parsed_list ? *parsed_list : doc["objects"].get_ref<const Json::array_t&>();
-    Builder b(file);
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    for (const Json& o : objects) {
-      b.ctx().base = nullptr;
-      roots.push_back(b.Object(o, "", 0));
+      for (const Json& o : doc["objects"]) {
+        b->ctx().base = nullptr;
+        roots.push_back(b->Object(o, "", 0));
+      }
     }
     // References resolve among the built roots; nothing reaches `scene` unless everything resolved.
     // The roots then move over in order, each in constant time (taking them one by one from the
     // front of a scratch scene made a 100,000-root file load in square time).
     const RootIndex index(roots);
-    b.Resolve(&index);
+    b->Resolve(&index);
     for (auto& r : roots) scene.AddRoot(std::move(r));
     return true;
   } catch (const LoadError& e) {

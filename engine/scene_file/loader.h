@@ -30,7 +30,8 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string* error);
 // The members of the object list of a text of exactly the shape {"objects": [m, ...]} (white
 // space anywhere between), as slices of the text, which BuildScene then parses on several
-// threads; nothing for any other shape (the text is then parsed whole).
+// threads; nothing for any other shape or for nesting past the JSON depth limit (the text is
+// then parsed whole).
 std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view text);
 
 // Template trees, detached, with references resolved (absolute ones against the current

@@ -217,14 +217,24 @@ TEST_F(LoaderTest, AnObjectListParsedInPiecesGivesTheWholeTextsSceneAndErrors) {
 
   // A faulty piece anywhere: the message is the whole text's, position included.
   const std::string bad_utf8 = std::string(R"({"name": ")") + "\xff" + R"("}, )";
+  // The members are built as they arrive: a build fault before a syntax fault still reads as the
+  // syntax fault, as when the text was parsed whole before anything was built.
   const std::string faults[] = {list + ",", list + R"(, {"name": "X",})", bad_utf8 + list,
-                                R"({"name": "A"} {"name": "B"}, )" + list};
+                                R"({"name": "A"} {"name": "B"}, )" + list,
+                                R"({"name": "A", "components": [{"type": "Nope"}]}, )" + list + ", 1E400"};
   for (const std::string& fault : faults) {
     const std::string text = R"({"objects": [)" + fault + "]}";
     std::string expected;
     EXPECT_TRUE(platform::ParseJsonText(text, &expected).is_discarded());
     EXPECT_EQ(Fails(text), "t.json: not valid JSON: " + expected);
   }
+  EXPECT_NE(Fails(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}, )" + list + "]}")
+                .find("t.json: /A: Nope: unknown component type"),
+            std::string::npos);
+  // The depth limit counts the file's own two levels.
+  EXPECT_NE(Fails(R"({"objects": [)" + std::string(511, '[') + std::string(511, ']') + "]}")
+                .find("nested deeper than 512 levels"),
+            std::string::npos);
 }
 
 // Objects nested `depth` deep, each the only child of the one above.
