@@ -156,12 +156,19 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   std::printf("start to first frame (one-frame run, shut-down included), %d runs:\n", s.runs);
   for (size_t i = 0; i < ms.size(); ++i)
-    std::printf("  run %zu: %.1f ms (--version %.1f ms)\n", i + 1, ms[i], floor_ms[i]);
+    std::printf("  run %zu: %.1f ms (--version %.1f ms, %.2fx)\n", i + 1, ms[i], floor_ms[i],
+                ms[i] / floor_ms[i]);
   const double med = median(ms), floor = median(floor_ms);
   std::printf("  min %.1f ms, median %.1f ms, max %.1f ms  goal < 1000 ms: %s\n", sorted.front(), med,
               sorted.back(), sorted.back() < 1000 ? "met" : "MISSED");
-  std::printf("  floor (--version) median %.1f ms; start-up / floor %.2fx  goal <= 2.5x: %s\n", floor,
-              med / floor, med <= 2.5 * floor ? "met" : "MISSED");
+  std::printf("  floor (--version) median %.1f ms\n", floor);
+  // The goal is set for the headless start; a windowed run shows its ratio for comparison.
+  if (s.headless)
+    std::printf("  RATIO headless start-up / floor: %.2fx (median %.1f ms / %.1f ms)  goal <= 2.5x: %s\n",
+                med / floor, med, floor, med <= 2.5 * floor ? "met" : "MISSED");
+  else
+    std::printf("  RATIO windowed start-up / floor: %.2fx (median %.1f ms / %.1f ms)\n", med / floor, med,
+                floor);
 
   // Peak memory: VmHWM only grows, so the last reading before the process ends is its peak.
   Child c = Spawn(s, 300);

@@ -81,6 +81,9 @@ WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>*
   curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, state.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // A transfer stopped while the name is still being looked up does not wait for the lookup:
+  // with a name server that does not answer, the program's exit otherwise stalled for 5 s.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

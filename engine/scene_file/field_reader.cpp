@@ -26,7 +26,7 @@ void LoadContext::Fail(const std::string& reason) const { throw LoadError(Where(
 void FieldReader::CheckUnknown() const {
   for (auto it = obj_.begin(); it != obj_.end(); ++it) {
     const std::string& k = it.key();
-    if (std::find(known_.begin(), known_.end(), k) != known_.end()) continue;
+    if (std::find(read_.begin(), read_.end(), &k) != read_.end()) continue;
     if (std::find(ignored_.begin(), ignored_.end(), k) != ignored_.end()) continue;
     ctx_.field_path.push_back(k);
     ctx_.Fail("unknown field");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -50,14 +51,19 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx);
 
 class FieldReader {
  public:
-  FieldReader(const Json& object, LoadContext& ctx, std::vector<std::string> ignored = {})
-      : obj_(object), ctx_(ctx), ignored_(std::move(ignored)) {}
+  // `ignored`: members read elsewhere; the names must outlive the reader (literals).
+  FieldReader(const Json& object, LoadContext& ctx, std::initializer_list<std::string_view> ignored = {})
+      : obj_(object), ctx_(ctx), ignored_(ignored) {
+    if (obj_.is_object()) read_.reserve(obj_.size());
+  }
 
   template <class T>
   void operator()(const char* name, T& value) {
-    known_.emplace_back(name);
     auto it = obj_.find(name);
     if (it == obj_.end()) return;
+    // A member is known when a field found it; its key is remembered by address (keys are
+    // unique and stay put while the object lives), which spares copying every field's name.
+    read_.push_back(&it.key());
     ctx_.field_path.emplace_back(name);
     ReadValue(*it, value, ctx_);
     ctx_.field_path.pop_back();
@@ -69,8 +75,8 @@ class FieldReader {
  private:
   const Json& obj_;
   LoadContext& ctx_;
-  std::vector<std::string> ignored_;
-  std::vector<std::string> known_;
+  std::vector<std::string_view> ignored_;
+  std::vector<const std::string*> read_;  // keys of the members a field read
 };
 
 namespace detail {

@@ -1,10 +1,17 @@
 #include "engine/scene_file/loader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -32,7 +39,8 @@ struct TemplateStore {
 };
 
 TemplateStore& Templates() {
-  static TemplateStore store;
+  // Never destroyed: freeing every cached template at exit would only delay the exit.
+  static TemplateStore& store = *new TemplateStore;
   return store;
 }
 
@@ -84,9 +92,11 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
 }
 
 // The templates a scene file names, read and parsed on other threads while the file itself is
-// parsed and built: the big ones (a computer screen's whole UI) cost as much as the scene. Only a
-// usable template is handed over; any fault is left for the builder to meet and report as it
-// always does. Every job has ended when this goes out of scope.
+// parsed and built: the big ones (a computer screen's whole UI) cost as much as the scene. A few
+// workers take the names in the order the file places them (a thread per template cost the main
+// thread more to start than most of them take to parse). Only a usable template is handed over;
+// any fault is left for the builder to meet and report as it always does. Every job has ended
+// when this goes out of scope.
 class PrefetchTemplates {
  public:
   explicit PrefetchTemplates(std::string_view text) {
@@ -94,31 +104,57 @@ class PrefetchTemplates {
     std::lock_guard lock(store.mutex);
     for (const std::string& name : NamedTemplates(text)) {
       if (store.cache.count(name) || store.pending.count(name)) continue;
-      const std::string path = store.folder + "/" + name + ".json";
-      std::shared_future<std::shared_ptr<const Json>> job =
-          std::async(std::launch::async, [path]() -> std::shared_ptr<const Json> {
-            const std::optional<std::string> file = platform::ReadTextFile(path);
-            if (!file) return nullptr;
-            Json doc = platform::ParseJsonText(*file);
-            if (doc.is_discarded() || !doc.is_object()) return nullptr;
-            return std::make_shared<const Json>(std::move(doc));
-          }).share();
-      store.pending.emplace(name, job);
-      jobs_.emplace_back(name, std::move(job));
+      Job& job = jobs_.emplace_back();
+      job.name = name;
+      job.path = store.folder + "/" + name + ".json";
+      store.pending.emplace(name, job.result.get_future().share());
     }
+    const size_t workers = std::min<size_t>(jobs_.size(), kWorkers);
+    for (size_t i = 0; i < workers; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads: those started share the list
+      }
+    }
+    if (workers_.empty()) Work();  // every job must end, so without a thread they run here
   }
   ~PrefetchTemplates() {
+    for (std::thread& w : workers_) w.join();
     TemplateStore& store = Templates();
-    for (auto& [name, job] : jobs_) {
-      job.wait();
-      std::lock_guard lock(store.mutex);
-      store.pending.erase(name);
-    }
+    std::lock_guard lock(store.mutex);
+    for (const Job& job : jobs_) store.pending.erase(job.name);
   }
   PrefetchTemplates(const PrefetchTemplates&) = delete;
   PrefetchTemplates& operator=(const PrefetchTemplates&) = delete;
 
  private:
+  static constexpr size_t kWorkers = 4;
+
+  struct Job {
+    std::string name;
+    std::string path;
+    std::promise<std::shared_ptr<const Json>> result;
+  };
+
+  static std::shared_ptr<const Json> Read(const std::string& path) {
+    const std::optional<std::string> file = platform::ReadTextFile(path);
+    if (!file) return nullptr;
+    Json doc = platform::ParseJsonText(*file);
+    if (doc.is_discarded() || !doc.is_object()) return nullptr;
+    return std::make_shared<const Json>(std::move(doc));
+  }
+
+  void Work() {
+    for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+      try {
+        jobs_[i].result.set_value(Read(jobs_[i].path));
+      } catch (...) {
+        jobs_[i].result.set_exception(std::current_exception());
+      }
+    }
+  }
+
   // The distinct names in `"template": "Name"` pairs of the raw text, in order (a match inside
   // a string only costs a needless read).
   static std::vector<std::string> NamedTemplates(std::string_view text) {
@@ -145,7 +181,87 @@ class PrefetchTemplates {
     return names;
   }
 
-  std::vector<std::pair<std::string, std::shared_future<std::shared_ptr<const Json>>>> jobs_;
+  std::deque<Job> jobs_;  // filled before the workers start, then only read by index
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> workers_;
+};
+
+// The members of a plain scene file's object list (see SplitObjectList), parsed on a few threads
+// in file order and handed to the builder one by one as they are ready: the gameplay scene is
+// large, and parsing it whole before building held up the start.
+class ObjectListParse {
+ public:
+  explicit ObjectListParse(std::string_view text) {
+    std::optional<std::vector<std::string_view>> members = SplitObjectList(text);
+    if (!members) return;
+    members_ = std::move(*members);
+    objects_.resize(members_.size());
+    states_ = std::vector<State>(members_.size(), State::Pending);
+    for (size_t n = 0; n < std::min(kWorkers, members_.size()); ++n) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads share the list
+      }
+    }
+    if (workers_.empty()) Work();  // every member must end, so without a thread they parse here
+    started_ = true;
+  }
+  ~ObjectListParse() {
+    stopping_ = true;
+    for (std::thread& w : workers_) w.join();
+  }
+  ObjectListParse(const ObjectListParse&) = delete;
+  ObjectListParse& operator=(const ObjectListParse&) = delete;
+
+  // False when the text is not of the plain shape: it is then parsed whole.
+  bool started() const { return started_; }
+  size_t size() const { return members_.size(); }
+  // Member k once parsed; null when it is not valid JSON.
+  const Json* Get(size_t k) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return states_[k] != State::Pending; });
+    return states_[k] == State::Parsed ? &objects_[k] : nullptr;
+  }
+  // Whether every member is valid JSON, once all are parsed.
+  bool AllParsed() {
+    for (size_t k = 0; k < size(); ++k)
+      if (!Get(k)) return false;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kWorkers = 3;
+  enum class State { Pending, Parsed, Invalid };
+
+  void Work() {
+    for (size_t k = next_++; k < members_.size(); k = next_++) {
+      State state = State::Invalid;
+      if (!stopping_) {
+        try {
+          objects_[k] = platform::ParseJsonText(members_[k]);
+          if (!objects_[k].is_discarded()) state = State::Parsed;
+        } catch (...) {
+          // left invalid: the whole text's parse reports what went wrong
+        }
+      }
+      {
+        std::lock_guard lock(mutex_);
+        states_[k] = state;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  std::vector<std::string_view> members_;
+  std::vector<Json> objects_;  // each written by one worker before its state leaves Pending
+  std::vector<State> states_;  // guarded by mutex_
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stopping_{false};
+  bool started_ = false;
+  std::vector<std::thread> workers_;
 };
 
 struct CostWalk {
@@ -461,25 +577,104 @@ void Builder::Resolve(const RootIndex* roots) {
 
 }  // namespace
 
+// Only commas and brackets outside strings split, so in a valid text a slice is one member.
+std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view text) {
+  size_t i = 0;
+  auto skip_space = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  auto take = [&](std::string_view token) {
+    skip_space();
+    if (text.substr(i, token.size()) != token) return false;
+    i += token.size();
+    return true;
+  };
+  if (!take("{") || !take("\"objects\"") || !take(":") || !take("[")) return std::nullopt;
+  std::vector<std::string_view> members;
+  skip_space();
+  if (i < text.size() && text[i] == ']') {
+    ++i;
+  } else {
+    // Levels inside the list; the list itself is two levels deep in the file.
+    const int max_depth = platform::kMaxJsonDepth - 2;
+    int depth = 0;
+    size_t start = i;
+    bool closed = false;
+    while (!closed && i < text.size()) {
+      const char c = text[i];
+      if (c == '"') {
+        // To the closing quote, stepping over escaped characters.
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        if (i >= text.size()) return std::nullopt;
+      } else if (c == '[' || c == '{') {
+        if (++depth > max_depth) return std::nullopt;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) {
+          if (c == '}') return std::nullopt;
+          members.push_back(text.substr(start, i - start));
+          closed = true;
+        } else {
+          --depth;
+        }
+      } else if (c == ',' && depth == 0) {
+        members.push_back(text.substr(start, i - start));
+        start = i + 1;
+      }
+      ++i;
+    }
+    if (!closed) return std::nullopt;
+  }
+  if (!take("}")) return std::nullopt;
+  skip_space();
+  if (i != text.size()) return std::nullopt;
+  return members;
+}
+
 bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error) {
   const PrefetchTemplates prefetch(text);
   try {
-    Json doc = Parse(text, file);
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-      throw LoadError(file + ": a scene file is {\"objects\": [...]}");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
-    Builder b(file);
+    std::optional<Builder> b;
     std::vector<std::unique_ptr<SceneObject>> roots;
-    for (const Json& o : doc["objects"]) {
-      b.ctx().base = nullptr;
-      roots.push_back(b.Object(o, "", 0));
+    bool built = false;
+    {
+      // Built as the members arrive. A member that is not valid JSON ends this, and the whole
+      // text's parse below reports it; so does a build error while some member does not parse,
+      // since the file's fault is then its syntax, as when it was parsed whole first.
+      ObjectListParse pieces(text);
+      if (pieces.started()) {
+        b.emplace(file);
+        try {
+          for (size_t k = 0; k < pieces.size(); ++k) {
+            const Json* o = pieces.Get(k);
+            if (!o) break;
+            b->ctx().base = nullptr;
+            roots.push_back(b->Object(*o, "", 0));
+          }
+          built = roots.size() == pieces.size();
+        } catch (const std::exception&) {
+          if (pieces.AllParsed()) throw;
+        }
+      }
+    }
+    if (!built) {
+      roots.clear();
+      b.emplace(file);
+      Json doc = Parse(text, file);
+      if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw LoadError(file + ": a scene file is {\"objects\": [...]}");
+      for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") throw LoadError(file + ": " + it.key() + ": unknown field");
+      for (const Json& o : doc["objects"]) {
+        b->ctx().base = nullptr;
+        roots.push_back(b->Object(o, "", 0));
+      }
     }
     // References resolve among the built roots; nothing reaches `scene` unless everything resolved.
     // The roots then move over in order, each in constant time (taking them one by one from the
     // front of a scratch scene made a 100,000-root file load in square time).
     const RootIndex index(roots);
-    b.Resolve(&index);
+    b->Resolve(&index);
     for (auto& r : roots) scene.AddRoot(std::move(r));
     return true;
   } catch (const LoadError& e) {

@@ -15,7 +15,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/scene_file/field_reader.h"
@@ -25,6 +28,11 @@ namespace engine::scene_file {
 // Parses and builds `text` (labelled `file` in messages) into `scene`, which is not live yet.
 bool BuildScene(const std::string& text, const std::string& file, Scene& scene, std::string* error);
 bool LoadSceneFile(const std::string& path, Scene& scene, std::string* error);
+// The members of the object list of a text of exactly the shape {"objects": [m, ...]} (white
+// space anywhere between), as slices of the text, which BuildScene then parses on several
+// threads; nothing for any other shape or for nesting past the JSON depth limit (the text is
+// then parsed whole).
+std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view text);
 
 // Template trees, detached, with references resolved (absolute ones against the current
 // engine's scenes).

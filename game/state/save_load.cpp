@@ -56,6 +56,12 @@ void ResetProgress() {
   engine::LogWarning("Save file modification detected, Resetting your progress !");
 }
 
+// The digest is fetched by name once per process: fetching costs as much as hashing the record.
+const EVP_MD* Sha256() {
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return sha256;
+}
+
 }  // namespace
 
 std::string SaveLoad::GetSavePath() { return fs::JoinPath(fs::PersistentDataPath(), kSaveFileName); }
@@ -67,9 +73,8 @@ std::string SaveLoad::SaveObjectJSON() { return SaveObjectCreator().ToJson(); }
 std::string SaveLoad::HashGenerator(const std::string& saveContent) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  // The digest and a context are made once per thread: fetching the digest by name on every save
-  // costs as much as hashing the record.
-  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  // A context is made once per thread.
+  const EVP_MD* const sha256 = Sha256();
   thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
                                                                             &EVP_MD_CTX_free);
   if (!sha256 || !ctx || EVP_DigestInit_ex2(ctx.get(), sha256, nullptr) != 1 ||
@@ -87,6 +92,8 @@ std::string SaveLoad::HashGenerator(const std::string& saveContent) {
   }
   return text;
 }
+
+void SaveLoad::PrepareHashing() { Sha256(); }
 
 void SaveLoad::SaveProgress() {
   const std::string path = GetSavePath();

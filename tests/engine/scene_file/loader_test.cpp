@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/json_text.h"
 
 namespace engine {
 namespace {
@@ -158,6 +159,82 @@ TEST_F(LoaderTest, MalformedFilesNameFileObjectAndField) {
     std::string err = Fails(c.text);
     EXPECT_NE(err.find(c.expected), std::string::npos) << "for " << c.text << "\n got: " << err;
   }
+}
+
+// A plain scene file's object list is parsed in pieces on several threads. The pieces must give
+// the scene the whole text gives, whatever its strings hold, and a fault in any piece must read
+// as the whole text's fault.
+TEST_F(LoaderTest, AnObjectListParsedInPiecesGivesTheWholeTextsSceneAndErrors) {
+  // Labels holding what splits the list: brackets, commas, escaped quotes and backslashes.
+  const std::vector<std::string> labels = {R"(a],[{\"b\": 1}, )", R"(\"}]\\)", R"(\\)", "", R"({[,)",
+                                           R"(\u00e9,])"};
+  std::vector<std::string> members;
+  std::string list;
+  for (size_t i = 0; i < 40; ++i) {
+    members.push_back(R"({"name": "R)" + std::to_string(i) +
+                      R"(", "components": [{"type": "Probe", "count": )" + std::to_string(i) +
+                      R"(, "label": ")" + labels[i % labels.size()] +
+                      R"("}], "children": [{"name": "C"}, {"name": "D"}]})");
+    if (i > 0) list += i % 2 ? ",\n  " : " ,";
+    list += members.back();
+  }
+  auto built = [](const std::string& text) {
+    Scene scene("T");
+    std::string err;
+    EXPECT_TRUE(scene_file::BuildScene(text, "t.json", scene, &err)) << err;
+    std::vector<std::string> roots;
+    for (const auto& r : scene.roots()) {
+      const Probe* p = r->GetComponent<Probe>();
+      roots.push_back(r->name + "|" + (p ? std::to_string(p->count) + "|" + p->label : "-") + "|" +
+                      std::to_string(r->children().size()));
+    }
+    return roots;
+  };
+  const std::string plain = " {\n \"objects\" : [ " + list + " ]\n} \n";
+  // The key spelt with an escape makes the same document, which is then parsed whole.
+  const std::string escaped = R"({"\u006fbjects": [)" + list + "]}";
+  const auto split = scene_file::SplitObjectList(plain);
+  ASSERT_TRUE(split.has_value());
+  ASSERT_EQ(split->size(), members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    std::string_view slice = (*split)[i];
+    while (!slice.empty() && (slice.front() == ' ' || slice.front() == '\n')) slice.remove_prefix(1);
+    while (!slice.empty() && (slice.back() == ' ' || slice.back() == '\n')) slice.remove_suffix(1);
+    EXPECT_EQ(slice, members[i]);
+  }
+  EXPECT_FALSE(scene_file::SplitObjectList(escaped).has_value());
+  for (const char* other : {R"({"objects": [], "x": 1})", R"({"objects": [1})", R"({"objects": [1]} x)",
+                            "[1]", R"({"objects": [1}])"})
+    EXPECT_FALSE(scene_file::SplitObjectList(other).has_value()) << other;
+  const std::vector<std::string> pieces = built(plain);
+  const std::vector<std::string> whole = built(escaped);
+  ASSERT_EQ(pieces.size(), 40u);
+  EXPECT_EQ(pieces, whole);
+  EXPECT_EQ(pieces[0], R"(R0|0|a],[{"b": 1}, |2)");
+  EXPECT_EQ(pieces[1], R"(R1|1|"}]\|2)");
+  EXPECT_EQ(pieces[5], "R5|5|\xc3\xa9,]|2");
+  EXPECT_TRUE(built(R"({"objects": [ ]})").empty());
+
+  // A faulty piece anywhere: the message is the whole text's, position included.
+  const std::string bad_utf8 = std::string(R"({"name": ")") + "\xff" + R"("}, )";
+  // The members are built as they arrive: a build fault before a syntax fault still reads as the
+  // syntax fault, as when the text was parsed whole before anything was built.
+  const std::string faults[] = {list + ",", list + R"(, {"name": "X",})", bad_utf8 + list,
+                                R"({"name": "A"} {"name": "B"}, )" + list,
+                                R"({"name": "A", "components": [{"type": "Nope"}]}, )" + list + ", 1E400"};
+  for (const std::string& fault : faults) {
+    const std::string text = R"({"objects": [)" + fault + "]}";
+    std::string expected;
+    EXPECT_TRUE(platform::ParseJsonText(text, &expected).is_discarded());
+    EXPECT_EQ(Fails(text), "t.json: not valid JSON: " + expected);
+  }
+  EXPECT_NE(Fails(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}, )" + list + "]}")
+                .find("t.json: /A: Nope: unknown component type"),
+            std::string::npos);
+  // The depth limit counts the file's own two levels.
+  EXPECT_NE(Fails(R"({"objects": [)" + std::string(511, '[') + std::string(511, ']') + "]}")
+                .find("nested deeper than 512 levels"),
+            std::string::npos);
 }
 
 // Objects nested `depth` deep, each the only child of the one above.
