@@ -188,22 +188,32 @@ TEST_F(BodySyncTest, TriggersMeetWhatCanMoveAndNothingElse) {
   }
 }
 
-TEST_F(BodySyncTest, StaticBoxGivenARigidBodyFallsOntoTheStaticGround) {
-  SceneObject* ground = Object("Ground", {0, -0.5f, 0});
-  AddBox(ground, {20, 1, 20});
-  // Overlapping a second static box from the start: no pair between the two statics, but one
-  // must be made once the box can fall.
-  SceneObject* other = Object("Other", {5, 0.5f, 0});
-  AddBox(other, {1, 1, 1});
-  SceneObject* box = Object("Box", {5, 3, 0});
-  AddBox(box, {1, 1, 1});
-  Frames(30);
-  EXPECT_NEAR(box->transform.position().y, 3.0f, 1e-4f);  // static: stays
+TEST_F(BodySyncTest, StaticBodiesThatBecomeDynamicMeetTheStaticWorld) {
+  struct Case {
+    const char* name;
+    float start_y;  // of the box's centre, above another static box on the static ground
+  };
+  const Case cases[] = {
+      {"falls onto it", 3.0f},
+      // Sunk into the other box while both were static (no pair between two statics): once
+      // it can move it must be pushed out, not fall through.
+      {"pushed out of it", 1.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.active_scene().Clear();
+    AddBox(Object("Ground", {0, -0.5f, 0}), {20, 1, 20});
+    AddBox(Object("Other", {5, 0.5f, 0}), {1, 1, 1});
+    SceneObject* box = Object("Box", {5, c.start_y, 0});
+    AddBox(box, {1, 1, 1});
+    Frames(30);
+    EXPECT_NEAR(box->transform.position().y, c.start_y, 1e-4f);  // static: stays
 
-  box->AddComponent<RigidBody>();
-  Frames(180);
-  EXPECT_NEAR(box->transform.position().y, 1.5f, 0.05f);  // resting on the other box
-  EXPECT_NEAR(box->transform.position().x, 5.0f, 0.05f);
+    box->AddComponent<RigidBody>();
+    Frames(180);
+    EXPECT_NEAR(box->transform.position().y, 1.5f, 0.05f);  // resting on the other box
+    EXPECT_NEAR(box->transform.position().x, 5.0f, 0.05f);
+  }
 }
 
 }  // namespace
