@@ -25,6 +25,11 @@ class SceneObject : public Object {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;  // 0..31
+
+ private:
+  SceneObject* parent_ = nullptr;  // beside the transform, which reads it on every world query
+
+ public:
   Transform transform{this};
 
   bool active_self() const { return active_self_; }
@@ -98,7 +103,6 @@ class SceneObject : public Object {
   bool ParentLive() const;
   void TeardownRecursive();
 
-  SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   bool active_self_ = true;
   bool hier_active_ = false;

@@ -14,9 +14,23 @@ namespace engine {
 class SceneObject;
 
 class Transform {
+  // The fields the per-pass check reads come first, beside the locals, so that checking an
+  // unmoved transform touches as little memory as possible; the derived values come last.
+  struct Check {
+    uint64_t checked_in_pass = 0;
+    uint64_t version = 0;  // 0: never computed
+    uint64_t parent_version = 0;
+    const Transform* parent = nullptr;
+  };
+
  public:
   explicit Transform(SceneObject* owner) : owner_(owner) {}
 
+ private:
+  SceneObject* owner_;
+  mutable Check check_;
+
+ public:
   Vec3 local_position{};
   Quat local_rotation{};
   Vec3 local_scale{1, 1, 1};
@@ -44,7 +58,11 @@ class Transform {
 
   // Goes up by one each time this transform's world values change; a caller that keeps the
   // count it saw knows without recomputing anything whether the object moved since.
-  uint64_t world_version() const { return World().version; }
+  uint64_t world_version() const {
+    // Checked already in this read-only pass: the common case of the physics sync, inline.
+    if (!(read_only_pass_ && check_.checked_in_pass == read_only_pass_ && check_.version != 0)) World();
+    return check_.version;
+  }
 
   // While one of these lives, no transform is written (a pass that only reads, such as the
   // physics sync of every collider): each transform checks its locals once in the pass, and
@@ -61,22 +79,19 @@ class Transform {
   };
 
  private:
+  // The locals the world values were computed from, then the world values.
   struct WorldCache {
     Vec3 local_position{};
     Quat local_rotation{};
     Vec3 local_scale{};
-    const Transform* parent = nullptr;
-    uint64_t parent_version = 0;
     Mat4 matrix{};
     Quat rotation{};
     Vec3 scale{};
-    uint64_t version = 0;  // 0: never computed
-    uint64_t checked_in_pass = 0;
   };
   const WorldCache& World() const;
 
-  SceneObject* owner_;
   mutable WorldCache world_;
+  static inline uint64_t read_only_pass_ = 0;  // the running read-only pass, 0 outside one (main thread)
 };
 
 }  // namespace engine

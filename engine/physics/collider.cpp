@@ -77,6 +77,7 @@ void Collider::CreateBody() {
     def.use_gravity = rb->useGravity;
   }
   body_ = physics->world().CreateBody(def);
+  pulls_pose_ = physics->world().GetKind(body_) == BodyKind::Dynamic;
   physics->Track(*this, *this);
 }
 
@@ -109,6 +110,8 @@ void Collider::Refresh() {
 void Collider::RefreshKind() {
   if (IsActiveAndEnabled() && WantedKind() != kind_) Refresh();
 }
+
+const Transform* Collider::WatchedTransform() const { return scene_object() ? &transform() : nullptr; }
 
 void Collider::PushTransform(PhysicsWorld& world) {
   const Transform& t = transform();

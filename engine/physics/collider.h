@@ -58,6 +58,8 @@ class Collider : public Component, private BodySync {
  private:
   void PushTransform(PhysicsWorld& world) override;
   void PullTransform(PhysicsWorld& world) override;
+  const Transform* WatchedTransform() const override;
+  bool PullsPose() const override { return pulls_pose_; }
   void CreateBody();
   void DestroyBody();
   BodyKind WantedKind() const;
@@ -72,6 +74,7 @@ class Collider : public Component, private BodySync {
   Vec3 synced_scale_;
   int synced_layer_ = 0;
   uint64_t synced_version_ = 0;  // world version of the transform at the last sync; 0 none
+  bool pulls_pose_ = false;      // the body is dynamic: the simulation moves the object
 };
 
 }  // namespace engine::physics

@@ -17,9 +17,8 @@ PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) {
 PhysicsModule::~PhysicsModule() { engine_.RemovePhaseHook(hook_); }
 
 void PhysicsModule::Track(Component& owner, BodySync& sync) {
-  const auto [it, added] = entries_.try_emplace(owner.instance_id());
-  if (added) ordered_stale_ = true;
-  Entry& e = it->second;
+  Entry& e = entries_.try_emplace(owner.instance_id()).first->second;
+  ordered_stale_ = true;  // new, or rebuilt and perhaps of another kind
   e.owner = Ref<Component>(&owner);
   e.sync = &sync;
   e.tracked = true;
@@ -27,7 +26,10 @@ void PhysicsModule::Track(Component& owner, BodySync& sync) {
 
 void PhysicsModule::Untrack(Component& owner) {
   auto it = entries_.find(owner.instance_id());
-  if (it != entries_.end()) it->second.tracked = false;
+  if (it == entries_.end()) return;
+  it->second.tracked = false;
+  ordered_stale_ = true;
+  untracked_waiting_ = true;
 }
 
 Component* PhysicsModule::FindOwner(uint64_t user) const {
@@ -35,26 +37,65 @@ Component* PhysicsModule::FindOwner(uint64_t user) const {
   return it == entries_.end() ? nullptr : it->second.owner.get();
 }
 
-const std::vector<std::pair<uint64_t, PhysicsModule::Entry*>>& PhysicsModule::Ordered() {
-  if (ordered_stale_) {
-    ordered_.clear();
-    ordered_.reserve(entries_.size());
-    for (auto& [user, e] : entries_) ordered_.emplace_back(user, &e);
-    ordered_stale_ = false;
+void PhysicsModule::RebuildLists() {
+  ordered_.clear();
+  pushes_.clear();
+  pulls_.clear();
+  ordered_.reserve(entries_.size());
+  for (auto& [user, e] : entries_) {
+    ordered_.emplace_back(user, &e);
+    if (!e.tracked || !e.owner) {
+      untracked_waiting_ = true;
+      continue;
+    }
+    pushes_.push_back({&e, e.sync->WatchedTransform()});
+    if (e.sync->PullsPose()) pulls_.push_back(&e);
   }
+  ordered_stale_ = false;
+}
+
+const std::vector<std::pair<uint64_t, PhysicsModule::Entry*>>& PhysicsModule::Ordered() {
+  if (ordered_stale_) RebuildLists();
   return ordered_;
 }
 
 void PhysicsModule::StepFrame(float scaled_dt) {
-  // A sync only writes transforms and may rebuild its own body (which keeps its entry), so
-  // the table does not change shape while it is walked.
+  if (ordered_stale_) RebuildLists();
+  // A sync only writes transforms and may rebuild its own body (which keeps its entry and
+  // only marks the lists stale), so the lists do not change while they are walked.
   {
     const Transform::ReadOnlyPass pass;
-    for (const auto& [user, e] : Ordered())
-      if (e->tracked && e->owner) e->sync->PushTransform(world_);
+    // Transforms lie scattered on the heap and the check is a few loads each: ask for the
+    // memory of the ones a few slots ahead while this one is checked.
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < pushes_.size(); ++i) {
+      if (i + kAhead < pushes_.size())
+        if (const Transform* ahead = pushes_[i + kAhead].watched) {
+          const char* p = reinterpret_cast<const char*>(ahead);
+          __builtin_prefetch(p - 16);  // with the object's parent link just before it
+          __builtin_prefetch(p + 48);
+          __builtin_prefetch(p + 112);
+        }
+      PushSlot& slot = pushes_[i];
+      Entry* e = slot.entry;
+      if (const Transform* t = slot.watched) {
+        // Unmoved since the last push (the static town, every frame): nothing to do. The
+        // version covers the object's own local values and every transform above it.
+        const uint64_t version = t->world_version();
+        const int layer = t->scene_object()->layer;
+        if (version == slot.seen_version && layer == slot.seen_layer) continue;
+        if (!e->tracked || !e->owner) continue;
+        e->sync->PushTransform(world_);
+        slot.seen_version = t->world_version();
+        slot.seen_layer = layer;
+      } else if (e->tracked && e->owner) {
+        e->sync->PushTransform(world_);
+      }
+    }
   }
   if (world_.Step(scaled_dt) > 0) {
-    for (const auto& [user, e] : Ordered())
+    if (ordered_stale_) RebuildLists();
+    for (Entry* e : pulls_)
       if (e->tracked && e->owner) e->sync->PullTransform(world_);
   }
   DispatchTriggerEvents();
@@ -79,8 +120,11 @@ void PhysicsModule::DispatchTriggerEvents() {
   // Entries whose bodies were gone before these events were drained have now had their last
   // events; the ones removed during the callbacks below keep theirs for the next frame.
   std::vector<uint64_t> finished;
-  for (const auto& [user, e] : Ordered())
-    if (!e->tracked || !e->owner) finished.push_back(user);
+  if (untracked_waiting_) {
+    untracked_waiting_ = false;  // set again by bodies removed during the callbacks
+    for (const auto& [user, e] : Ordered())
+      if (!e->tracked || !e->owner) finished.push_back(user);
+  }
 
   for (const TriggerEvent& ev : events) {
     Ref<Component> trigger(FindOwner(ev.trigger_user));

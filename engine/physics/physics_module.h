@@ -28,6 +28,12 @@ class BodySync {
   virtual void PushTransform(PhysicsWorld& world) = 0;
   // After the steps: the simulated pose onto the scene object (bodies the simulation moves).
   virtual void PullTransform(PhysicsWorld& world) = 0;
+  // The transform whose world placement (with its object's layer) is all PushTransform looks
+  // at: while neither changed since the last call, the module skips the call. Null: every step.
+  virtual const Transform* WatchedTransform() const { return nullptr; }
+  // Whether PullTransform has anything to write for the body as it is now. Asked when the
+  // body is tracked; a body that changes kind is tracked again.
+  virtual bool PullsPose() const { return true; }
 };
 
 class PhysicsModule : public EngineModule {
@@ -50,7 +56,8 @@ class PhysicsModule : public EngineModule {
   }
 
   // ---- used by the components that own bodies
-  // `owner` has a body whose user value is owner.instance_id(); `sync` is called each frame.
+  // `owner` has a body whose user value is owner.instance_id(); `sync` is called each frame
+  // (PushTransform only when its watched transform moved). Called again after a rebuild.
   void Track(Component& owner, BodySync& sync);
   // The body is gone. Events it left in the queue are still delivered while `owner` lives.
   void Untrack(Component& owner);
@@ -67,16 +74,30 @@ class PhysicsModule : public EngineModule {
     bool tracked = false;  // false: body removed, kept until its queued events are delivered
   };
 
+  // One tracked body as the push pass sees it: most bodies never move, so the pass reads only
+  // this slot and the watched transform (and its parents') cached world version.
+  struct PushSlot {
+    Entry* entry = nullptr;
+    const Transform* watched = nullptr;  // null: push every step
+    uint64_t seen_version = 0;           // the watched transform's world version after the last push
+    int seen_layer = -1;
+  };
+
   void DispatchTriggerEvents();
-  // The entries in the table's order, as a flat list the per-frame passes walk (rebuilt after
-  // the table gained or lost an entry; map nodes never move, so the pointers stay good).
+  // The entries in the table's order, as flat lists the per-frame passes walk: all of them,
+  // the tracked ones for the push pass, and the tracked ones whose pose is read back (rebuilt
+  // after any body was tracked or untracked; map nodes never move, so the pointers stay good).
+  void RebuildLists();
   const std::vector<std::pair<uint64_t, Entry*>>& Ordered();
 
   Engine& engine_;
   PhysicsWorld world_;
   std::map<uint64_t, Entry> entries_;  // by user value, so creation order
   std::vector<std::pair<uint64_t, Entry*>> ordered_;
+  std::vector<PushSlot> pushes_;
+  std::vector<Entry*> pulls_;
   bool ordered_stale_ = true;
+  bool untracked_waiting_ = false;  // an untracked entry waits to be erased after its events
   int hook_ = 0;
 };
 

@@ -72,6 +72,29 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
   bool touching = false;
 };
 
+// Which broadphase pairs are worth keeping: the layer test, and only pairs where something
+// can happen. Two bodies that never move by simulation (static or kinematic) make no contacts
+// that matter, and a trigger notices only bodies that are not static (see UpdateTriggers), so
+// those pairs are never made. A town's static scenery overlaps itself in hundreds of pairs;
+// without this every step would walk them all.
+struct PairFilter : btOverlapFilterCallback {
+  static bool Simulated(const btCollisionObject* o) {
+    return !(o->getInternalType() & btCollisionObject::CO_GHOST_OBJECT) && !o->isStaticOrKinematicObject();
+  }
+  static bool TriggerMeetsKinematic(const btCollisionObject* trigger, const btCollisionObject* other) {
+    return (trigger->getInternalType() & btCollisionObject::CO_GHOST_OBJECT) &&
+           !(other->getInternalType() & btCollisionObject::CO_GHOST_OBJECT) && other->isKinematicObject();
+  }
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return Simulated(a) || Simulated(b) || TriggerMeetsKinematic(a, b) || TriggerMeetsKinematic(b, a);
+  }
+};
+
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -96,6 +119,8 @@ WorldState::WorldState(const PhysicsSettings& s) : settings(s) {
   ghost_pairs = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_pairs.get());
+  pair_filter = std::make_unique<PairFilter>();
+  broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pair_filter.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     config.get());

@@ -65,7 +65,8 @@ struct WorldState {
   float accumulator = 0;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btGhostPairCallback> ghost_pairs;  // outlives the broadphase that calls it
+  std::unique_ptr<btGhostPairCallback> ghost_pairs;      // outlives the broadphase that calls it
+  std::unique_ptr<btOverlapFilterCallback> pair_filter;  // the same
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
