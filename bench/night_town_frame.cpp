@@ -35,6 +35,7 @@
 #include "engine/render/window.h"
 #include "engine/scene_file/loader.h"
 #include "engine/ui/ui_system.h"
+#include "game/menus/game_settings.h"
 #include "game/mission/night_look.h"
 #include "game/state/game_manager_utility.h"
 
@@ -201,7 +202,7 @@ void NightTownFrame(benchmark::State& state) {
   n.Only(true, true);
 }
 
-// Every light on, with the dynamic scale the window uses for "RenderScale" "auto" (0.5..1, aiming
+// Every light on, with the dynamic scale the window uses for "RenderScale" "auto" (kMinRenderScale..1, aiming
 // at 60 fps). `scale` is the mean scale over the timed frames, `final_scale` where it settled.
 void NightTownFrameAuto(benchmark::State& state) {
   Night& n = TheNight();
@@ -210,7 +211,7 @@ void NightTownFrameAuto(benchmark::State& state) {
     return;
   }
   n.Only(true, true);
-  engine::render::DynamicResolution controller({0.5f, 1.0f});
+  engine::render::DynamicResolution controller({GameSettings::kMinRenderScale, 1.0f});
   // Settle first, as a player's game has by the time it is measured.
   for (int i = 0; i < 120; ++i) n.Frame({}, &controller);
   double scale_sum = 0;

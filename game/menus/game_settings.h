@@ -27,7 +27,8 @@ inline constexpr const char* kFullscreen = "Fullscreen";
 // between kMinRenderScale and 1 to hold 60 frames a second) or a fixed number; the UI is always
 // drawn at full size.
 inline constexpr const char* kRenderScale = "RenderScale";
-inline constexpr float kMinRenderScale = 0.5f;
+// 0.4: with every light on at night a two-core machine holds 60 frames a second at about that.
+inline constexpr float kMinRenderScale = 0.4f;
 
 inline constexpr float kMinSensitivity = 0.1f;
 inline constexpr float kMaxSensitivity = 3.0f;

@@ -135,15 +135,16 @@ TEST_F(MenuTest, RenderScaleCyclesItsStepsAndIsStored) {
     const char* text;
     float scale;
   };
-  for (const Hand& h : {Hand{"auto", 0.0f}, Hand{"0.6", 0.6f}, Hand{"0.1", 0.5f}, Hand{"7", 1.0f},
-                        Hand{"fast", 1.0f}, Hand{"0.6x", 1.0f}, Hand{"nan", 1.0f}, Hand{"", 1.0f}}) {
+  for (const Hand& h :
+       {Hand{"auto", 0.0f}, Hand{"0.6", 0.6f}, Hand{"0.1", GameSettings::kMinRenderScale}, Hand{"7", 1.0f},
+        Hand{"fast", 1.0f}, Hand{"0.6x", 1.0f}, Hand{"nan", 1.0f}, Hand{"", 1.0f}}) {
     engine::platform::Preferences().SetString(GameSettings::kRenderScale, h.text);
     EXPECT_FLOAT_EQ(GameSettings::RenderScale(), h.scale) << '"' << h.text << '"';
   }
   engine::platform::Preferences().SetFloat(GameSettings::kRenderScale, 0.8f);
   EXPECT_FLOAT_EQ(GameSettings::RenderScale(), 0.8f);
   engine::platform::Preferences().SetInt(GameSettings::kRenderScale, 0);
-  EXPECT_FLOAT_EQ(GameSettings::RenderScale(), 0.5f)
+  EXPECT_FLOAT_EQ(GameSettings::RenderScale(), GameSettings::kMinRenderScale)
       << "a number is a scale, clamped; only \"auto\" is automatic";
 }
 
