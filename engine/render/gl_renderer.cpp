@@ -370,6 +370,8 @@ struct GlRenderer::Gpu {
   // The program for that many point and spot lights, linked on first use; null if it cannot be.
   MeshProgram* ProgramFor(int points, int spots);
   std::size_t flushes = 0;
+  int warmed = 0;            // light mixes whose program the warm-up has been through (see WarmUp)
+  GLuint warm_instance = 0;  // the one instance the warm-up draws
   GLuint outline_program = 0;
   GLint outline_view_projection = -1, viewport = -1;
 
@@ -386,6 +388,7 @@ struct GlRenderer::Gpu {
       }
     }
     for (InstanceBuffer& b : instance_buffers) glDeleteBuffers(1, &b.buffer);
+    if (warm_instance) glDeleteBuffers(1, &warm_instance);
     if (scene_framebuffer) glDeleteFramebuffers(1, &scene_framebuffer);
     if (scene_color) glDeleteRenderbuffers(1, &scene_color);
     if (scene_depth) glDeleteRenderbuffers(1, &scene_depth);
@@ -625,6 +628,7 @@ void GlRenderer::ClearViewport(Color color) {
 void GlRenderer::EndFrame() {
   if (!in_frame_) return;
   Flush();
+  WarmUp();
   in_frame_ = false;
   glDisable(GL_SCISSOR_TEST);
   if (offscreen_) {
@@ -639,6 +643,51 @@ void GlRenderer::EndFrame() {
   glViewport(0, 0, frame_width_, frame_height_);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+// The light mixes in the order the warm-up takes them: fewer lights first.
+constexpr int kLightMixes = (kMaxFrameLights + 1) * (kMaxFrameLights + 2) / 2;
+std::pair<int, int> LightMix(int i) {
+  for (int total = 0; total <= kMaxFrameLights; ++total) {
+    if (i <= total) return {total - i, i};  // (points, spots)
+    i -= total + 1;
+  }
+  return {0, 0};
+}
+
+void GlRenderer::WarmUp() {
+  // The rasteriser compiles a program the first time it draws with it, which costs a frame a
+  // dozen milliseconds or more. So each frame links the next light mix's program and draws one
+  // instance that covers nothing with it, before that mix is first needed.
+  Gpu& g = *gpu_;
+  while (g.warmed < kLightMixes) {
+    const auto [points, spots] = LightMix(g.warmed++);
+    const bool linked = g.mesh_programs[points][spots].id != 0 || g.mesh_programs[points][spots].failed;
+    if (linked) continue;
+    Gpu::MeshProgram* p = g.ProgramFor(points, spots);
+    if (!p) return;
+    if (!g.warm_instance) {
+      // Every corner at the origin: no triangle has an area, so nothing reaches the screen.
+      Instance nothing = MakeInstance(Mat4::Identity(), Color::White(), 0);
+      std::memset(nothing.world, 0, sizeof(nothing.world));
+      nothing.world[15] = 1;
+      glGenBuffers(1, &g.warm_instance);
+      glBindBuffer(GL_ARRAY_BUFFER, g.warm_instance);
+      glBufferData(GL_ARRAY_BUFFER, sizeof(nothing), &nothing, GL_STATIC_DRAW);
+    }
+    glUseProgram(p->id);
+    current_program_ = p->id;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    const GLuint frame_instances = g.current_instances;
+    g.current_instances = g.warm_instance;
+    DrawRun(MeshKind::Box, 0, 1, false);
+    --stats_.batches;  // not one of the frame's draws
+    g.current_instances = frame_instances;
+    return;
+  }
 }
 
 void GlRenderer::DrawRun(MeshKind kind, int first_instance, int count, bool rim) {

@@ -75,6 +75,8 @@ class GlRenderer final : public Renderer {
   // the sunlit program stands in for one that cannot be made; false when none can.
   bool UseMeshProgram(unsigned lights);
   void DrawRun(MeshKind kind, int first_instance, int count, bool rim);
+  // Gets one more light mix's program compiled ahead of its first use (see the definition).
+  void WarmUp();
   static Instance MakeInstance(const Mat4& world, Color color, float param, float emissive = 0,
                                float light_mask = 255);
   void DrawInstance(MeshKind kind, const Mat4& world, Color color, float emissive);

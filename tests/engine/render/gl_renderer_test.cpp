@@ -98,6 +98,33 @@ TEST_P(GlRendererLightTest, ShadesTheBoxAndLeavesTheSkyAround) {
 INSTANTIATE_TEST_SUITE_P(Light, GlRendererLightTest, ::testing::ValuesIn(kLightCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The first frames also get the programs for each mix of lights compiled (one a frame, drawn at
+// the world's origin with no area): nothing of it may show, and a frame that then draws a lit box
+// still draws it right.
+TEST_F(GlRendererTest, CompilingAheadLeavesTheFramesUntouched) {
+  for (int frame = 0; frame < 50; ++frame) {
+    Begin();
+    PixelBuffer pixels = Finish();
+    for (Vec3 at : {Vec3{0, 0, 0}, Vec3{0.3f, 0.3f, 0}, Vec3{-0.3f, -0.3f, 0}}) {
+      auto [x, y] = camera_.Pixel(at);
+      ASSERT_TRUE(Near(RgbAt(pixels, x, y), ToRgb(kSky)))
+          << "frame " << frame << ": " << Describe(RgbAt(pixels, x, y));
+    }
+    EXPECT_EQ(renderer_->Stats().batches, 0) << "frame " << frame;
+  }
+  Begin();
+  renderer_->SetLight({0, 0, 1}, Color::White(), 0.1f);
+  FrameLight lamp;
+  lamp.position = {0, 0, 2};  // between the camera and the box
+  lamp.range = 6;
+  lamp.color = {1, 0, 0, 1};
+  renderer_->SetLights(&lamp, 1);
+  renderer_->Draw(MeshKind::Box, Mat4::TRS({0, 0, 0}, {}, {1, 1, 1}), {0.5f, 0.5f, 0.5f, 1});
+  PixelBuffer pixels = Finish();
+  auto [x, y] = camera_.Pixel({0, 0, 0});
+  EXPECT_GT(RgbAt(pixels, x, y)[0], RgbAt(pixels, x, y)[1] + 30) << Describe(RgbAt(pixels, x, y));
+}
+
 TEST_F(GlRendererTest, BatchesManyPrimitivesIntoOneCallPerKind) {
   Begin();
   renderer_->SetLight({0, 0, -1}, Color::White(), 1);
