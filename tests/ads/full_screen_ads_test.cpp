@@ -325,6 +325,7 @@ TEST_F(FullScreenAds, StaticEventsReachTheirSubscribersUntilRemoved) {
   c->ANDROID_Static = "sw-android-static";
   services::AdsNetworkConfig none;
   none.fill_rate = 0;
+  none.load_failure_rate = 0;  // every failure is then "No fill", not now and then a network error
   none.latency_min_seconds = none.latency_max_seconds = 0;
   services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(none));
   services::AdsNetwork::Instance().Initialize(nullptr);
