@@ -79,7 +79,7 @@ void main() {
 // Lights besides the sun: u_light_position (xyz, w = 1 / range squared), u_light_colour (rgb; w, for
 // a spot, 1 / the width of its soft edge in cosine), u_light_spot (xyz = spot direction, w = cosine
 // of the half angle). The program is built once per number of point and of spot lights
-// (POINT_COUNT, SPOT_COUNT, defined before this text; points fill the first slots): a software
+// (ADD_LIGHTS, defined before this text, adds each of them; points fill the first slots): a software
 // rasteriser works out every branch of a shader for every pixel, taken or not, so a light a
 // primitive does not reach must not be in its program at all, and a point light does no cone work.
 // Each draw gets the program for the lights that reach it.
@@ -135,54 +135,7 @@ vec3 ShineSpot(const int i, vec3 n) {
 void main() {
   vec3 n = v_normal;
   vec3 light = v_sun;
-#if POINT_COUNT > 0
-  light += ShinePoint(0, n);
-#endif
-#if POINT_COUNT > 1
-  light += ShinePoint(1, n);
-#endif
-#if POINT_COUNT > 2
-  light += ShinePoint(2, n);
-#endif
-#if POINT_COUNT > 3
-  light += ShinePoint(3, n);
-#endif
-#if POINT_COUNT > 4
-  light += ShinePoint(4, n);
-#endif
-#if POINT_COUNT > 5
-  light += ShinePoint(5, n);
-#endif
-#if POINT_COUNT > 6
-  light += ShinePoint(6, n);
-#endif
-#if POINT_COUNT > 7
-  light += ShinePoint(7, n);
-#endif
-#if SPOT_COUNT > 0
-  light += ShineSpot(POINT_COUNT + 0, n);
-#endif
-#if SPOT_COUNT > 1
-  light += ShineSpot(POINT_COUNT + 1, n);
-#endif
-#if SPOT_COUNT > 2
-  light += ShineSpot(POINT_COUNT + 2, n);
-#endif
-#if SPOT_COUNT > 3
-  light += ShineSpot(POINT_COUNT + 3, n);
-#endif
-#if SPOT_COUNT > 4
-  light += ShineSpot(POINT_COUNT + 4, n);
-#endif
-#if SPOT_COUNT > 5
-  light += ShineSpot(POINT_COUNT + 5, n);
-#endif
-#if SPOT_COUNT > 6
-  light += ShineSpot(POINT_COUNT + 6, n);
-#endif
-#if SPOT_COUNT > 7
-  light += ShineSpot(POINT_COUNT + 7, n);
-#endif
+  ADD_LIGHTS
   vec3 lit = v_emissive > 0.5 ? v_color.rgb : v_color.rgb * light;
   vec3 to_eye = u_eye - v_world;
   float eye2 = max(dot(to_eye, to_eye), 1e-8);
@@ -403,10 +356,13 @@ GlRenderer::Gpu::MeshProgram* GlRenderer::Gpu::ProgramFor(int points, int spots)
   if (p.id) return &p;
   if (p.failed) return nullptr;
   const std::string header = kGlslHeader;
-  const std::string counts = "#define POINT_COUNT " + std::to_string(points) + "\n#define SPOT_COUNT " +
-                             std::to_string(spots) + "\n";
-  p.id = LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex, header + counts + kMeshFragment,
-                     "mesh");
+  // One call per light, each with a constant index (see kMeshFragment).
+  std::string add_lights = "#define ADD_LIGHTS";
+  for (int i = 0; i < points + spots; ++i)
+    add_lights +=
+        (i < points ? " light += ShinePoint(" : " light += ShineSpot(") + std::to_string(i) + ", n);";
+  p.id = LinkProgram(header + kMeshPosition + kInstanceInputs + kMeshVertex,
+                     header + add_lights + "\n" + kMeshFragment, "mesh");
   if (!p.id) {
     p.failed = true;
     return nullptr;
