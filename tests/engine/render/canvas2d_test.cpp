@@ -24,14 +24,11 @@ using namespace engine::render::testing;
 
 const Rgb kBlack{0, 0, 0};
 
-class CanvasTest : public ::testing::Test {
+class CanvasTest : public WindowedRendererTest {
  protected:
   void SetUp() override {
-    if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
-    KeepVideoOpenUntilExit();
-    ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
-    renderer_ = GlRenderer::Create();
-    ASSERT_NE(renderer_, nullptr);
+    WindowedRendererTest::SetUp();
+    if (!Ready()) return;
     // One folder per test process: ctest runs these in parallel, and a picture half written by
     // another process would read as broken.
     folder_ = ::testing::TempDir() + "/canvas_pictures_" + std::to_string(getpid());
@@ -44,8 +41,7 @@ class CanvasTest : public ::testing::Test {
   }
   void TearDown() override {
     canvas_.reset();
-    renderer_.reset();
-    window_.Close();
+    WindowedRendererTest::TearDown();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
@@ -63,8 +59,6 @@ class CanvasTest : public ::testing::Test {
     return pixels;
   }
 
-  Window window_;
-  std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<GlCanvas2D> canvas_;
   std::string folder_;
 };

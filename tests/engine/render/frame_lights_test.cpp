@@ -189,19 +189,8 @@ TEST_F(FrameLightPicking, TwinSpotsSideBySideAreDrawnAsOne) {
 
 // ---- in a window
 
-class FrameLightPixels : public ::testing::Test {
+class FrameLightPixels : public WindowedRendererTest {
  protected:
-  void SetUp() override {
-    if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
-    KeepVideoOpenUntilExit();
-    ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
-    renderer_ = GlRenderer::Create();
-    ASSERT_NE(renderer_, nullptr);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    window_.Close();
-  }
   // A grey wall facing the camera, lit from behind by the sun (so only ambient and the frame's
   // lights show on it), optionally glowing.
   PixelBuffer Wall(const std::vector<FrameLight>& lights, bool glowing = false, unsigned mask = 0xFFu) {
@@ -225,10 +214,6 @@ class FrameLightPixels : public ::testing::Test {
     auto px = camera_.Pixel(world);
     return RgbAt(p, px[0], px[1])[0];
   }
-
-  Window window_;
-  std::unique_ptr<GlRenderer> renderer_;
-  TestCamera camera_;
 };
 
 FrameLight Point(Vec3 at, float range) {

@@ -20,20 +20,13 @@ using namespace engine::render::testing;
 
 constexpr Color kSky{0.2f, 0.4f, 0.8f, 1};
 
-class GlRendererTest : public ::testing::Test {
+class GlRendererTest : public WindowedRendererTest {
  protected:
   void SetUp() override {
-    if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
-    KeepVideoOpenUntilExit();
-    ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
+    WindowedRendererTest::SetUp();
+    if (!Ready()) return;
     ASSERT_EQ(window_.Width(), kWidth);
     ASSERT_EQ(window_.Height(), kHeight);
-    renderer_ = GlRenderer::Create();
-    ASSERT_NE(renderer_, nullptr);
-  }
-  void TearDown() override {
-    renderer_.reset();
-    window_.Close();
   }
 
   void Begin() {
@@ -47,10 +40,6 @@ class GlRendererTest : public ::testing::Test {
     window_.Swap();
     return pixels;
   }
-
-  Window window_;
-  std::unique_ptr<GlRenderer> renderer_;
-  TestCamera camera_;
 };
 
 struct LightCase {

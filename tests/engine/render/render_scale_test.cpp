@@ -20,21 +20,17 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 
-class RenderScaleTest : public ::testing::Test {
+class RenderScaleTest : public WindowedRendererTest {
  protected:
   void SetUp() override {
-    if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
-    KeepVideoOpenUntilExit();
-    ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
-    renderer_ = GlRenderer::Create();
-    ASSERT_NE(renderer_, nullptr);
+    WindowedRendererTest::SetUp();
+    if (!Ready()) return;
     canvas_ = GlCanvas2D::Create(window_, {});
     ASSERT_NE(canvas_, nullptr);
   }
   void TearDown() override {
     canvas_.reset();
-    renderer_.reset();
-    window_.Close();
+    WindowedRendererTest::TearDown();
   }
 
   // A black scene with a green "minimap" viewport at (200, 20) 100 x 80 and, with `box`, a white
@@ -58,10 +54,7 @@ class RenderScaleTest : public ::testing::Test {
     return pixels;
   }
 
-  Window window_;
-  std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<GlCanvas2D> canvas_;
-  TestCamera camera_;
 };
 
 TEST_F(RenderScaleTest, HudKeepsFullResolutionUnderAHalfScale) {

@@ -1,4 +1,5 @@
-// Helpers shared by the render tests: whether a display is there, a test window, pixel checks.
+// Helpers shared by the render tests: whether a display is there, a test window and a fixture
+// with a renderer in it, pixel checks.
 #pragma once
 
 #include <SDL.h>
@@ -7,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -85,6 +88,29 @@ struct TestCamera {
     float y = (0.5f - clip[1] / clip[3] * 0.5f) * kHeight;
     return {static_cast<int>(x), static_cast<int>(y)};
   }
+};
+
+// A test window with an OpenGL renderer in it, skipped without a display: the start of the tests
+// that look at pixels. A fixture that adds to SetUp calls this one first and stops when it skipped
+// or failed.
+class WindowedRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasDisplay()) GTEST_SKIP() << "no DISPLAY (the CI runs this under xvfb-run)";
+    KeepVideoOpenUntilExit();
+    ASSERT_TRUE(window_.Open(TestWindowOptions())) << window_.Error();
+    renderer_ = GlRenderer::Create();
+    ASSERT_NE(renderer_, nullptr);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.Close();
+  }
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  Window window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  TestCamera camera_;
 };
 
 }  // namespace engine::render::testing
