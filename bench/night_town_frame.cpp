@@ -22,19 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "bench/windowed_scene.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/platform/application.h"
-#include "engine/render/canvas2d.h"
 #include "engine/render/dynamic_resolution.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/render/ui_painter.h"
-#include "engine/render/window.h"
-#include "engine/scene_file/loader.h"
-#include "engine/ui/ui_system.h"
 #include "game/menus/game_settings.h"
 #include "game/mission/night_look.h"
 #include "game/state/game_manager_utility.h"
@@ -49,31 +42,12 @@ void Walk(engine::SceneObject* o, const std::function<void(engine::SceneObject*)
   for (const auto& c : o->children()) Walk(c.get(), f);
 }
 
-struct Night {
-  engine::render::Window window;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::render::GlRenderer> renderer;
-  std::unique_ptr<engine::render::GlCanvas2D> canvas;
+struct Night : bench::WindowedScene {
   std::vector<engine::render::Light*> lights;
   bool ok = false;
 
   Night() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
-    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
-    engine::render::WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.vsync = false;
-    if (!window.Open(wo)) return;
-    engine = std::make_unique<engine::Engine>();
-    app::RegisterAllTypes();
-    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
-    if (!engine->LoadSceneNow("Sablewick")) return;
-    renderer = engine::render::GlRenderer::Create();
-    canvas = engine::render::GlCanvas2D::Create(window, {});
-    if (!renderer || !canvas) return;
-    engine->Module<engine::render::SceneRenderer>().Attach(renderer.get());
+    if (!Open("Sablewick", kWidth, kHeight)) return;
     engine->Step(1 / 60.0f);
     if (engine::SceneObject* welcome = engine->Find("/UI/Welcome")) welcome->SetActive(false);
     // A mission night: the dark look at once, the driver's view, headlights and flashlight on.
@@ -93,13 +67,6 @@ struct Night {
       });
     ok = !lights.empty();
   }
-  ~Night() {
-    if (engine) engine->Module<engine::render::SceneRenderer>().Attach(nullptr);
-    canvas.reset();
-    renderer.reset();
-    engine.reset();
-    window.Close();
-  }
   // Switches the lights of the chosen kinds on and the others off.
   void Only(bool points, bool spots) {
     for (auto* l : lights) l->SetEnabled(l->kind == engine::render::LightKind::Point ? points : spots);
@@ -110,9 +77,7 @@ struct Night {
     if (controller) renderer->SetRenderScale(controller->scale());
     engine->Step(1 / 60.0f);
     engine->Module<engine::render::SceneRenderer>().RenderFrame(kWidth, kHeight);
-    canvas->NewFrame();
-    engine::render::PaintUi(*engine::ui::UiSystem::Current(), *canvas, 0);
-    canvas->Render();
+    PaintUi();
     if (!screenshot.empty()) renderer->SavePng(screenshot);
     if (controller) {
       renderer->Finish();

@@ -7,49 +7,22 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/game_app.h"
+#include "bench/windowed_scene.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
-#include "engine/platform/application.h"
 #include "engine/render/camera.h"
-#include "engine/render/canvas2d.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/render/ui_painter.h"
-#include "engine/render/window.h"
-#include "engine/scene_file/loader.h"
-#include "engine/ui/ui_system.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-struct Game {
-  engine::render::Window window;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::render::GlRenderer> renderer;
-  std::unique_ptr<engine::render::GlCanvas2D> canvas;
+struct Game : bench::WindowedScene {
   bool ok = false;
 
   Game() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-bench-XXXXXX";
-    engine::platform::SetPersistentDataPath(mkdtemp(tmpl));
-    engine::render::WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.vsync = false;
-    if (!window.Open(wo)) return;
-    engine = std::make_unique<engine::Engine>();
-    app::RegisterAllTypes();
-    engine::scene_file::InstallLoaders(*engine, engine::platform::ContentPath());
-    if (!engine->LoadSceneNow("Sablewick")) return;
-    renderer = engine::render::GlRenderer::Create();
-    canvas = engine::render::GlCanvas2D::Create(window, {});
-    if (!renderer || !canvas) return;
-    engine->Module<engine::render::SceneRenderer>().Attach(renderer.get());
+    if (!Open("Sablewick", kWidth, kHeight)) return;
     // A camera over the hideout looking up the road: every house, tree and lamp in view.
     engine::SceneObject* view = engine->active_scene().CreateRoot("BenchView");
     view->transform.local_position = {0, 45, -45};
@@ -62,18 +35,9 @@ struct Game {
     if (engine::SceneObject* welcome = engine->Find("/UI/Welcome")) welcome->SetActive(false);
     ok = true;
   }
-  ~Game() {
-    if (engine) engine->Module<engine::render::SceneRenderer>().Attach(nullptr);
-    canvas.reset();
-    renderer.reset();
-    engine.reset();
-    window.Close();
-  }
   void Draw() {
     engine->Module<engine::render::SceneRenderer>().RenderFrame(kWidth, kHeight);
-    canvas->NewFrame();
-    engine::render::PaintUi(*engine::ui::UiSystem::Current(), *canvas, 0);
-    canvas->Render();
+    PaintUi();
     window.Swap();
   }
 };
