@@ -3,25 +3,18 @@
 // settings, store and Play into the hideout, and the first-time coins are saved at the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test_support::ReadAll;
 
 TEST(MenuFlow, AFirstStartGoesFromTheSplashThroughTheMenuIntoTheHideout) {
   char tmpl[] = "/tmp/sablewick-menu-flow-XXXXXX";
@@ -29,19 +22,13 @@ TEST(MenuFlow, AFirstStartGoesFromTheSplashThroughTheMenuIntoTheHideout) {
   const std::string dir = tmpl;
   const std::string data = dir + "/data";
   const std::string err = dir + "/stderr.txt";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--scene", "Splash", "--data-dir", data.c_str(),
-          "--script", SW_TEST_FIXTURES "/scripts/menu_flow.txt", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int code = test_support::RunProgram(SW_SABLEWICK_BIN,
+                                            {"--headless", "--scene", "Splash", "--data-dir", data,
+                                             "--script", SW_TEST_FIXTURES "/scripts/menu_flow.txt"},
+                                            err);
   const std::string errors = ReadAll(err);
-  ASSERT_TRUE(WIFEXITED(status)) << errors;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+  ASSERT_NE(code, -1) << errors;
+  EXPECT_EQ(code, 0) << errors;
 
   SaveData saved;
   std::string problem;

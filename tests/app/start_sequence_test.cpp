@@ -4,36 +4,23 @@
 // next start goes straight to the splash.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/program_run.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test_support::ReadAll;
 
-int RunScript(const std::string& data, const std::string& script, const std::string& err,
+// The program headless on `script` with data folder `data`; its output goes to `out`, its log
+// also to `log`.
+int RunScript(const std::string& data, const std::string& script, const std::string& out,
               const std::string& log = "/dev/null") {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(SW_SABLEWICK_BIN, SW_SABLEWICK_BIN, "--headless", "--data-dir", data.c_str(), "--script",
-          script.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return test_support::RunProgram(SW_SABLEWICK_BIN,
+                                  {"--headless", "--data-dir", data, "--script", script, "--log", log}, out);
 }
 
 TEST(StartSequence, AFirstStartShowsThePrivacyDialogTheConsentFormAndTheSplashBeforeTheMenu) {
