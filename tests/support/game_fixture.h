@@ -11,6 +11,7 @@
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_module.h"
 #include "engine/platform/application.h"
 #include "engine/scene_file/loader.h"
 #include "game/state/game_manager_utility.h"
@@ -43,6 +44,23 @@ class GameFixture : public ::testing::Test {
   }
   // Steps whole frames covering `seconds` of unscaled time.
   void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+  // Frames as a player's come: the input's frame begins before each step, so injected keys are
+  // seen as pressed and released.
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      engine::input::GetInput().BeginFrame();
+      engine.Step(1.0f / 60.0f);
+    }
+  }
+  static void Key(const char* key, bool down) { engine::input::GetInput().InjectKey(key, down); }
+  // One press and release of `key` over two frames.
+  void Tap(const char* key) {
+    engine::input::GetInput().BeginFrame();
+    Key(key, true);
+    engine.Step(1.0f / 60.0f);
+    Key(key, false);
+    Step(1);
+  }
   engine::SceneObject* Obj(const std::string& path) {
     engine::SceneObject* o = engine.Find(path);
     EXPECT_NE(o, nullptr) << path;

@@ -38,20 +38,6 @@ class Interior : public GameFixture {
     Key("E", false);
     engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      engine::input::GetInput().BeginFrame();
-      engine.Step(1.0f / 60.0f);
-    }
-  }
-  static void Key(const char* key, bool down) { engine::input::GetInput().InjectKey(key, down); }
-  void Tap(const char* key) {
-    engine::input::GetInput().BeginFrame();
-    Key(key, true);
-    engine.Step(1.0f / 60.0f);
-    Key(key, false);
-    Step(1);
-  }
   engine::physics::FirstPersonController* Walker() {
     SceneObject* player = Obj("/Player");
     return player ? player->GetComponent<engine::physics::FirstPersonController>() : nullptr;

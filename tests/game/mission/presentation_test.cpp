@@ -64,20 +64,6 @@ class Presentation : public GameFixture {
     SaveData::Instance.reset();
     Start();
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      engine::input::GetInput().BeginFrame();
-      engine.Step(1.0f / 60.0f);
-    }
-  }
-  static void Key(const char* key, bool down) { engine::input::GetInput().InjectKey(key, down); }
-  void Tap(const char* key) {
-    engine::input::GetInput().BeginFrame();
-    Key(key, true);
-    engine.Step(1.0f / 60.0f);
-    Key(key, false);
-    Step(1);
-  }
   template <class T>
   T* Comp(const std::string& path) {
     SceneObject* o = Obj(path);
