@@ -11,11 +11,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_components.h"
+#include "tests/engine/physics/physics_scene_fixture.h"
 
 namespace engine::physics {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 class Entries : public Behaviour {
   SW_COMPONENT(Entries)
@@ -24,18 +23,8 @@ class Entries : public Behaviour {
   void OnTriggerEnter(Component& other) override { entered.push_back(other.scene_object()->name); }
 };
 
-class BodySyncTest : public ::testing::Test {
+class BodySyncTest : public PhysicsSceneTest {
  protected:
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kDt);
-  }
-
-  SceneObject* Object(const std::string& name, Vec3 position, SceneObject* parent = nullptr) {
-    SceneObject* o = parent ? parent->CreateChild(name) : engine.active_scene().CreateRoot(name);
-    o->transform.SetPosition(position);
-    return o;
-  }
-
   Collider* AddBox(SceneObject* o, Vec3 size, bool trigger = false) {
     auto* c = o->AddComponent<Collider>();
     c->size = size;
@@ -49,9 +38,6 @@ class BodySyncTest : public ::testing::Test {
     auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, mask);
     return hit ? hit->distance : -1.0f;
   }
-
-  Engine engine;
-  PhysicsModule& physics = engine.Module<PhysicsModule>();
 };
 
 // A unit box at world z 5 under Parent under Grand (both at the origin), and a spare object

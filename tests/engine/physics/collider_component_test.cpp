@@ -13,11 +13,10 @@
 #include "engine/core/registry.h"
 #include "engine/physics/physics_components.h"
 #include "engine/scene_file/field_reader.h"
+#include "tests/engine/physics/physics_scene_fixture.h"
 
 namespace engine::physics {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // Records trigger calls with the other side's tag and component type.
 class TriggerRecorder : public Behaviour {
@@ -48,18 +47,8 @@ class TriggerRecorder : public Behaviour {
   }
 };
 
-class PhysicsComponents : public ::testing::Test {
+class PhysicsComponents : public PhysicsSceneTest {
  protected:
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kDt);
-  }
-
-  SceneObject* Object(const std::string& name, Vec3 position, SceneObject* parent = nullptr) {
-    SceneObject* o = parent ? parent->CreateChild(name) : engine.active_scene().CreateRoot(name);
-    o->transform.SetPosition(position);
-    return o;
-  }
-
   Collider* AddBox(SceneObject* o, Vec3 size, bool trigger = false) {
     auto c = std::make_unique<Collider>();
     c->size = size;
@@ -89,9 +78,6 @@ class PhysicsComponents : public ::testing::Test {
     o->AddComponent<TriggerRecorder>();
     return o;
   }
-
-  Engine engine;
-  PhysicsModule& physics = engine.Module<PhysicsModule>();
 };
 
 TEST_F(PhysicsComponents, FallingBallEntersAndLeavesTriggerOnceSeenFromBothSides) {
