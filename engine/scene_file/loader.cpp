@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -97,6 +98,21 @@ std::shared_ptr<const Json> TemplateJson(const std::string& name, const std::str
 // thread more to start than most of them take to parse). Only a usable template is handed over;
 // any fault is left for the builder to meet and report as it always does. Every job has ended
 // when this goes out of scope.
+// Up to `count` threads running `work`, which takes jobs from a shared list until it is empty.
+// Fewer when no more can start, and when none can, `work` runs here: every job must end.
+std::vector<std::thread> StartWorkers(size_t count, const std::function<void()>& work) {
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (workers.empty() && count > 0) work();
+  return workers;
+}
+
 class PrefetchTemplates {
  public:
   explicit PrefetchTemplates(std::string_view text) {
@@ -109,15 +125,7 @@ class PrefetchTemplates {
       job.path = store.folder + "/" + name + ".json";
       store.pending.emplace(name, job.result.get_future().share());
     }
-    const size_t workers = std::min<size_t>(jobs_.size(), kWorkers);
-    for (size_t i = 0; i < workers; ++i) {
-      try {
-        workers_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // no more threads: those started share the list
-      }
-    }
-    if (workers_.empty()) Work();  // every job must end, so without a thread they run here
+    workers_ = StartWorkers(std::min<size_t>(jobs_.size(), kWorkers), [this] { Work(); });
   }
   ~PrefetchTemplates() {
     for (std::thread& w : workers_) w.join();
@@ -197,14 +205,7 @@ class ObjectListParse {
     members_ = std::move(*members);
     objects_.resize(members_.size());
     states_ = std::vector<State>(members_.size(), State::Pending);
-    for (size_t n = 0; n < std::min(kWorkers, members_.size()); ++n) {
-      try {
-        workers_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads share the list
-      }
-    }
-    if (workers_.empty()) Work();  // every member must end, so without a thread they parse here
+    workers_ = StartWorkers(std::min(kWorkers, members_.size()), [this] { Work(); });
     started_ = true;
   }
   ~ObjectListParse() {
