@@ -453,31 +453,3 @@ bool AdController::RemoteFlag(const std::string& key) const {
   auto it = values.find(key);
   return it != values.end() && it->second.BooleanValue();
 }
-
-void RegisterAdTypes() {
-  using engine::scene_file::RegisterComponent;
-  RegisterComponent<AdController>()
-      .Op("FetchRemoteConfig", &AdController::FetchRemoteConfig)
-      .Op("FetchKeysFromRemoteConfig", &AdController::FetchKeysFromRemoteConfig)
-      .Op("InitializeAdSdk", &AdController::InitializeAdSdk)
-      .Op("LoadAds", &AdController::LoadAds)
-      .Op("LoadNextSceneMethod", &AdController::LoadNextSceneMethod)
-      .Op("LowDeviceCheck", &AdController::LowDeviceCheck)
-      .Op("LimitDevice", &AdController::LimitDevice)
-      .Op("unLimitDevice", &AdController::unLimitDevice)
-      .Op("OnLowMemory", &AdController::OnLowMemory)
-      .Op("TimeScaleValue", &AdController::TimeScaleValue)
-      .Op("SetAdSdkIds", &AdController::SetAdSdkIds)
-      .Op("RateUSINAPP", &AdController::RateUSINAPP)
-      .Op("PromptRateMenu", &AdController::PromptRateMenu)
-      .Op("CheckMyInternet", &AdController::CheckMyInternet)
-      .Op("RaiseLowMemoryWarning", &AdController::RaiseLowMemoryWarning)
-      .Op("RequestStatic", &AdController::RequestStatic)
-      .Op("RequestInterstitial", &AdController::RequestInterstitial);
-  RegisterFullScreenAdOps();
-  RegisterComponent<MainThreadDispatcher>();
-  RegisterDeviceSettingsTypes();
-  RegisterConsentTypes();
-  VeltromaInternetAvailability::RegisterConnectivityTypes();
-  RegisterAdCompanionTypes();
-}

@@ -478,9 +478,6 @@ class AdController : public engine::Behaviour {
   void ClearBackground(BannerAdTypes type);
 };
 
+// Registers every type of the ad layer and the controller's designer operations, in one flat
+// list (register_ads.cpp); the program calls it once from its type registration.
 void RegisterAdTypes();
-// The controller's banner and cross-promotion operations, and the types of its companions
-// (banner painter, cross-promotions, rate dialog, memory housekeeper).
-void RegisterAdCompanionTypes();
-// The full-screen and rewarded operations designers can call (ad_controller_fullscreen.cpp).
-void RegisterFullScreenAdOps();

@@ -370,36 +370,3 @@ void AdController::ListenToAdEventsNativeBannerAd() {
           &AdController::NativeBannerLoadingFailed},
          Kind::NATIVE);
 }
-
-// ---- registration
-
-void RegisterAdCompanionTypes() {
-  using C = AdController;
-  engine::scene_file::RegisterComponent<AdController>()
-      .Op("ShowBannerAd", static_cast<void (C::*)()>(&C::ShowBannerAd))
-      .Op("showNativeBannerAd", &C::showNativeBannerAd)
-      .Op("ShowBanner", &C::ShowBanner)
-      .Op("ShowAdaptivebanner", &C::ShowAdaptivebanner)
-      .Op("ShowAdaptiveBannerAd", &C::ShowAdaptiveBannerAd)
-      .Op("ShowNativebanner", &C::ShowNativebanner)
-      .Op("HideBannerAd", static_cast<void (C::*)()>(&C::HideBannerAd))
-      .Op("Hidebanner", &C::Hidebanner)
-      .Op("HideAdaptiveBannerAd", &C::HideAdaptiveBannerAd)
-      .Op("HideAdaptivebanner", &C::HideAdaptivebanner)
-      .Op("hideNativeBannerAd", &C::hideNativeBannerAd)
-      .Op("HideNativebanner", &C::HideNativebanner)
-      .Op("DestroyBanner", &C::DestroyBanner)
-      .Op("DestroyAdatvebanner", &C::DestroyAdatvebanner)
-      .Op("DestroyNativebanner", &C::DestroyNativebanner)
-      .Op("HideSdkBannerAd", &C::HideSdkBannerAd)
-      .Op("HideSdkAdaptiveBannerAd", &C::HideSdkAdaptiveBannerAd)
-      .Op("HideSdkNativeAd", &C::HideSdkNativeAd)
-      .Op("RequestBannerAd", &C::RequestBannerAd)
-      .Op("RequestAdaptiveBannerAd", &C::RequestAdaptiveBannerAd)
-      .Op("GaveReward", &C::GaveReward);
-  RegisterGarbageMemoryTypes();
-  RegisterBannerBgTypes();
-  RegisterCrossPromoTypes();
-  RegisterRateDialogTypes();
-  RegisterSplashConsentTypes();
-}

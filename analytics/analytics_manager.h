@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/mono_singleton.h"
+#include "ui_toolkit/mono_singleton.h"
 
 class AnalyticsManager : public GenericSingletonClass<AnalyticsManager> {
   SW_COMPONENT(AnalyticsManager)

@@ -14,9 +14,9 @@
 #include "game/sounds/sound_catalogue.h"
 #include "game/state/ad_link.h"
 #include "services/consent.h"
-#include "ui/button_shortcut.h"
-#include "ui/list_utility.h"
-#include "ui/ui_utility.h"
+#include "ui_toolkit/button_shortcut.h"
+#include "ui_toolkit/list_utility.h"
+#include "ui_toolkit/ui_utility.h"
 
 namespace app {
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/scene_file/loader.h"
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_manager.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/shared_random.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
@@ -96,12 +97,15 @@ decltype(auto) Unpack(const OpArg& arg) {
 }
 }  // namespace detail
 
-// Registration, once per type (usually in the module's Register...Types()):
+// Registration, in one place per type (the module's Register...Types()):
 //   TypeBuilder<GameController>("GameController").Op("InIt", &GameController::InIt);
+// Registering a type again (a test registering its module once more) replaces its operations
+// whole; naming one operation twice in a registration is a programmer error (SW_ASSERT).
 template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(std::string_view name = T::kTypeName) : info_(Registry::Get().Add(name)) {
+    info_.operations.clear();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info_.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   }
@@ -131,9 +135,8 @@ class TypeBuilder {
   void Add(std::string_view name, ArgKind kind, std::function<void(Component&, const OpArg&)> call) {
     for (auto& op : info_.operations)
       if (op.name == name) {
-        op.arg = kind;
-        op.call = std::move(call);
-        return;
+        SW_ASSERT(false, "operation registered twice: " + info_.name + "." + std::string(name));
+        return;  // the first registration stays
       }
     info_.operations.push_back({std::string(name), kind, std::move(call)});
   }

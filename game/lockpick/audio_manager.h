@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/audio/audio_source.h"
-#include "ui/mono_singleton.h"
+#include "ui_toolkit/mono_singleton.h"
 
 class AudioManager : public MonoSingleton<AudioManager> {
   SW_COMPONENT(AudioManager)

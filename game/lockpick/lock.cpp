@@ -8,7 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "game/lockpick/lock_manager.h"
 #include "game/lockpick/pin.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/shared_random.h"
 
 bool Lock::ListsComplete() const {
   return proximityRanges.size() >= 3 && lockTurnAngleLimits.size() >= 4 &&

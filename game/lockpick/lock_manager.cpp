@@ -15,7 +15,7 @@
 #include "game/lockpick/player_data.h"
 #include "game/lockpick/player_input.h"
 #include "game/mission/game_controller.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/shared_random.h"
 
 namespace {
 

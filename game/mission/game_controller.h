@@ -148,8 +148,6 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void AddCoins();
   void AddCoinsAfterAd();
   void ResetData();
-  // Registers the result actions as designer-callable operations of GameController.
-  static void RegisterResultActions();
 
   // The level being played (counted from 1) and its record, or null outside a level.
   int current_level() const { return currentLevel; }

@@ -116,17 +116,3 @@ void GameController::ResetData() {
   Progress::ResetToNewGame();
   UpdateCurrency();
 }
-
-void GameController::RegisterResultActions() {
-  using GC = GameController;
-  engine::TypeBuilder<GameController>("GameController")
-      .Op("PauseGame", &GC::PauseGame)
-      .Op("ResumeGame", &GC::ResumeGame)
-      .Op("RetryLevel", &GC::RetryLevel)
-      .Op("NextLevel", &GC::NextLevel)
-      .Op("MainMenu", &GC::MainMenu)
-      .Op("BailOut", &GC::BailOut)
-      .Op("AddCoins", &GC::AddCoins)
-      .Op("AddCoinsAfterAd", &GC::AddCoinsAfterAd)
-      .Op("ResetData", &GC::ResetData);
-}

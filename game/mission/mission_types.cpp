@@ -83,8 +83,17 @@ void RegisterMissionTypes() {
       .Op("DisableStealing", &GC::DisableStealing)
       .Op("PickStealObject", &GC::PickStealObject)
       .Op("CheckQuiteShoes", &GC::CheckQuiteShoes)
-      .Op("GetCaughtByPerson", &GC::GetCaughtByPerson);
-  GameController::RegisterResultActions();
+      .Op("GetCaughtByPerson", &GC::GetCaughtByPerson)
+      // the result panels' actions
+      .Op("PauseGame", &GC::PauseGame)
+      .Op("ResumeGame", &GC::ResumeGame)
+      .Op("RetryLevel", &GC::RetryLevel)
+      .Op("NextLevel", &GC::NextLevel)
+      .Op("MainMenu", &GC::MainMenu)
+      .Op("BailOut", &GC::BailOut)
+      .Op("AddCoins", &GC::AddCoins)
+      .Op("AddCoinsAfterAd", &GC::AddCoinsAfterAd)
+      .Op("ResetData", &GC::ResetData);
   engine::scene_file::RegisterComponent<ChangeNoPlate>()
       .Op("GetNameInputFieldHandler", &ChangeNoPlate::GetNameInputFieldHandler)
       .Op("SetCarNumber", &ChangeNoPlate::SetCarNumber);

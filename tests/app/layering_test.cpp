@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTops[] = {"engine", "services", "game", "ui", "ads", "analytics", "app"};
+const char* const kTops[] = {"engine", "services", "game", "ui_toolkit", "ads", "analytics", "app"};
 
 // Outside libraries (by their CMake target) and the header paths that belong to them.
 struct Outside {
@@ -149,18 +149,18 @@ class Layering : public ::testing::Test {
 
 TEST_F(Layering, TheMapComesFromTheBuildAndHasEveryLayer) {
   for (const char* top :
-       {"engine/core", "engine/physics", "services", "ui", "game", "ads", "analytics", "app"})
+       {"engine/core", "engine/physics", "services", "ui_toolkit", "game", "ads", "analytics", "app"})
     EXPECT_TRUE(layers.links.count(top)) << top;
   const std::set<std::string> services = layers.Reach("services");
   EXPECT_TRUE(services.count("engine/core"));
-  EXPECT_FALSE(services.count("game") || services.count("ui"));
+  EXPECT_FALSE(services.count("game") || services.count("ui_toolkit"));
   for (const char* sdk : {"ads", "analytics"}) {
     EXPECT_TRUE(layers.Reach(sdk).count("services")) << sdk;
     EXPECT_FALSE(layers.Reach(sdk).count("game")) << sdk;
   }
   // The game reaches the ad and analytics layers only through its own seam (game/state/ad_link.h).
   EXPECT_FALSE(layers.Reach("game").count("ads") || layers.Reach("game").count("analytics"));
-  for (const char* all : {"game", "ads", "analytics", "ui", "engine/fx"})
+  for (const char* all : {"game", "ads", "analytics", "ui_toolkit", "engine/fx"})
     EXPECT_TRUE(layers.Reach("app").count(all));
 }
 
@@ -186,7 +186,7 @@ TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
     bool caught;
   };
   const Case cases[] = {
-      {"ui/button_shortcut.cpp", "\"game/state/ad_link.h\"", true},
+      {"ui_toolkit/button_shortcut.cpp", "\"game/state/ad_link.h\"", true},
       {"game/mission/event_triggerer.cpp", "<SDL.h>", true},
       {"game/mission/event_triggerer.cpp", "<SDL_opengl.h>", true},
       {"game/mission/event_triggerer.cpp", "<GL/gl.h>", true},
@@ -196,11 +196,11 @@ TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
       {"game/mission/event_triggerer.cpp", "\"app/script.h\"", true},
       {"engine/core/engine.cpp", "<SDL.h>", true},
       {"engine/core/engine.cpp", "\"engine/render/renderer.h\"", true},
-      {"engine/render/renderer.cpp", "\"ui/button_shortcut.h\"", true},
+      {"engine/render/renderer.cpp", "\"ui_toolkit/button_shortcut.h\"", true},
       {"engine/fx/minimap.cpp", "\"engine/physics/internal/world_state.h\"", true},
       {"app/game_app.cpp", "\"engine/physics/internal/world_state.h\"", true},
       {"services/probe.cpp", "\"game/state/ad_link.h\"", true},
-      {"services/probe.cpp", "\"ui/button_shortcut.h\"", true},
+      {"services/probe.cpp", "\"ui_toolkit/button_shortcut.h\"", true},
       {"ads/probe.cpp", "\"game/state/ad_link.h\"", true},
       {"analytics/probe.cpp", "<SDL.h>", true},
       {"engine/newmodule/probe.cpp", "\"engine/core/log.h\"", true},
@@ -208,7 +208,7 @@ TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
       {"app/game_app.cpp", "\"ads/ad_controller.h\"", false},
       {"ads/probe.cpp", "\"services/ads_network.h\"", false},
       {"game/mission/event_triggerer.cpp", "\"engine/physics/vehicle.h\"", false},
-      {"game/mission/event_triggerer.cpp", "\"ui/button_shortcut.h\"", false},
+      {"game/mission/event_triggerer.cpp", "\"ui_toolkit/button_shortcut.h\"", false},
       {"game/mission/event_triggerer.cpp", "<nlohmann/json.hpp>", false},
       {"engine/fx/minimap.cpp", "\"engine/platform/files.h\"", false},
       {"engine/physics/collider.cpp", "\"engine/physics/internal/world_state.h\"", false},

@@ -16,7 +16,7 @@
 #include "game/lockpick/player_data.h"
 #include "game/lockpick/player_input.h"
 #include "tests/support/game_fixture.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/shared_random.h"
 
 class LockTestController : public engine::Behaviour {
   SW_COMPONENT(LockTestController)

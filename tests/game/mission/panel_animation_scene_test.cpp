@@ -4,7 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "tests/support/game_fixture.h"
-#include "ui/panel_animation.h"
+#include "ui_toolkit/panel_animation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ui_utility.h"
+#include "ui_toolkit/ui_utility.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/button_shortcut.h"
+#include "ui_toolkit/button_shortcut.h"
 
 #include <set>
 

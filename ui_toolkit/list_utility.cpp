@@ -1,4 +1,4 @@
-#include "ui/list_utility.h"
+#include "ui_toolkit/list_utility.h"
 
 #include "engine/scene_file/field_reader.h"
 

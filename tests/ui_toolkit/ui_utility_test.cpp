@@ -1,6 +1,6 @@
 // UI animation routines: the frame each one ends in, start values, scaled time, modes of the
 // list and container routines, and what happens to destroyed elements.
-#include "ui/ui_utility.h"
+#include "ui_toolkit/ui_utility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shared_random.h"
+#include "ui_toolkit/shared_random.h"
 
 #include <cmath>
 #include <random>

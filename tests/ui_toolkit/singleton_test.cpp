@@ -9,9 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "ui/list_utility.h"
-#include "ui/mono_singleton.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/list_utility.h"
+#include "ui_toolkit/mono_singleton.h"
+#include "ui_toolkit/shared_random.h"
 
 namespace {
 

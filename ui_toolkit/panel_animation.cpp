@@ -1,4 +1,4 @@
-#include "ui/panel_animation.h"
+#include "ui_toolkit/panel_animation.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "ui/ui_utility.h"
+#include "ui_toolkit/ui_utility.h"
 
 using engine::SceneObject;
 using engine::Task;

@@ -1,6 +1,6 @@
 #include "engine/scene_file/field_reader.h"
-#include "ui/panel_animation.h"
-#include "ui/ui_utility.h"
+#include "ui_toolkit/panel_animation.h"
+#include "ui_toolkit/ui_utility.h"
 
 void RegisterUiAnimationTypes() {
   engine::scene_file::RegisterComponent<UIUtility>();

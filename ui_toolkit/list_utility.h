@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/mono_singleton.h"
-#include "ui/shared_random.h"
+#include "ui_toolkit/mono_singleton.h"
+#include "ui_toolkit/shared_random.h"
 
 class ListUtility : public MonoSingleton<ListUtility> {
   SW_COMPONENT(ListUtility)

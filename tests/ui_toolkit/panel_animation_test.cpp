@@ -1,5 +1,5 @@
 // PanelAnimation: steps in order, steps that run alongside, and steps with nothing to animate.
-#include "ui/panel_animation.h"
+#include "ui_toolkit/panel_animation.h"
 
 #include <gtest/gtest.h>
 
