@@ -5,13 +5,12 @@
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
-#include "game/hideout/coins.h"
 #include "game/hideout/gear_selection.h"
 #include "game/hideout/hideout_ui.h"
 #include "game/hideout/level_selection.h"
-#include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
+#include "game/state/wallet.h"
 
 using engine::SceneObject;
 using hideout::SetActive;
@@ -27,11 +26,19 @@ constexpr float kPulseSeconds = 0.5f;
 
 void ComputerScript::OnCreate() {
   if (!Instance) Instance = engine::Ref<ComputerScript>(this);
+  engine::Ref<ComputerScript> self(this);
+  balance_listener_ = Wallet::BalanceChanged().Listen([self](int) {
+    if (ComputerScript* hub = self.get()) hub->UpdateCurrency();
+  });
 }
 
 void ComputerScript::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+  Wallet::BalanceChanged().Leave(balance_listener_);
+  balance_listener_ = 0;
 }
+
+ComputerScript::~ComputerScript() { Wallet::BalanceChanged().Leave(balance_listener_); }
 
 bool ComputerScript::IsOpen() const {
   const SceneObject* panel = ComputerPanel.get();
@@ -52,7 +59,8 @@ void ComputerScript::Show_MainScreen() {
   SetActive(ComputerPanel, true);
   SetActive(_MainScreen, true);
   HoldPlayer();
-  if (GameController* gc = GameController::Instance.get()) gc->UpdateCurrency();
+  // The mission's balance labels show the same coins (the save may have been loaded just now).
+  Wallet::AnnounceBalance();
 
   // The markers are worked out afresh on every opening.
   requiregear = false;
@@ -92,8 +100,8 @@ void ComputerScript::Close_MainScreen() {
   ReleasePlayer();
   if (GameManager_Utility::Instance().GameState == GamePhase::OnMission) {
     Progress::EnsureLoaded();  // the level start reads the saved progress
-    if (GameController* gc = GameController::Instance.get())
-      gc->InIt();
+    if (MissionEvents* mission = GameManager_Utility::Instance().mission())
+      mission->StartChosenMission();
     else
       engine::LogWarning("No mission controller in the scene; the chosen mission cannot start");
   }
@@ -118,7 +126,7 @@ void ComputerScript::Show_BlackMarketScreen() {
 }
 
 void ComputerScript::UpdateCurrency() {
-  const std::string text = Coins::Text(Progress::EnsureLoaded().Coins);
+  const std::string text = Wallet::Text(Wallet::Balance());
   for (auto& label : balanceTxt) hideout::SetText(label.get(), text);
 }
 
@@ -162,17 +170,13 @@ void ComputerScript::StopPulse(int index) {
 }
 
 void ComputerScript::HoldPlayer() {
-  GameController* gc = GameController::Instance.get();
-  if (holding_player_ || !gc) return;
-  SceneObject* player = gc->FPS_Player.get();
-  if (player && player->active_self()) {
-    gc->DisableFps();
-    holding_player_ = true;
-  }
+  MissionEvents* mission = GameManager_Utility::Instance().mission();
+  if (holding_player_ || !mission) return;
+  holding_player_ = mission->HoldWalkingPlayer();
 }
 
 void ComputerScript::ReleasePlayer() {
   if (!holding_player_) return;
   holding_player_ = false;
-  if (GameController* gc = GameController::Instance.get()) gc->EnableFps();
+  if (MissionEvents* mission = GameManager_Utility::Instance().mission()) mission->ReleaseWalkingPlayer();
 }

@@ -2,7 +2,7 @@
 // black market, the bank and a further designer screen. It keeps the balance labels
 // current, points at the gear shop when a chosen mission needs gear still locked and at
 // the black market while loot has not been looked at, and starts the chosen mission
-// through the mission controller when it is closed.
+// through the session's MissionEvents when it is closed.
 #pragma once
 
 #include <string>
@@ -42,6 +42,7 @@ class ComputerScript : public engine::Behaviour {
   engine::Ref<TaskScript> taskObj;  // the mission entry chosen last
   bool requiregear = false;
 
+  ~ComputerScript() override;
   void OnCreate() override;
   void OnDestroy() override;
 
@@ -88,4 +89,5 @@ class ComputerScript : public engine::Behaviour {
 
   engine::Ref<engine::audio::AudioSource> _audio;
   bool holding_player_ = false;
+  int balance_listener_ = 0;  // the balance labels follow the wallet
 };

@@ -7,16 +7,15 @@
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/hideout/coins.h"
 #include "game/hideout/computer_script.h"
 #include "game/hideout/hideout_ui.h"
 #include "game/hideout/level_selection.h"
-#include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/player_data_handler.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 using hideout::SetActive;
 
@@ -71,7 +70,7 @@ void GearSelection::GetPlayerInfo() {
   const int c = current;
   const GearValues& gear = GearDetails[c];
   if (auto* img = Selection_UI.Gear_Img.get()) img->SetPicture(gear.Gear_Img);
-  hideout::SetText(Selection_UI.PriceTxt.get(), Coins::Text(gear.CoinsPrice));
+  hideout::SetText(Selection_UI.PriceTxt.get(), Wallet::Text(gear.CoinsPrice));
   engine::Ref<GearSelection> self(this);
   hideout::BindOnly(Selection_UI.BuyButton.get(), [self, c] {
     if (GearSelection* shop = self.get()) shop->Purchase(c);
@@ -97,26 +96,17 @@ void GearSelection::SelectGear(int val) {
 }
 
 void GearSelection::Purchase(int c) {
-  SaveData& save = Progress::EnsureLoaded();
+  Progress::EnsureLoaded();
   if (c < 0 || c >= CommonLength()) return;
   GearValues& gear = GearDetails[c];
-  if (gear.CoinsPrice < 0 || save.Coins < gear.CoinsPrice) return;
-  save.Coins -= gear.CoinsPrice;
-  save.Players[c].Lock = false;
-  gear.Locked = false;
-  if (gear.hasAmount) {
-    gear.amount = Coins::Add(gear.amount, 1);
-    save.Players[c].Amount = Coins::Add(save.Players[c].Amount, 1);
-  }
-  if (c == kFlashlight) {
-    save.GotFlash = true;
-    if (GameController* gc = GameController::Instance.get()) gc->EnableFlashBtn();
-  } else if (c == kQuietShoes) {
-    save.FootSoundMute = true;
-  }
-  DisbaleHighlight();
-  SaveLoad::SaveProgress();
-  GetPlayerInfo();
+  // One-time gear is owned for good; counted gear gains a unit per purchase.
+  const bool bought = Wallet::Spend(gear.CoinsPrice, [&](SaveData&) {
+    gear.Locked = false;
+    if (gear.hasAmount) gear.amount = Wallet::Add(gear.amount, 1);
+    Wallet::GrantGear(c, gear.hasAmount ? 1 : 0);
+    DisbaleHighlight();
+  });
+  if (bought) GetPlayerInfo();
 }
 
 void GearSelection::OnEnable() {

@@ -8,7 +8,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
-#include "game/hideout/gear_values.h"
+#include "game/state/gear.h"
 
 namespace engine::ui {
 class TextLabel;
@@ -37,8 +37,8 @@ struct Ui_Elements {
 class GearSelection : public engine::Behaviour {
   SW_COMPONENT(GearSelection)
 
-  static constexpr int kFlashlight = 0;
-  static constexpr int kQuietShoes = 4;
+  static constexpr int kFlashlight = Gear::kFlashlight;
+  static constexpr int kQuietShoes = Gear::kQuietShoes;
 
   Ui_Elements Selection_UI;
   // The slots, index for index with the catalogue; a slot's second child is its lock icon

@@ -9,6 +9,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 #include "engine/platform/preference_store.h"
+#include "game/state/wallet.h"
 
 namespace fs = engine::platform;
 using Json = nlohmann::json;
@@ -206,8 +207,7 @@ void LegacyHolder::AddCurrency(int x) {
     return;
   }
   // Kept within the counter's range instead of wrapping round.
-  const long long sum = static_cast<long long>(GData->Coins) + x;
-  GData->Coins = static_cast<int>(sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : sum);
+  GData->Coins = Wallet::Add(GData->Coins, x);
   SaveGame();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/hideout/coins.h"
 #include "game/hideout/computer_script.h"
 #include "game/hideout/hideout_ui.h"
 #include "game/state/ad_link.h"
@@ -13,6 +12,7 @@
 #include "game/state/helper.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 using hideout::SetActive;
 
@@ -25,7 +25,7 @@ bool Bought(int index) {
 }
 
 void WritePrice(engine::ui::Button* buy, int price) {
-  if (buy) hideout::SetText(hideout::ChildLabel(buy->scene_object(), 1), Coins::Text(price));
+  if (buy) hideout::SetText(hideout::ChildLabel(buy->scene_object(), 1), Wallet::Text(price));
 }
 
 }  // namespace
@@ -135,12 +135,10 @@ bool LevelSelection::ValidLevel(int level, const char* what) {
 void LevelSelection::BuyLevel(int level) {
   if (!ValidLevel(level, "BuyLevel")) return;
   TaskScript* entry = Entry(level);
-  SaveData& save = Progress::EnsureLoaded();
-  if (entry->price >= 0 && save.Coins >= entry->price) {
-    save.Coins -= entry->price;
+  const bool bought = Wallet::Spend(entry->price, [level](SaveData& save) {
     if (level - 1 < static_cast<int>(save.Tasks_Unlock.size())) save.Tasks_Unlock[level - 1] = true;
-    SaveLoad::SaveProgress();
-    if (ComputerScript* hub = ComputerScript::Instance.get()) hub->UpdateCurrency();
+  });
+  if (bought) {
     entry->CheckLockUnlock();
   } else {
     Helper::ShowMessage(LowCash.get(), "Low Cash", engine::Color{1, 0, 0, 1}, 1.0f);

@@ -7,12 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/hideout/coins.h"
 #include "game/hideout/hideout_ui.h"
-#include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace {
 const engine::Color kInStock{0, 1, 0, 1};
@@ -46,10 +45,9 @@ void LootSelection::AddStealItems() {
   const int stock_kinds = static_cast<int>(save.StealItemsAmount.size());
   for (const PickedItem& item : session.ItemList) {
     if (item.ID == kCashItem) {
-      save.Coins = Coins::Add(save.Coins, kCashValue);
-      if (GameController* gc = GameController::Instance.get()) gc->UpdateCurrency();
+      Wallet::Credit(kCashValue);
     } else if (item.ID >= 0 && item.ID < stock_kinds) {
-      save.StealItemsAmount[item.ID] = Coins::Add(save.StealItemsAmount[item.ID], 1);
+      save.StealItemsAmount[item.ID] = Wallet::Add(save.StealItemsAmount[item.ID], 1);
     } else {
       engine::LogWarning("A stolen item with ID " + std::to_string(item.ID) +
                          " is no loot kind; not credited");
@@ -88,7 +86,7 @@ void LootSelection::GetStealItemInfo() {
   if (c < 0 || c >= CommonLength()) return;
   const LootValues& loot = lootDetails[c];
   if (auto* img = loot_Img.get()) img->SetPicture(loot.loot_Img);
-  hideout::SetText(PriceTxt.get(), Coins::Text(loot.CoinsPrice));
+  hideout::SetText(PriceTxt.get(), Wallet::Text(loot.CoinsPrice));
   hideout::SetText(AmountText.get(), std::to_string(loot.amount) + " X");
   hideout::SetActive(SellButton, loot.amount > 0);
   hideout::SetActive(SellAllButton, loot.amount > 0);
@@ -117,14 +115,14 @@ void LootSelection::Sell(int c) {
   LootValues& loot = lootDetails[c];
   // The sell button is hidden at 0; a stale click never drives the stock below 0.
   if (save.StealItemsAmount[c] <= 0) return;
-  save.Coins = Coins::Add(save.Coins, loot.CoinsPrice);
-  save.StealItemsAmount[c] -= 1;
-  loot.amount = save.StealItemsAmount[c];
-  if (engine::ui::TextLabel* label = SlotLabel(c)) {
-    label->SetText(std::to_string(loot.amount) + "X");
-    if (loot.amount == 0) label->SetColor(kSoldOut);
-  }
-  SaveLoad::SaveProgress();
+  Wallet::Earn(loot.CoinsPrice, [&](SaveData& record) {
+    record.StealItemsAmount[c] -= 1;
+    loot.amount = record.StealItemsAmount[c];
+    if (engine::ui::TextLabel* label = SlotLabel(c)) {
+      label->SetText(std::to_string(loot.amount) + "X");
+      if (loot.amount == 0) label->SetColor(kSoldOut);
+    }
+  });
   GetStealItemInfo();
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "game/state/economy.h"
+#include "game/state/room_links.h"
 
 namespace engine::ui {
 class TextLabel;
@@ -32,11 +34,11 @@ struct LootValues {
   }
 };
 
-class LootSelection : public engine::Behaviour {
+class LootSelection : public engine::Behaviour, public LootMarket {
   SW_COMPONENT(LootSelection)
 
-  static constexpr int kCashItem = 21;
-  static constexpr int kCashValue = 500;
+  static constexpr int kCashItem = Economy::kCashItem;
+  static constexpr int kCashValue = Economy::kCashItemValue;
 
   engine::Ref<engine::ui::Image> loot_Img;
   engine::Ref<engine::ui::Button> SellButton;
@@ -54,7 +56,7 @@ class LootSelection : public engine::Behaviour {
   // On first showing (at once, so a click in the same frame already sees the stock).
   void OnEnable() override;
   // Credits the session's picked items of a won mission, saves and empties the list.
-  void AddStealItems();
+  void AddStealItems() override;
   void SetStealItems();
   void GetStealItemInfo();
   void SelectStealItem(int val);

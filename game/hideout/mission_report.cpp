@@ -7,21 +7,28 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/graphic.h"
-#include "game/hideout/coins.h"
 #include "game/hideout/loot_selection.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/room_links.h"
+#include "game/state/wallet.h"
 
 using engine::SceneObject;
 
 engine::Ref<MissionReport> MissionReport::Instance;
 
 void MissionReport::OnCreate() {
-  if (!Instance) Instance = this;
+  if (Instance) return;
+  Instance = this;
+  tool_listener_ = MissionFeed::ToolUsed().Listen([](const std::string& tool) { NoteTool(tool); });
 }
 
 void MissionReport::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+  MissionFeed::ToolUsed().Leave(tool_listener_);
+  tool_listener_ = 0;
 }
+
+MissionReport::~MissionReport() { MissionFeed::ToolUsed().Leave(tool_listener_); }
 
 void MissionReport::NoteTool(const std::string& tool) {
   MissionReport* r = Instance.get();
@@ -56,16 +63,16 @@ std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
       continue;
     }
     if (!taken.empty()) taken += ", ";
-    taken += (n > 1 ? std::to_string(n) + " x " : "") + name + " " + Coins::Text(price);
-    total = Coins::Add(total,
-                       static_cast<int>(std::min<long long>(static_cast<long long>(price) * n, 1LL << 30)));
+    taken += (n > 1 ? std::to_string(n) + " x " : "") + name + " " + Wallet::Text(price);
+    total = Wallet::Add(total,
+                        static_cast<int>(std::min<long long>(static_cast<long long>(price) * n, 1LL << 30)));
   }
   const int s = std::isfinite(seconds) && seconds > 0 ? static_cast<int>(std::min(seconds, 359999.0f)) : 0;
   char clock[16];
   std::snprintf(clock, sizeof clock, "%d:%02d", s / 60, s % 60);
   std::string tools_text;
   for (const std::string& t : tools) tools_text += (tools_text.empty() ? "" : ", ") + t;
-  return "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\nWorth " + Coins::Text(total) +
+  return "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\nWorth " + Wallet::Text(total) +
          "   Time " + clock + "\nTools: " + (tools_text.empty() ? std::string("none") : tools_text);
 }
 

@@ -25,12 +25,14 @@ class MissionReport : public engine::Behaviour {
   engine::Ref<engine::ui::TextLabel> ReportText;
   engine::Ref<LootSelection> Market;  // names and prices
 
+  ~MissionReport() override;
   void OnCreate() override;
   void OnDestroy() override;
   // Follows the session; when the panel opens the report is written.
   void Update() override;
 
-  // The mission controller tells which tool was used (each counted once per mission).
+  // A tool used in the running mission (each counted once per mission); the report hears
+  // MissionFeed::ToolUsed.
   static void NoteTool(const std::string& tool);
   // The report for items `ids`, `seconds` of play and `tools`, prices from `catalogue`.
   static std::string Compose(const std::vector<int>& ids, float seconds,
@@ -50,4 +52,5 @@ class MissionReport : public engine::Behaviour {
   float seconds_ = 0;
   std::vector<int> items_;
   std::vector<std::string> tools_;
+  int tool_listener_ = 0;
 };

@@ -14,7 +14,7 @@
 #include "game/lockpick/pin.h"
 #include "game/lockpick/player_data.h"
 #include "game/lockpick/player_input.h"
-#include "game/mission/game_controller.h"
+#include "game/state/game_manager_utility.h"
 #include "ui_toolkit/shared_random.h"
 
 namespace {
@@ -214,10 +214,13 @@ std::string LockManager::PickText(const std::vector<std::string>& list, const ch
 }
 
 void LockManager::HandBack() {
+  if (MissionEvents* mission = GameManager_Utility::Instance().mission()) {
+    mission->HandBackLock();
+    return;
+  }
+  // A scene whose controller has not started yet: the one tagged as the mission controller.
   engine::SceneObject* controller = nullptr;
-  if (GameController* gc = GameController::Instance.get()) controller = gc->scene_object();
-  if (!controller)
-    if (engine::Engine* e = engine::Engine::Current()) controller = e->FindWithTag("GameController");
+  if (engine::Engine* e = engine::Engine::Current()) controller = e->FindWithTag("GameController");
   if (!controller) {
     engine::LogWarning(
         "LockManager: no mission controller (tag \"GameController\") to hand the lock back to");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -14,6 +13,7 @@
 #include "game/state/helper.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace {
 
@@ -43,15 +43,6 @@ void SetPicture(engine::SceneObject* root, const char* child, const std::string&
 void Tint(const RewardItem& card, engine::Color colour) {
   if (engine::SceneObject* o = card.rewardUiObject.get())
     if (auto* i = o->GetComponent<engine::ui::Image>()) i->SetColor(colour);
-}
-
-// Coins added by a reward: the amount's whole part, and never past the largest balance.
-int AddCoins(int coins, float amount) {
-  if (!std::isfinite(amount)) return coins;
-  const double sum = static_cast<double>(coins) + std::trunc(static_cast<double>(amount));
-  if (sum >= INT_MAX) return INT_MAX;
-  if (sum <= INT_MIN) return INT_MIN;
-  return static_cast<int>(sum);
 }
 
 void SetPreferenceFlag(const char* key) {
@@ -196,7 +187,8 @@ void DailyRewards::ClaimReward() {
   RewardItem& card = rewards[d];
   switch (card.rewardType) {
     case RewardType::COINS:
-      save.Coins = AddCoins(save.Coins, card.rewardAmount);
+      // The amount's whole part; saved below with the claimed card.
+      Wallet::Credit(Wallet::WholeCoins(card.rewardAmount));
       break;
     case RewardType::PLAYER:
       if (d == 1) SetPreferenceFlag("Formula Car 2");

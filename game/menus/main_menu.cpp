@@ -1,6 +1,5 @@
 #include "game/menus/main_menu.h"
 
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,8 +14,10 @@
 #include "engine/ui/slider.h"
 #include "game/menus/game_settings.h"
 #include "game/state/ad_link.h"
+#include "game/state/economy.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace {
 
@@ -58,13 +59,27 @@ void MainMenu::ResetSaveData() {
   // Only a record this run has loaded may be replaced: the reset is the player's choice, and
   // it must not run before the save exists.
   Progress::ResetToNewGame();
+  Wallet::AnnounceBalance();
 }
 
 // ---- MenuHandler
 
+MenuHandler::~MenuHandler() { Wallet::BalanceChanged().Leave(balance_listener_); }
+
+void MenuHandler::OnDestroy() {
+  Wallet::BalanceChanged().Leave(balance_listener_);
+  balance_listener_ = 0;
+}
+
 void MenuHandler::Start() {
   Progress::EnsureLoaded();
   ShowBalance();
+  if (!balance_listener_) {
+    engine::Ref<MenuHandler> self(this);
+    balance_listener_ = Wallet::BalanceChanged().Listen([self](int) {
+      if (MenuHandler* menu = self.get()) menu->ShowBalance();
+    });
+  }
   engine::SetTimeScale(1);
   GameSettings::ApplyAll();
   if (auto* s = VolumeSlider.get()) s->SetValueWithoutNotify(GameSettings::MasterVolume());
@@ -82,7 +97,7 @@ void MenuHandler::Start() {
 
 void MenuHandler::ShowBalance() {
   // The save record's coins: the legacy "PlayerBalance" counter is raised by nothing in play.
-  if (auto* l = Currency.get()) l->SetText(std::to_string(Progress::EnsureLoaded().Coins) + "$");
+  if (auto* l = Currency.get()) l->SetText(Wallet::Text(Wallet::Balance()));
 }
 
 void MenuHandler::ShowToggles() {
@@ -215,13 +230,11 @@ void MenuHandler::CheckControls() {
 void MenuHandler::WatchVideoAD_ForCash() {
   AdLink* ads = AdLink::Get();
   if (!ads) return;
-  ads->SetRewardConfirmationText("Are You Sure You Want To Watch Reward Video AD ? \n To Get 500 Cash");
+  ads->SetRewardConfirmationText(Economy::kAdvertisementQuestion);
   ads->ShowAd(AdLink::AdType::REWARDED_INTERSTITIAL);
 }
 
 void MenuHandler::GiveRewardAfterAD() {
-  SaveData& save = Progress::EnsureLoaded();
-  save.Coins = save.Coins > INT_MAX - kCashReward ? INT_MAX : save.Coins + kCashReward;
-  SaveLoad::SaveProgress();
+  Wallet::Earn(kCashReward);
   ShowBalance();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "game/state/economy.h"
 #include "game/state/game_phase.h"
 
 namespace engine::ui {
@@ -40,7 +41,7 @@ class MenuHandler : public engine::Behaviour {
   SW_COMPONENT(MenuHandler)
 
   static constexpr float kPlayDelay = 6.0f;  // game seconds from Play to the gameplay scene
-  static constexpr int kCashReward = 500;
+  static constexpr int kCashReward = Economy::kAdvertisementReward;
 
   engine::Ref<engine::ui::TextLabel> Currency;
   // One per steering mode; each one's first child is its selection mark.
@@ -59,7 +60,10 @@ class MenuHandler : public engine::Behaviour {
   // The watch-for-cash offer: shown only while an advertising controller can play the video.
   engine::Ref<engine::SceneObject> CashOffer;
 
+  ~MenuHandler() override;
+  // The balance label follows the wallet from the first frame on.
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
 
   void Play();
@@ -104,4 +108,5 @@ class MenuHandler : public engine::Behaviour {
   void OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event, const char* flag);
   void ClosePanel(const engine::Ref<engine::SceneObject>& panel);
   bool loading_ = false;
+  int balance_listener_ = 0;
 };

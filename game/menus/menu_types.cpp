@@ -9,11 +9,16 @@
 #include "game/menus/game_settings.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/more_settings.h"
+#include "game/menus/pc_settings.h"
 #include "game/menus/splash_handler.h"
 #include "game/menus/store_manager.h"
 #include "game/menus/ui_handler.h"
+#include "game/state/settings_link.h"
 
 void RegisterMenuTypes() {
+  // The rooms that act on the player's settings read them through the state layer.
+  SettingsLink::InstallSource({&PcSettings::Captions, &PcSettings::ApplyStoredBindings});
+
   using engine::scene_file::RegisterComponent;
   RegisterComponent<SplashHandler>();
   RegisterComponent<SplashScreen>();

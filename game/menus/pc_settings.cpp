@@ -16,7 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_system.h"
-#include "game/mission/walk_style.h"
+#include "game/state/settings_link.h"
 
 namespace PcSettings {
 namespace {
@@ -77,16 +77,8 @@ void SetSprintToggle(bool toggle) {
   ApplyWalkStyle();
 }
 void ApplyWalkStyle() {
-  engine::Engine* e = engine::Engine::Current();
-  if (!e) return;
-  std::vector<WalkStyle*> styles;
-  for (engine::Scene* scene : {&e->active_scene(), &e->persistent_scene()})
-    for (auto& root : scene->roots()) root->GetComponentsInChildren(styles, true);
-  for (WalkStyle* w : styles) {
-    w->crouchToggle = CrouchToggle();
-    w->sprintToggle = SprintToggle();
-    w->headBob = HeadBob();
-  }
+  if (!engine::Engine::Current()) return;
+  SettingsLink::ApplyWalkChoices(WalkChoices{CrouchToggle(), SprintToggle(), HeadBob()});
 }
 void ApplyBrightness() {
   if (engine::Engine::Current()) engine::render::GetSceneRenderer().SetBrightness(Brightness());

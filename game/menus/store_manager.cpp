@@ -1,7 +1,5 @@
 #include "game/menus/store_manager.h"
 
-#include <climits>
-
 #include "engine/audio/audio_module.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -10,17 +8,9 @@
 #include "engine/ui/selectable.h"
 #include "game/state/ad_link.h"
 #include "game/state/progress.h"
-#include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace {
-
-constexpr int kFlashlightGear = 0;  // gear catalogue positions that change play when owned
-constexpr int kQuietShoesGear = 4;
-
-int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
-}
 
 void SetChildText(engine::SceneObject* parent, const char* child, const std::string& text) {
   if (engine::SceneObject* c = parent->FindChild(child))
@@ -52,10 +42,10 @@ void StoreManager::InitializeStore() {
 }
 
 void StoreManager::UpdateCoins() {
-  if (auto* l = Coins.get()) l->SetText(std::to_string(Progress::EnsureLoaded().Coins));
+  if (auto* l = Coins.get()) l->SetText(std::to_string(Wallet::Balance()));
 }
 
-bool StoreManager::CoinsCheck(int amount) { return amount <= Progress::EnsureLoaded().Coins; }
+bool StoreManager::CoinsCheck(int amount) { return amount <= Wallet::Balance(); }
 
 void StoreManager::PurchaseVirtualItem(int id) {
   if (id < 0 || id >= static_cast<int>(VirtualItems.size())) {
@@ -77,23 +67,19 @@ void StoreManager::PurchaseVirtualItem(int id) {
                        " once the gear list is set up (open the hideout computer once); no coins taken");
     return;
   }
-  save.Coins -= item.Price;
-  int gear = -1;
-  for (size_t i = 0; i < save.Players.size() && gear < 0; ++i)
-    if (!item.ItemKey.empty() && save.Players[i].Name == item.ItemKey) gear = static_cast<int>(i);
-  if (gear >= 0) {
-    PlayerStats& g = save.Players[gear];
-    g.Lock = false;
-    g.Amount = SaturatingAdd(g.Amount, item.AmountToGive);
-    // Owned as if bought in the gear shop: its flashlight and quiet shoes act in play.
-    if (gear == kFlashlightGear) save.GotFlash = true;
-    if (gear == kQuietShoesGear) save.FootSoundMute = true;
-  } else if (!item.ItemKey.empty()) {
-    auto& prefs = engine::platform::Preferences();
-    prefs.SetInt(item.ItemKey, SaturatingAdd(prefs.GetInt(item.ItemKey, 0), item.AmountToGive));
-    prefs.Save();
-  }
-  SaveLoad::SaveProgress();
+  Wallet::Spend(item.Price, [&item](SaveData& record) {
+    int gear = -1;
+    for (size_t i = 0; i < record.Players.size() && gear < 0; ++i)
+      if (!item.ItemKey.empty() && record.Players[i].Name == item.ItemKey) gear = static_cast<int>(i);
+    if (gear >= 0) {
+      // Owned as if bought in the gear shop: its flashlight and quiet shoes act in play.
+      Wallet::GrantGear(gear, item.AmountToGive);
+    } else if (!item.ItemKey.empty()) {
+      auto& prefs = engine::platform::Preferences();
+      prefs.SetInt(item.ItemKey, Wallet::Add(prefs.GetInt(item.ItemKey, 0), item.AmountToGive));
+      prefs.Save();
+    }
+  });
   UpdateCoins();
 }
 

@@ -5,20 +5,16 @@
 #include "game/mission/game_controller.h"
 #include "game/state/helper.h"
 #include "game/state/progress.h"
-#include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 void ChangeNoPlate::GetNameInputFieldHandler() {
-  SaveData& save = Progress::EnsureLoaded();
-  if (save.Coins >= namePrice) {
-    save.Coins -= namePrice;
+  const bool bought = Wallet::Spend(namePrice, [this](SaveData& save) {
     const std::string typed = _NameField ? _NameField->text() : std::string();
     if (NoPlateTxt) NoPlateTxt->SetText(typed);
     save.NoPlateTxt = typed;
-    SaveLoad::SaveProgress();
-    if (GameController* gc = GameController::Instance.get()) {
-      gc->UpdateCurrency();
-      gc->DisableNumberPlatePanel();
-    }
+  });
+  if (bought) {
+    if (GameController* gc = GameController::Instance.get()) gc->DisableNumberPlatePanel();
   } else {
     Helper::ShowMessage(lowCashTxt.get(), "Low Cash", engine::Color{1, 0, 0, 1}, 1.0f);
   }

@@ -10,14 +10,17 @@
 #include "engine/core/log.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
-#include "game/hideout/loot_selection.h"
 #include "game/mission/stealth_watch.h"
 #include "game/state/ad_link.h"
+#include "game/state/economy.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/helper.h"
 #include "game/state/progress.h"
+#include "game/state/room_links.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 using engine::Color;
 using engine::Ref;
@@ -26,7 +29,6 @@ using engine::SceneObject;
 engine::Ref<GameController> GameController::Instance;
 
 namespace {
-constexpr int kFirstTimeBonus = 5000;
 constexpr float kWarningSeconds = 15.0f;
 constexpr float kTimerPeriod = 1.0f;
 constexpr float kInstructionStay = 3.0f;
@@ -36,6 +38,15 @@ const Color kInstructionColour{0.62f, 0.82f, 1, 1};
 void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->SetActive(active);
 }
+
+// The black market on `screen`: the first live component that is one.
+LootMarket* MarketOn(SceneObject* screen) {
+  if (!screen) return nullptr;
+  for (const auto& c : screen->components())
+    if (c->alive())
+      if (auto* market = dynamic_cast<LootMarket*>(c.get())) return market;
+  return nullptr;
+}
 }  // namespace
 
 const Level_Data* GameController::CurrentLevelData() const {
@@ -43,11 +54,28 @@ const Level_Data* GameController::CurrentLevelData() const {
   return &Levels[currentLevel - 1];
 }
 
-GameController::~GameController() { GameManager_Utility::Instance().LeaveMission(this); }
+GameController::~GameController() {
+  GameManager_Utility::Instance().LeaveMission(this);
+  LeaveWallet();
+}
 
 void GameController::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
   GameManager_Utility::Instance().LeaveMission(this);
+  LeaveWallet();
+}
+
+void GameController::LeaveWallet() {
+  Wallet::BalanceChanged().Leave(balance_listener_);
+  Wallet::GearGranted().Leave(gear_listener_);
+  balance_listener_ = gear_listener_ = 0;
+}
+
+bool GameController::HoldWalkingPlayer() {
+  SceneObject* player = FPS_Player.get();
+  if (!player || !player->active_self()) return false;
+  DisableFps();
+  return true;
 }
 
 namespace {
@@ -62,6 +90,13 @@ void GameController::Start() {
   if (!Instance) {
     Instance = Ref<GameController>(this);
     session.SetMission(this);
+    Ref<GameController> self(this);
+    balance_listener_ = Wallet::BalanceChanged().Listen([self](int) {
+      if (GameController* gc = self.get()) gc->UpdateCurrency();
+    });
+    gear_listener_ = Wallet::GearGranted().Listen([self](int gear) {
+      if (GameController* gc = self.get(); gc && gear == Gear::kFlashlight) gc->EnableFlashBtn();
+    });
   }
   session.GameStatus.clear();
   engine::SetTimeScale(1);
@@ -93,7 +128,7 @@ void GameController::Start() {
   FX_AudioSource = Ref<SceneObject>(engine::FindObject("FX_AudioSource"));
 
   if (save.IsFirstTime) {
-    save.Coins += kFirstTimeBonus;
+    Wallet::Credit(Economy::kFirstStartCoins);
     EnableWelcome();
   }
   UpdateCurrency();
@@ -311,7 +346,7 @@ engine::Task GameController::EndSequence() {
   } else if (session.ItemList.empty()) {
     SetActive(Game_Elements.LootNotComplete, true);
   } else {
-    if (LootSelection* market = LootScreenObj.get())
+    if (LootMarket* market = MarketOn(LootScreenObj.get()))
       market->AddStealItems();
     else
       engine::LogError("No LootScreenObj on the mission controller; the stolen items stay uncredited");
@@ -339,7 +374,7 @@ void GameController::UpdateLevel() {
 }
 
 void GameController::UpdateCurrency() {
-  const std::string text = std::to_string(Progress::EnsureLoaded().Coins) + "$";
+  const std::string text = Wallet::Text(Wallet::Balance());
   for (auto& label : currencyTxt)
     if (auto* l = label.get()) l->SetText(text);
 }

@@ -22,7 +22,6 @@ namespace engine::fx {
 class MinimapDisplay;
 class MinimapRoute;
 }  // namespace engine::fx
-class LootSelection;
 
 class GameController : public engine::Behaviour, public MissionEvents {
   SW_COMPONENT(GameController)
@@ -112,6 +111,11 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void DisableNumberPlatePanel();
   void NumberPlateSet();
   void SwitchPlayer(int PlayerIndex, bool isActive) override;
+  // What the hideout computer and the lock-pick minigame ask of the mission (MissionEvents).
+  void StartChosenMission() override { InIt(); }
+  bool HoldWalkingPlayer() override;
+  void ReleaseWalkingPlayer() override { EnableFps(); }
+  void HandBackLock() override { UnlockLockPinGate(); }
   // Designer-callable form of SwitchPlayer(index, true).
   void SwitchPlayerTo(int PlayerIndex) { SwitchPlayer(PlayerIndex, true); }
 
@@ -137,8 +141,8 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void CheckQuiteShoes();
   void GetCaughtByPerson();
   // ---- result actions of the pause and result panels (game_controller_results.cpp)
-  // The black-market screen that credits the loot of a won mission.
-  engine::Ref<LootSelection> LootScreenObj;
+  // The black-market screen (a LootMarket) that credits the loot of a won mission.
+  engine::Ref<engine::SceneObject> LootScreenObj;
   void PauseGame();
   void ResumeGame();
   void RetryLevel();
@@ -185,6 +189,11 @@ class GameController : public engine::Behaviour, public MissionEvents {
   bool isTimerEnabled = false;
   engine::Ref<engine::SceneObject> stealObjects;
   engine::Ref<engine::SceneObject> _Gate;
+  // While this is the running controller: its balance labels follow the wallet, and the
+  // flashlight button shows once the flashlight is owned.
+  void LeaveWallet();
+  int balance_listener_ = 0;
+  int gear_listener_ = 0;
 };
 
 template <class V>

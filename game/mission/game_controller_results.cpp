@@ -8,18 +8,16 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
-#include "game/hideout/coins.h"
-#include "game/hideout/computer_script.h"
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
+#include "game/state/economy.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/helper.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace {
-constexpr int kBail = 500;
-constexpr int kAdReward = 500;
 constexpr float kMainMenuDelay = 5.0f;
 constexpr float kMessageStay = 1.0f;
 const engine::Color kRed{1, 0, 0, 1};
@@ -85,10 +83,7 @@ void GameController::MainMenu() {
 }
 
 void GameController::BailOut() {
-  SaveData& save = Progress::EnsureLoaded();
-  if (save.Coins >= kBail) {
-    save.Coins -= kBail;
-    SaveLoad::SaveProgress();
+  if (Wallet::Spend(Economy::kBail)) {
     RetryLevel();
   } else {
     Helper::ShowMessage(Game_Elements.FailLowCash.get(), "Low Cash", kRed, kMessageStay);
@@ -98,21 +93,19 @@ void GameController::BailOut() {
 void GameController::AddCoins() {
   AdLink* ads = AdLink::Get();
   if (!ads) return;
-  ads->SetRewardConfirmationText("Are You Sure You Want To Watch Reward Video AD ? \n To Get 500 Cash");
+  ads->SetRewardConfirmationText(Economy::kAdvertisementQuestion);
   ads->ShowAd(AdLink::AdType::REWARDED_INTERSTITIAL);
 }
 
 void GameController::AddCoinsAfterAd() {
-  SaveData& save = Progress::EnsureLoaded();
-  save.Coins = Coins::Add(save.Coins, kAdReward);
-  SaveLoad::SaveProgress();
-  // The reward can arrive while the hideout computer is open on its bank screen.
+  // Every balance on screen follows (the hideout computer may be open on its bank screen).
+  Wallet::Earn(Economy::kAdvertisementReward);
   UpdateCurrency();
-  if (ComputerScript* hub = ComputerScript::Instance.get()) hub->UpdateCurrency();
   Helper::ShowMessage(Game_Elements.FailLowCash.get(), "500 Cash Added", kGreen, kMessageStay);
 }
 
 void GameController::ResetData() {
   Progress::ResetToNewGame();
+  Wallet::AnnounceBalance();
   UpdateCurrency();
 }

@@ -7,13 +7,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/fx/highlight_outline.h"
 #include "engine/tween/designer_tween.h"
-#include "game/hideout/mission_report.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
 #include "game/mission/stealth_watch.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
+#include "game/state/room_links.h"
 #include "game/state/save_data.h"
 
 using engine::Ref;
@@ -63,7 +63,7 @@ void GameController::OpenHouseDoor() {
 }
 
 void GameController::UseGas() {
-  MissionReport::NoteTool("sleeping gas");
+  MissionFeed::ToolUsed().Raise("sleeping gas");
   ShowHand(HandGasAnim, true);
   CancelInvoke("DisableGas");
   Invoke("DisableGas", kGasSeconds);
@@ -92,7 +92,7 @@ void GameController::DelightPerson() {
 }
 
 void GameController::UseCrowBar() {
-  MissionReport::NoteTool("crowbar");
+  MissionFeed::ToolUsed().Raise("crowbar");
   ShowHand(HandCrowBarAnim, true);
   CancelInvoke("BreakGateChain");
   Invoke("BreakGateChain", kCrowBarSeconds);
@@ -134,7 +134,7 @@ void GameController::ActivateGate() {
 }
 
 void GameController::UseLockPicking() {
-  MissionReport::NoteTool("lock picks");
+  MissionFeed::ToolUsed().Raise("lock picks");
   DisableFps();
   SetActive(Game_Elements.HudPanel, false);
   EnableLockPick();

@@ -12,7 +12,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
-#include "game/hideout/loot_selection.h"
 #include "game/mission/car_dashboard.h"
 #include "game/mission/change_no_plate.h"
 #include "game/mission/event_triggerer.h"
@@ -33,6 +32,9 @@
 #include "game/mission/walk_style.h"
 
 void RegisterMissionTypes() {
+  // The settings page's walking choices reach the walkers of the running scenes.
+  SettingsLink::InstallWalkers(&WalkStyle::ApplyToScenes);
+
   using GC = GameController;
   engine::scene_file::RegisterComponent<GameController>()
       .Op("InIt", &GC::InIt)

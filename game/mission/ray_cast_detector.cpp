@@ -8,12 +8,12 @@
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
-#include "game/menus/pc_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/gate_script.h"
 #include "game/mission/item_id.h"
 #include "game/mission/light_switch.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/settings_link.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -30,7 +30,7 @@ void SetActive(const Ref<SceneObject>& o, bool active) {
 void RayCastDetector::OnCreate() {
   if (!Instance) Instance = Ref<RayCastDetector>(this);
   // The tool buttons' shortcuts (picking uses "Interact": E, pad A, a click while captured).
-  PcSettings::ApplyStoredBindings();
+  SettingsLink::ApplyStoredBindings();
 }
 
 void RayCastDetector::OnDestroy() {

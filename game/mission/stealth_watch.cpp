@@ -11,10 +11,10 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/render/shape.h"
 #include "engine/ui/graphic.h"
-#include "game/menus/pc_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
+#include "game/state/settings_link.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -288,7 +288,7 @@ void StealthWatch::Update() {
     caption_.clear();
     SilenceVoices();
   }
-  const bool show_caption = !caption_.empty() && PcSettings::Captions();
+  const bool show_caption = !caption_.empty() && SettingsLink::Captions();
   SetActive(CaptionPanel, show_caption);
   if (auto* text = CaptionText.get(); text && show_caption) text->SetText(caption_);
   SetActive(WarningPanel, warning_ > 0 && !lost);

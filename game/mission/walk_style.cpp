@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input_module.h"
@@ -32,6 +33,19 @@ float WalkStyle::Bob(const engine::physics::FirstPersonController& w, float dt) 
     if (bob_ == 0) bob_phase_ = 0;
   }
   return bob_;
+}
+
+void WalkStyle::ApplyToScenes(const WalkChoices& choices) {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  std::vector<WalkStyle*> styles;
+  for (engine::Scene* scene : {&e->active_scene(), &e->persistent_scene()})
+    for (auto& root : scene->roots()) root->GetComponentsInChildren(styles, true);
+  for (WalkStyle* w : styles) {
+    w->crouchToggle = choices.crouchToggle;
+    w->sprintToggle = choices.sprintToggle;
+    w->headBob = choices.headBob;
+  }
 }
 
 void WalkStyle::Start() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "game/state/settings_link.h"
 
 namespace engine::physics {
 class FirstPersonController;
@@ -31,6 +32,10 @@ class WalkStyle : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+
+  // The player's walking choices onto every WalkStyle of the running scenes, shown or not
+  // (what the settings page's changes reach; installed in SettingsLink at registration).
+  static void ApplyToScenes(const WalkChoices& choices);
 
   enum class Pace { Walk, Sprint, Crouch };
   Pace pace() const { return pace_; }

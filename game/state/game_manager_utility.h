@@ -13,14 +13,23 @@ struct PickedItem {
   int ID = 0;
 };
 
-// What the session reports to the running mission controller. The gameplay scene's controller
-// registers itself when it starts and leaves when it is destroyed; the session never looks a
-// controller up, so the state layer knows nothing of the mission code.
+// What the session and the other rooms ask of the running mission controller. The gameplay
+// scene's controller registers itself when it starts and leaves when it is destroyed; nothing
+// looks a controller up, so the state layer and the other rooms know nothing of the mission
+// code.
 class MissionEvents {
  public:
   virtual void OnLevelCheck(int reasonIndex) = 0;
   virtual void SetTimerPaused(bool paused) = 0;
   virtual void SwitchPlayer(int index, bool active) = 0;
+  // The hideout computer was closed with a mission chosen: the level starts.
+  virtual void StartChosenMission() = 0;
+  // The hideout computer holds the walking player while it is open: true when a walking player
+  // was shown and is now held, false when there was none to hold.
+  virtual bool HoldWalkingPlayer() = 0;
+  virtual void ReleaseWalkingPlayer() = 0;
+  // The lock-pick minigame is over: the mission takes the player back.
+  virtual void HandBackLock() = 0;
 
  protected:
   ~MissionEvents() = default;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/hideout/gear_values.h"
+#include "game/state/gear.h"
 #include "game/state/player_stats.h"
 
 class PlayerDataHandler {

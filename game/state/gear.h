@@ -1,8 +1,16 @@
-// One entry of the gear shop's catalogue (designer data of the gear screen).
+// The gear rules shared by the gear shop of the hideout computer and the coin store of the
+// menu: a catalogue entry, the catalogue positions whose gear changes play, and what owning a
+// piece means (Wallet::GrantGear).
 #pragma once
 
 #include <string>
 
+namespace Gear {
+inline constexpr int kFlashlight = 0;  // owned: the mission shows the flashlight button
+inline constexpr int kQuietShoes = 4;  // owned: footsteps are silent, alarm mats stay quiet
+}  // namespace Gear
+
+// One entry of the gear shop's catalogue (designer data of the gear screen).
 struct GearValues {
   std::string Name;  // matched against the saved gear entry's Name
   int id = 0;

@@ -1,0 +1,10 @@
+#include "game/state/room_links.h"
+
+namespace MissionFeed {
+
+GameEvent<const std::string&>& ToolUsed() {
+  static GameEvent<const std::string&> event;
+  return event;
+}
+
+}  // namespace MissionFeed
