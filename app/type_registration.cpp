@@ -10,9 +10,13 @@
 #include "engine/render/render_types.h"
 #include "engine/tween/register_tween.h"
 #include "engine/ui/register_ui.h"
-#include "game/game_types.h"
+#include "game/hideout/hideout_types.h"
+#include "game/lockpick/lockpick_types.h"
+#include "game/menus/menu_types.h"
+#include "game/mission/mission_types.h"
 #include "game/sounds/sound_catalogue.h"
 #include "game/state/ad_link.h"
+#include "game/state/state_types.h"
 #include "services/consent.h"
 #include "ui_toolkit/button_shortcut.h"
 #include "ui_toolkit/list_utility.h"
@@ -35,7 +39,12 @@ void RegisterAllTypes() {
   RegisterToolkitTypes();
   RegisterSingletonTypes();
   RegisterUiAnimationTypes();
-  RegisterGameTypes();
+  // The game: one list per room, the state layer first.
+  RegisterStateTypes();
+  RegisterMissionTypes();
+  RegisterLockpickTypes();
+  RegisterMenuTypes();
+  RegisterHideoutTypes();
   RegisterGameSounds();
   services::RegisterServiceTypes();
   RegisterAnalyticsTypes();

@@ -5,10 +5,30 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/hideout/computer_script.h"
+#include "game/hideout/data_holder.h"
+#include "game/hideout/data_preferences.h"
 #include "game/hideout/gear_selection.h"
 #include "game/hideout/level_selection.h"
 #include "game/hideout/loot_selection.h"
 #include "game/hideout/mission_report.h"
+#include "game/hideout/robber_inventory.h"
+
+namespace {
+
+// The legacy counters share their operations.
+template <class T>
+void RegisterHolder() {
+  engine::scene_file::RegisterComponent<T>()
+      .Op("LoadGame", &LegacyHolder::LoadGame)
+      .Op("SaveGame", &LegacyHolder::SaveGame)
+      .Op("LoadInventory", &LegacyHolder::LoadInventory)
+      .Op("SaveInventory", &LegacyHolder::SaveInventory)
+      .Op("DeleteSaveData", &LegacyHolder::DeleteSaveData)
+      .Op("AddCurrency", &LegacyHolder::AddCurrency)
+      .Op("SetCurrencyValue", &LegacyHolder::SetCurrencyValue);
+}
+
+}  // namespace
 
 void RegisterHideoutTypes() {
   using CS = ComputerScript;
@@ -46,4 +66,12 @@ void RegisterHideoutTypes() {
       .Op("GetStealItemInfo", &LootSelection::GetStealItemInfo)
       .Op("SelectStealItem", &LootSelection::SelectStealItem)
       .Op("SellAll", &LootSelection::SellAll);
+
+  // the legacy counters (DataHolder, RobberInventory, Data_Preferences)
+  RegisterHolder<DataHolder>();
+  RegisterHolder<RobberInventory>();
+  engine::scene_file::RegisterComponent<Data_Preferences>()
+      .Op("Load", &Data_Preferences::Load)
+      .Op("Save", &Data_Preferences::Save)
+      .Op("Reset", &Data_Preferences::Reset);
 }

@@ -74,6 +74,3 @@ class LockManager : public engine::Behaviour {
   void HandBack();
   int Skill() const;
 };
-
-// Registers the minigame's components and operations for scene files.
-void RegisterLockpickTypes();

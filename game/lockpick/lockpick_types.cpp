@@ -1,3 +1,5 @@
+#include "game/lockpick/lockpick_types.h"
+
 #include "engine/scene_file/field_reader.h"
 #include "game/lockpick/audio_manager.h"
 #include "game/lockpick/lock.h"

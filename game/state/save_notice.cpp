@@ -19,5 +19,3 @@ void SaveNotice::Update() {
   const float stay = std::isfinite(stayDuration) && stayDuration > 0 ? stayDuration : 8.0f;
   Helper::ShowMessageWithParent(messageUi.get(), message, textClr, stay);
 }
-
-void RegisterSaveNoticeTypes() { engine::scene_file::RegisterComponent<SaveNotice>(); }

@@ -36,6 +36,3 @@ class SaveNotice : public engine::Behaviour {
  private:
   bool shown_ = false;
 };
-
-// Registers SaveNotice with the scene-file loader.
-void RegisterSaveNoticeTypes();

@@ -13,7 +13,7 @@ struct WalkChoices {
 namespace SettingsLink {
 
 struct Source {
-  bool (*captions)() = nullptr;             // captions on
+  bool (*captions)() = nullptr;               // captions on
   void (*apply_stored_bindings)() = nullptr;  // the player's key bindings onto the live input
 };
 // Installed by the settings page (one source; a second install replaces the first).

@@ -1,7 +1,8 @@
-// Keeps the layers pointing downward. Each folder includes only the folders its library links,
-// directly or through them, as the build's own link lists say (CMake writes them to
-// SW_LAYER_MAP); an outside library's headers only where that library is linked directly (so
-// game code never includes SDL, GL or Bullet); and a module's internal/ headers only from
+// Keeps the layers pointing downward. Each folder (an engine module, a room of the game, or
+// another top folder) includes only the folders its library links, directly or through them,
+// as the build's own link lists say (CMake writes them to SW_LAYER_MAP), so no room of the game
+// includes a sibling; an outside library's headers only where that library is linked directly
+// (so game code never includes SDL, GL or Bullet); and a module's internal/ headers only from
 // inside that module.
 #include <gtest/gtest.h>
 
@@ -34,15 +35,22 @@ const Outside kOutside[] = {
     {"nlohmann_json::nlohmann_json", {"nlohmann/"}},
 };
 
-// "engine/core" for "engine/core/x.h", "game" for "game/state/x.h", "" for a path outside them.
+// The folder whose library holds a path: an engine module or a room of the game
+// ("engine/core" for "engine/core/x.h", "game/mission" for "game/mission/hud/x.h", a room's
+// sub-folders being part of the room), else the top folder ("ads" for "ads/x.h"); "" for a
+// path outside them.
 std::string FolderOf(const std::string& path) {
   const std::string top = path.substr(0, path.find('/'));
   bool known = false;
   for (const char* t : kTops) known = known || top == t;
   if (!known || top.size() == path.size()) return "";
-  if (top != "engine") return top;
-  return path.substr(0, path.find('/', 7));
+  if (top != "engine" && top != "game") return top;
+  const size_t module_end = path.find('/', top.size() + 1);
+  return module_end == std::string::npos ? top : path.substr(0, module_end);
 }
+
+// The rooms of the game: each its own library above game/state, none reaching another.
+const char* const kRooms[] = {"game/hideout", "game/mission", "game/lockpick", "game/menus", "game/sounds"};
 
 struct Layers {
   std::map<std::string, std::set<std::string>> links;  // folder -> folders and outside targets
@@ -111,6 +119,10 @@ std::vector<std::string> Violations(const fs::path& root, const Layers& layers, 
         found.push_back(rel + " is in " + own + ", which no library of the build holds");
         continue;
       }
+      if (own == "engine" || own == "game") {
+        found.push_back(rel + " is directly in " + own + ", whose code lives in its modules' folders");
+        continue;
+      }
       if (!reach.count(own)) reach[own] = layers.Reach(own);
       const std::set<std::string>& allowed = reach[own];
       const std::set<std::string>& direct = layers.links.at(own);
@@ -148,8 +160,8 @@ class Layering : public ::testing::Test {
 };
 
 TEST_F(Layering, TheMapComesFromTheBuildAndHasEveryLayer) {
-  for (const char* top :
-       {"engine/core", "engine/physics", "services", "ui_toolkit", "game", "ads", "analytics", "app"})
+  for (const char* top : {"engine/core", "engine/physics", "services", "ui_toolkit", "game", "game/state",
+                          "game/mission", "ads", "analytics", "app"})
     EXPECT_TRUE(layers.links.count(top)) << top;
   const std::set<std::string> services = layers.Reach("services");
   EXPECT_TRUE(services.count("engine/core"));
@@ -160,6 +172,17 @@ TEST_F(Layering, TheMapComesFromTheBuildAndHasEveryLayer) {
   }
   // The game reaches the ad and analytics layers only through its own seam (game/state/ad_link.h).
   EXPECT_FALSE(layers.Reach("game").count("ads") || layers.Reach("game").count("analytics"));
+  // The rooms sit on game/state, which reaches no room; no room reaches a sibling.
+  for (const char* room : kRooms) {
+    EXPECT_TRUE(layers.Reach("game").count(room)) << room;
+    EXPECT_FALSE(layers.Reach("game/state").count(room)) << room;
+    for (const char* other : kRooms) {
+      if (std::string(other) != room) {
+        EXPECT_FALSE(layers.Reach(room).count(other)) << room << " " << other;
+      }
+    }
+  }
+  for (const char* room : kRooms) EXPECT_TRUE(layers.Reach(room).count("game/state")) << room;
   for (const char* all : {"game", "ads", "analytics", "ui_toolkit", "engine/fx"})
     EXPECT_TRUE(layers.Reach("app").count(all));
 }
@@ -204,12 +227,28 @@ TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
       {"ads/probe.cpp", "\"game/state/ad_link.h\"", true},
       {"analytics/probe.cpp", "<SDL.h>", true},
       {"engine/newmodule/probe.cpp", "\"engine/core/log.h\"", true},
+      // A room never includes a sibling (a sub-folder belongs to its room), and game/state
+      // no room; a folder of the game that no library holds is caught too.
+      {"game/hideout/computer_script.cpp", "\"game/mission/game_controller.h\"", true},
+      {"game/hideout/probe.cpp", "\"game/mission/hud/mission_hud.h\"", true},
+      {"game/mission/game_controller.cpp", "\"game/hideout/loot_selection.h\"", true},
+      {"game/mission/hud/probe.cpp", "\"game/menus/pc_settings.h\"", true},
+      {"game/menus/pc_settings.cpp", "\"game/mission/walk_style.h\"", true},
+      {"game/lockpick/lock_manager.cpp", "\"game/mission/game_controller.h\"", true},
+      {"game/state/player_data_handler.h", "\"game/hideout/gear_selection.h\"", true},
+      {"game/sounds/sound_catalogue.cpp", "\"game/lockpick/lock.h\"", true},
+      {"game/probe.cpp", "\"game/state/wallet.h\"", true},
+      {"game/newroom/probe.cpp", "\"game/state/wallet.h\"", true},
       // Allowed: downward, through links, or inside the module.
       {"app/game_app.cpp", "\"ads/ad_controller.h\"", false},
       {"ads/probe.cpp", "\"services/ads_network.h\"", false},
       {"game/mission/event_triggerer.cpp", "\"engine/physics/vehicle.h\"", false},
       {"game/mission/event_triggerer.cpp", "\"ui_toolkit/button_shortcut.h\"", false},
       {"game/mission/event_triggerer.cpp", "<nlohmann/json.hpp>", false},
+      {"game/mission/game_controller.cpp", "\"game/state/wallet.h\"", false},
+      {"game/hideout/probe.cpp", "\"game/state/room_links.h\"", false},
+      {"game/mission/hud/probe.cpp", "\"game/mission/game_controller.h\"", false},
+      {"game/mission/probe.cpp", "\"game/mission/hud/mission_hud.h\"", false},
       {"engine/fx/minimap.cpp", "\"engine/platform/files.h\"", false},
       {"engine/physics/collider.cpp", "\"engine/physics/internal/world_state.h\"", false},
       {"engine/render/renderer.cpp", "<SDL_opengl.h>", false},

@@ -1,4 +1,0 @@
-// Registers every game component type for scene files.
-#pragma once
-
-void RegisterGameTypes();
