@@ -17,9 +17,9 @@
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/scene_file/loader.h"
+#include "game/mission/burglary/ray_cast_detector.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
-#include "game/mission/ray_cast_detector.h"
 
 namespace {
 

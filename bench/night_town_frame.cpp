@@ -29,7 +29,7 @@
 #include "engine/render/light.h"
 #include "engine/render/scene_renderer.h"
 #include "game/menus/game_settings.h"
-#include "game/mission/night_look.h"
+#include "game/mission/night/night_look.h"
 #include "game/state/game_manager_utility.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/graphic.h"
-#include "game/mission/stealth_watch.h"
+#include "game/mission/mission_signals.h"
 #include "game/state/ad_link.h"
 #include "game/state/economy.h"
 #include "game/state/game_manager_utility.h"
@@ -310,7 +310,7 @@ void GameController::GameTimer() {
     if (session.Objectives <= 0) SetActive(SFX_Elements.CountDown, false);
   } else if (LevelTime == 0 && !session.IsLost() && session.Objectives > 0) {
     SetActive(SFX_Elements.CountDown, false);
-    StealthWatch::NoteLoss(LossCause::Clock);
+    MissionSignals::Lost().Raise(LossCause::Clock);
     session.GameLoose(1);
   }
 }

@@ -9,7 +9,7 @@
 #include "engine/physics/physics_module.h"
 #include "engine/physics/vehicle_controller.h"
 #include "engine/ui/canvas_group.h"
-#include "game/mission/change_no_plate.h"
+#include "game/mission/driving/change_no_plate.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"

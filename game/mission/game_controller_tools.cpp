@@ -7,10 +7,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/fx/highlight_outline.h"
 #include "engine/tween/designer_tween.h"
+#include "game/mission/burglary/gate_script.h"
+#include "game/mission/burglary/item_id.h"
 #include "game/mission/game_controller.h"
-#include "game/mission/gate_script.h"
-#include "game/mission/item_id.h"
-#include "game/mission/stealth_watch.h"
+#include "game/mission/mission_signals.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
 #include "game/state/room_links.h"
@@ -81,7 +81,7 @@ void GameController::DisableGas() {
 void GameController::DelightPerson() {
   const Level_Data* R = CurrentLevelData();
   if (!R) return;
-  StealthWatch::NoteGassed();
+  MissionSignals::Gassed().Raise();
   for (const auto& person : R->PersonObject) {
     SceneObject* p = person.get();
     if (!p) continue;
@@ -210,7 +210,7 @@ void GameController::PickStealObject() {
 
 void GameController::CheckQuiteShoes() {
   if (Progress::EnsureLoaded().FootSoundMute) return;
-  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::AlarmMat);
+  if (!GameManager_Utility::Instance().IsLost()) MissionSignals::Lost().Raise(LossCause::AlarmMat);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(0);
@@ -226,7 +226,7 @@ void GameController::GetCaughtByPerson() {
   } else if (DesignerTween* tween = person->GetComponent<DesignerTween>()) {
     tween->Play();
   }
-  if (!GameManager_Utility::Instance().IsLost()) StealthWatch::NoteLoss(LossCause::Resident);
+  if (!GameManager_Utility::Instance().IsLost()) MissionSignals::Lost().Raise(LossCause::Resident);
   DisableAudio();
   SetActive(SFX_Elements.HouseAlarm, true);
   GameManager_Utility::Instance().GameLoose(1);

@@ -10,8 +10,8 @@
 
 #include "engine/core/registry.h"
 #include "engine/physics/first_person_controller.h"
+#include "game/mission/burglary/gate_script.h"
 #include "game/mission/game_controller.h"
-#include "game/mission/gate_script.h"
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
 #include "tests/support/game_fixture.h"

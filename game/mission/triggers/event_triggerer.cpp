@@ -1,4 +1,4 @@
-#include "game/mission/event_triggerer.h"
+#include "game/mission/triggers/event_triggerer.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

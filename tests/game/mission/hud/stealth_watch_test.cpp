@@ -1,7 +1,7 @@
 // The stealth layer reads the rules without changing them: the warning bar's value against
 // the distance to a volume's bounds, the fade and off-screen helpers, and the loss that names
 // what fired, played on the shipped scene for each of the three causes.
-#include "game/mission/stealth_watch.h"
+#include "game/mission/hud/stealth_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "game/mission/mission_signals.h"
 
 namespace engine::ui {
 class Image;
@@ -26,9 +27,6 @@ class Collider;
 namespace engine::audio {
 class AudioSource;
 }
-
-// What ended a lost mission.
-enum class LossCause { None, AlarmMat, Resident, Clock };
 
 namespace stealth {
 // Distance from `p` to an oriented box (centre, rotation, half sizes); 0 on or inside it.
@@ -81,6 +79,7 @@ class StealthWatch : public engine::Behaviour {
   std::string ResidentCause = "Seen by a resident";
   std::string ClockCause = "Out of time";
 
+  ~StealthWatch() override;
   void OnCreate() override;
   void Start() override;
   void OnDestroy() override;
@@ -149,6 +148,8 @@ class StealthWatch : public engine::Behaviour {
   engine::Vec3 last_player_{};
   bool has_last_ = false;
   bool gassed_ = false;
+  int loss_listener_ = 0;
+  int gas_listener_ = 0;
   engine::Ref<engine::SceneObject> nearest_resident_;
   engine::Ref<engine::SceneObject> nearest_alarm_;
   // Floor patch shapes of the residents' zones with their designed alpha.

@@ -1,4 +1,4 @@
-#include "game/mission/car_dashboard.h"
+#include "game/mission/driving/car_dashboard.h"
 
 #include <algorithm>
 #include <cmath>

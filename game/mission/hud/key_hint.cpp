@@ -1,4 +1,4 @@
-#include "game/mission/key_hint.h"
+#include "game/mission/hud/key_hint.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/input/input_module.h"

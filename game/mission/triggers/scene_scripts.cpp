@@ -1,4 +1,4 @@
-#include "game/mission/scene_scripts.h"
+#include "game/mission/triggers/scene_scripts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/mission/trigger_components.h"
+#include "game/mission/triggers/trigger_components.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "game/mission/gate_script.h"
+#include "game/mission/burglary/gate_script.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "game/mission/item_id.h"
+#include "game/mission/burglary/item_id.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/fx/highlight_outline.h"

@@ -1,4 +1,4 @@
-#include "game/mission/light_switch.h"
+#include "game/mission/night/light_switch.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

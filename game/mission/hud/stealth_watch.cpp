@@ -1,4 +1,4 @@
-#include "game/mission/stealth_watch.h"
+#include "game/mission/hud/stealth_watch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,15 @@ float DistanceToTriggers(SceneObject* root, Vec3 p) {
 
 void StealthWatch::OnCreate() {
   // Taken at creation: a loss can come while the walking HUD is hidden (the clock while driving).
-  if (!Instance) Instance = this;
+  if (Instance) return;
+  Instance = this;
+  loss_listener_ = MissionSignals::Lost().Listen([](LossCause cause) { NoteLoss(cause); });
+  gas_listener_ = MissionSignals::Gassed().Listen([] { NoteGassed(); });
+}
+
+StealthWatch::~StealthWatch() {
+  MissionSignals::Lost().Leave(loss_listener_);
+  MissionSignals::Gassed().Leave(gas_listener_);
 }
 
 void StealthWatch::Start() {
@@ -98,6 +106,9 @@ void StealthWatch::Start() {
 
 void StealthWatch::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+  MissionSignals::Lost().Leave(loss_listener_);
+  MissionSignals::Gassed().Leave(gas_listener_);
+  loss_listener_ = gas_listener_ = 0;
 }
 
 SceneObject* StealthWatch::Player() const {

@@ -1,4 +1,4 @@
-#include "game/mission/ray_cast_detector.h"
+#include "game/mission/burglary/ray_cast_detector.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -8,10 +8,10 @@
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "game/mission/burglary/gate_script.h"
+#include "game/mission/burglary/item_id.h"
 #include "game/mission/game_controller.h"
-#include "game/mission/gate_script.h"
-#include "game/mission/item_id.h"
-#include "game/mission/light_switch.h"
+#include "game/mission/night/light_switch.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/settings_link.h"
 

@@ -1,4 +1,4 @@
-#include "game/mission/change_no_plate.h"
+#include "game/mission/driving/change_no_plate.h"
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"

@@ -1,7 +1,7 @@
 // The generic trigger and scene-script components on a tiny scene: trigger latches, tag
 // tests, the invoker's override, sprite cycling, the overhead camera, the tutorial sequence
 // and the spinner.
-#include "game/mission/trigger_components.h"
+#include "game/mission/triggers/trigger_components.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene_file/reflect.h"
 #include "engine/ui/graphic.h"
-#include "game/mission/scene_scripts.h"
+#include "game/mission/triggers/scene_scripts.h"
 #include "game/state/game_manager_utility.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/recording_ads.h"

@@ -1,4 +1,4 @@
-#include "game/mission/plate_display.h"
+#include "game/mission/driving/plate_display.h"
 
 #include "engine/render/block_text.h"
 #include "game/state/progress.h"

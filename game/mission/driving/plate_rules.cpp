@@ -1,4 +1,4 @@
-#include "game/mission/plate_rules.h"
+#include "game/mission/driving/plate_rules.h"
 
 #include "engine/input/input_module.h"
 #include "engine/ui/input_field.h"

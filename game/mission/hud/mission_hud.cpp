@@ -1,4 +1,4 @@
-#include "game/mission/mission_hud.h"
+#include "game/mission/hud/mission_hud.h"
 
 #include <algorithm>
 

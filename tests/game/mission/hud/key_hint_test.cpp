@@ -1,5 +1,5 @@
 // On-screen key hints follow the bindings table.
-#include "game/mission/key_hint.h"
+#include "game/mission/hud/key_hint.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "engine/render/light.h"
 #include "engine/render/shape.h"
 #include "engine/ui/selectable.h"
+#include "game/mission/burglary/ray_cast_detector.h"
 #include "game/mission/game_controller.h"
-#include "game/mission/light_switch.h"
-#include "game/mission/ray_cast_detector.h"
+#include "game/mission/night/light_switch.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

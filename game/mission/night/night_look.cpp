@@ -1,4 +1,4 @@
-#include "game/mission/night_look.h"
+#include "game/mission/night/night_look.h"
 
 #include <algorithm>
 #include <cmath>
