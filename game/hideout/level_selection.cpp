@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "game/hideout/computer_script.h"
 #include "game/hideout/hideout_ui.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
