@@ -94,8 +94,8 @@ TEST(AnalyticsProgramTest, HeadlessRunLeavesItsEventsForTheTableCommand) {
   const auto names = QueuedNames(data.path() + "/analytics-cloud.jsonl");
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(std::count(names.begin(), names.end(), "Session_2_Minutes"), 1);
-  const std::string table =
-      Capture("python3 " + std::string(SW_SOURCE_DIR) + "/scripts/analytics-events --data-dir " + data.path());
+  const std::string table = Capture("python3 " + std::string(SW_SOURCE_DIR) +
+                                    "/scripts/analytics-events --data-dir " + data.path());
   EXPECT_NE(table.find("event"), std::string::npos) << table;
   EXPECT_NE(table.find("Session_2_Minutes"), std::string::npos) << table;
 }

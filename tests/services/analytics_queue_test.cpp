@@ -14,8 +14,8 @@
 #include "engine/platform/application.h"
 #include "services/analytics/analytics_services.h"
 #include "tests/engine/platform/http_test_server.h"
-#include "tests/support/temp_dir.h"
 #include "tests/services/collector.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -15,7 +15,8 @@ class TempDir {
   // Makes "sablewick-<label>-XXXXXX" (a unique name) under the temporary folder. A test cannot
   // go on without its folder, so failing to make one throws and fails that test.
   explicit TempDir(const std::string& label = "test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("sablewick-" + label + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("sablewick-" + label + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;
   }
