@@ -33,7 +33,14 @@ TEST(Assert, AFailedAssertionIsLoggedWithItsPlaceAndCountedByACapture) {
 
 TEST(Assert, ACheckedBuildStopsAtAFailedAssertion) {
   ASSERT_TRUE(AssertsStop()) << "tests build checked";
-  EXPECT_DEATH(SW_ASSERT(false, "stop here"), "Assertion failed: stop here");
+  // The message is read from the dying child's stderr, so its log echoes there whatever an
+  // earlier test of this process chose.
+  EXPECT_DEATH(
+      {
+        SetLogEcho(true);
+        SW_ASSERT(false, "stop here");
+      },
+      "Assertion failed: stop here");
 }
 
 TEST(Assert, AnOperationRegisteredTwiceIsAMistakeAndTheFirstStays) {
