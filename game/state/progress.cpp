@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/state/ad_link.h"
 #include "game/state/save_load.h"
 
 namespace Progress {
@@ -37,6 +38,11 @@ SaveData& ResetToNewGame() {
 void ForgetRun() {
   GameManager_Utility::Instance().Reset();
   SaveData::Instance.reset();
+}
+
+void ResetForTests() {
+  ForgetRun();
+  AdLink::Set(nullptr);
 }
 
 }  // namespace Progress

@@ -26,5 +26,7 @@ SaveData& ResetToNewGame();
 // Forgets the record and the session, as a new process starts; the save file is untouched
 // (tests run many sessions in one process).
 void ForgetRun();
+// ForgetRun(), and no ad link installed: the game's state as a fresh process has it (tests).
+void ResetForTests();
 
 }  // namespace Progress

@@ -98,8 +98,7 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
     ASSERT_TRUE(PumpUntilLog("Remote data loaded and ready (last fetch time "));
     // Next round: a fresh process.
     engine.DestroyImmediate(c->scene_object());
-    AdConstants::ResetState();
-    AdController::ResetStatics();
+    test_support::ResetAdFlags();
     AdController::onRemoteConfigSuccess = nullptr;
     reports.clear();
     log.Clear();
@@ -147,8 +146,7 @@ TEST_F(AdControllerTest, FetchFailuresStartWithTheLocalJsonAndPendingStartsNothi
     EXPECT_EQ(c->getJsonRemoteConfigValue(), kLimitEveryDevice);
     EXPECT_TRUE(AdConstants::limitAds);  // the built-in JSON was applied
     engine.DestroyImmediate(c->scene_object());
-    AdConstants::ResetState();
-    AdController::ResetStatics();
+    test_support::ResetAdFlags();
     reports.clear();
     log.Clear();
   }
@@ -217,8 +215,7 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
     EXPECT_EQ(services::ConsentInformation::Instance().ConsentGiven(), accept);
     engine.DestroyImmediate(c->scene_object());
-    AdConstants::ResetState();
-    AdController::ResetStatics();
+    test_support::ResetAdFlags();
     services::AdsNetwork::Reset(nullptr);
     log.Clear();
   }
@@ -240,8 +237,7 @@ TEST_F(AdControllerTest, ALowMemoryWarningBeforeTheTenSecondReportMakesItTrimMem
                                   : "Analytics: Device_Settings (Type = NONE)"));
     EXPECT_FALSE(log.Contains("Graphic_Memory"));
     engine.DestroyImmediate(c->scene_object());
-    AdConstants::ResetState();
-    AdController::ResetStatics();
+    test_support::ResetAdFlags();
     log.Clear();
   }
 }
@@ -283,8 +279,7 @@ TEST_F(AdControllerTest, AnUnreadableDeviceJsonLeavesTheAdsOffWithOneError) {
     EXPECT_FALSE(log.Contains("Adapter:"));
     EXPECT_FALSE(log.Contains("REQUESTING"));
     engine.DestroyImmediate(c->scene_object());
-    AdConstants::ResetState();
-    AdController::ResetStatics();
+    test_support::ResetAdFlags();
     log.Clear();
   }
 }

@@ -3,6 +3,7 @@
 
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ using test_support::ReadAll;
 TEST(AdStartupProgram, ScriptedRunShowsTheStartUpLogInOrder) {
   auto site = Answering(200);
   ASSERT_TRUE(site->running());
-  char tmpl[] = "/tmp/sablewick-adrun-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const test_support::TempDir temp("adrun");
+  const std::string& dir = temp.path();
   {
     std::ofstream(dir + "/WebsiteSettingsData.json")
         << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
@@ -31,8 +32,6 @@ TEST(AdStartupProgram, ScriptedRunShowsTheStartUpLogInOrder) {
   EXPECT_EQ(site->requests().size(), 1u);
   // The controller's device report after its start-up delay reaches the analytics queue.
   EXPECT_NE(ReadAll(dir + "/analytics-cloud.jsonl").find("Device_Settings"), std::string::npos);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

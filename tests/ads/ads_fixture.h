@@ -5,10 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -33,6 +31,8 @@
 #include "services/consent.h"
 #include "services/remote_config.h"
 #include "tests/engine/platform/http_test_server.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset_ads.h"
 
 using engine::platform::testing::HttpRequest;
 using engine::platform::testing::HttpTestServer;
@@ -40,11 +40,7 @@ using engine::platform::testing::HttpTestServer;
 class AdsFixture : public ::testing::Test {
  protected:
   AdsFixture() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-ads-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    engine::platform::SetPersistentDataPath(data_dir);
-    engine::platform::ResetPreferences();
+    test_support::ResetAdsState();
     engine::platform::SetReachabilityOverride(
         engine::platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     SetDevice("Android OS 12 / API-31", 4096, 1024, 0.9f);
@@ -54,8 +50,6 @@ class AdsFixture : public ::testing::Test {
     RegisterAdTypes();
     engine::scene_file::InstallLoaders(engine, std::string(SW_SOURCE_DIR) + "/content");
     engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
-    AdConstants::ResetState();
-    AdController::ResetStatics();
     AdController::reportObserver = [this](const std::string& op, const std::string& name) {
       reports.push_back(op + ":" + name);
     };
@@ -69,20 +63,10 @@ class AdsFixture : public ::testing::Test {
       network.adapters.push_back(
           {name, std::string("Test.") + name + "Adapter", std::string(name) != "Pinecone"});
     services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(network));
-    services::RemoteConfig::Reset(nullptr);
-    services::ConsentInformation::Reset();
   }
   ~AdsFixture() override {
     AdController::reportObserver = nullptr;
-    services::AdsNetwork::Reset(nullptr);
-    services::RemoteConfig::Reset(nullptr);
-    services::ConsentInformation::Reset();
-    engine::platform::SetReachabilityOverride(std::nullopt);
-    engine::platform::SetDeviceOverride(std::nullopt);
-    engine::platform::ResetPreferences();
-    engine::platform::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
+    test_support::ResetAdsState();
   }
 
   static void SetDevice(const std::string& os, int memory_mb, int graphics_mb, float battery) {
@@ -146,7 +130,8 @@ class AdsFixture : public ::testing::Test {
     return false;
   }
 
-  std::string data_dir;
+  const test_support::DataDir data_folder{"ads"};
+  const std::string data_dir = data_folder.path();
   engine::LogCapture log;
   std::vector<std::string> reports;
   engine::Engine engine;

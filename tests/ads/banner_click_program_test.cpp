@@ -5,6 +5,7 @@
 
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ TEST(BannerClickProgram, AClickOnTheDrawnBannerIsATapOnTheBanner) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the suite runs under Xvfb)";
   auto site = Answering(200);
   ASSERT_TRUE(site->running());
-  char tmpl[] = "/tmp/sablewick-bannerclick-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const test_support::TempDir temp("bannerclick");
+  const std::string& dir = temp.path();
   {
     std::ofstream(dir + "/WebsiteSettingsData.json")
         << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
@@ -38,8 +39,6 @@ TEST(BannerClickProgram, AClickOnTheDrawnBannerIsATapOnTheBanner) {
        at = text.find("Banner view was clicked.", at + 1))
     ++clicks;
   EXPECT_EQ(clicks, 1u) << text;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

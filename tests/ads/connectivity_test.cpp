@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tests/ads/ads_fixture.h"
+#include "tests/support/data_dir.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ TEST_F(ConnectivityTest, ReportsTwoSecondsOfRealTimeAfterTheAnswer) {
 }
 
 TEST(AdConstantsTest, PreferenceFlagsAndColorize) {
-  char tmpl[] = "/tmp/sablewick-adconst-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  engine::platform::SetPersistentDataPath(dir);
+  const test_support::DataDir data("adconst");
   engine::platform::ResetPreferences();
   EXPECT_TRUE(AdConstants::shouldDisplayAds());
   EXPECT_TRUE(AdConstants::shouldDisplayRateMenu());
@@ -158,8 +157,6 @@ TEST(AdConstantsTest, PreferenceFlagsAndColorize) {
   EXPECT_EQ(AdConstants::Colorize("x", "Green", false), "<color=Green>x</color>");
   EXPECT_EQ(AdConstants::Colorize("", "Blue", false), "<color=Blue></color>");
   engine::platform::ResetPreferences();
-  engine::platform::SetPersistentDataPath("");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ using test_support::ReadAll;
 TEST(RewardedAdProgram, ALostMissionsRewardedAdPaysFiveHundredCoinsIntoTheSave) {
   auto site = Answering(200);
   ASSERT_TRUE(site->running());
-  char tmpl[] = "/tmp/sablewick-rewarded-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const test_support::TempDir temp("rewarded");
+  const std::string& dir = temp.path();
   {
     std::ofstream(dir + "/WebsiteSettingsData.json")
         << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
@@ -42,8 +43,6 @@ TEST(RewardedAdProgram, ALostMissionsRewardedAdPaysFiveHundredCoinsIntoTheSave) 
        at = text.find("------ REWARD GRANTED", at + 1))
     ++grants;
   EXPECT_EQ(grants, 1u) << text;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

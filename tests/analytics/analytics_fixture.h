@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,27 +17,16 @@
 #include "engine/platform/application.h"
 #include "engine/platform/preference_store.h"
 #include "services/analytics/analytics_services.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset_analytics.h"
 
 class AnalyticsFixture : public ::testing::Test {
  protected:
   AnalyticsFixture() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-analytics-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    engine::platform::SetPersistentDataPath(data_dir);
-    engine::platform::ResetPreferences();
-    services::analytics::ResetAnalyticsServices();
-    VeltromaAnalysisManager::isFirstTime = true;
-    VeltromaAnalysisManager::sendAdPaidEvents = nullptr;
+    test_support::ResetAnalyticsState();
     RegisterAnalyticsTypes();
   }
-  ~AnalyticsFixture() override {
-    services::analytics::ResetAnalyticsServices();
-    engine::platform::ResetPreferences();
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
-    engine::platform::SetPersistentDataPath("");
-  }
+  ~AnalyticsFixture() override { test_support::ResetAnalyticsState(); }
 
   VeltromaAnalysisManager* Manager(AnalyticsType type) {
     auto* m = engine.active_scene().CreateRoot("Analytics")->AddComponent<VeltromaAnalysisManager>();
@@ -74,7 +62,8 @@ class AnalyticsFixture : public ::testing::Test {
     if (std::filesystem::exists(queue + ".aside")) std::filesystem::rename(queue + ".aside", queue);
   }
 
-  std::string data_dir;
+  const test_support::DataDir data_folder{"analytics"};
+  const std::string data_dir = data_folder.path();
   engine::LogCapture log;
   engine::Engine engine;
 };

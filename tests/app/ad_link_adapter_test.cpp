@@ -1,9 +1,6 @@
 // The game's ad seam follows the advertising controller: installed when it comes, cleared when
 // it goes, and reading the controller's remote switches.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
@@ -18,14 +15,15 @@
 #include "engine/scene_file/loader.h"
 #include "game/state/ad_link.h"
 #include "services/remote_config.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
-  engine::SetLogEcho(false);
-  char tmpl[] = "/tmp/sablewick-adlink-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  engine::platform::SetPersistentDataPath(dir);
+  const test_support::DataDir data("adlink");
+  const std::string& dir = data.path();
+  test_support::ResetProcessState();
   ASSERT_TRUE(
       engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
   ASSERT_TRUE(
@@ -33,8 +31,6 @@ TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
   services::RemoteConfigSettings settings;
   settings.source = "switches.json";
   services::RemoteConfig::Reset(std::make_unique<services::RemoteConfig>(settings));
-  AdConstants::ResetState();
-  AdController::ResetStatics();
   {
     engine::Engine engine;
     app::RegisterAllTypes();
@@ -64,11 +60,8 @@ TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
     engine.DestroyImmediate(controller);
     EXPECT_EQ(AdLink::Get(), nullptr);
   }
-  services::RemoteConfig::Reset(nullptr);
+  test_support::ResetProcessState();
   engine::platform::Dispatcher().RunPending();
-  engine::platform::ResetPreferences();
-  engine::platform::SetPersistentDataPath("");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -24,22 +24,13 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "services/analytics/analytics_services.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Scratch {
-  Scratch() {
-    char tmpl[] = "/tmp/sablewick-analytics-app-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
-};
 
 std::vector<std::string> QueuedNames(const std::string& file) {
   std::vector<std::string> names;
@@ -64,21 +55,12 @@ std::string Capture(const std::string& command) {
 class GameplaySceneTest : public ::testing::Test {
  protected:
   GameplaySceneTest() {
-    engine::SetLogEcho(false);
-    engine::platform::SetPersistentDataPath(scratch.path);
-    engine::platform::ResetPreferences();
-    services::analytics::ResetAnalyticsServices();
-    GameManager_Utility::Instance().Reset();
-    SaveData::Instance.reset();
+    test_support::ResetProcessState();
     app::RegisterAllTypes();
     engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
   }
-  ~GameplaySceneTest() override {
-    services::analytics::ResetAnalyticsServices();
-    engine::platform::ResetPreferences();
-    engine::platform::SetPersistentDataPath("");
-  }
-  Scratch scratch;
+  ~GameplaySceneTest() override { test_support::ResetProcessState(); }
+  const test_support::DataDir scratch{"analytics-app"};
   engine::LogCapture log;
   engine::Engine engine;
 };
@@ -105,15 +87,15 @@ TEST_F(GameplaySceneTest, FlowMarkersAreLoggedWithoutAnAdController) {
 // A headless run of a bit over two minutes sends the first session milestone; the operators'
 // command reads it back as a table.
 TEST(AnalyticsProgramTest, HeadlessRunLeavesItsEventsForTheTableCommand) {
-  Scratch data;
+  const test_support::TempDir data("analytics-app");
   const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --frames 7400 --data-dir " +
-                          data.path + " >/dev/null 2>&1";
+                          data.path() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
+  const auto names = QueuedNames(data.path() + "/analytics-cloud.jsonl");
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(std::count(names.begin(), names.end(), "Session_2_Minutes"), 1);
-  const std::string table =
-      Capture("python3 " + std::string(SW_SOURCE_DIR) + "/scripts/analytics-events --data-dir " + data.path);
+  const std::string table = Capture("python3 " + std::string(SW_SOURCE_DIR) +
+                                    "/scripts/analytics-events --data-dir " + data.path());
   EXPECT_NE(table.find("event"), std::string::npos) << table;
   EXPECT_NE(table.find("Session_2_Minutes"), std::string::npos) << table;
 }
@@ -129,11 +111,11 @@ TEST_F(GameplaySceneTest, WholeMissionLeavesItsEventsInOrder) {
   if (!AdLink::Get())
     GTEST_SKIP() << "no ad controller is installed in the gameplay scene yet: the game's events reach the "
                     "analytics manager only through it";
-  Scratch data;
+  const test_support::TempDir data("analytics-app");
   const std::string cmd = std::string(SW_SABLEWICK_BIN) + " --headless --scene Sablewick --script " + script +
-                          " --data-dir " + data.path + " >/dev/null 2>&1";
+                          " --data-dir " + data.path() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const auto names = QueuedNames(data.path + "/analytics-cloud.jsonl");
+  const auto names = QueuedNames(data.path() + "/analytics-cloud.jsonl");
   // The scene starts before a mission is chosen (level 0); missions are accepted on the board;
   // the first mission credits no loot and so sends no "_Complete"; the second one does, and the
   // win panel's main menu sends "_Home" before the menu brings the player back.

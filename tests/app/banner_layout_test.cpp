@@ -2,10 +2,8 @@
 // mission's result panel or the pause panel up, no text on screen lies under the big banner (its
 // painted frame included, which is larger than the view), at the common window sizes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "ads/ad_constants.h"
@@ -26,18 +24,17 @@
 #include "engine/ui/ui_system.h"
 #include "game/state/ad_link.h"
 #include "services/ads_network.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
-  engine::SetLogEcho(false);
-  char tmpl[] = "/tmp/sablewick-bannerlayout-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  engine::platform::SetPersistentDataPath(dir);
+  const test_support::DataDir data("bannerlayout");
+  const std::string& dir = data.path();
+  test_support::ResetProcessState();
   ASSERT_TRUE(
       engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
-  AdConstants::ResetState();
-  AdController::ResetStatics();
   {
     engine::Engine engine;
     app::RegisterAllTypes();
@@ -91,24 +88,18 @@ TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
       EXPECT_TRUE(engine.Find("/UI/Hud/Help")->active_self());  // back for play
     }
   }
-  services::AdsNetwork::Reset(nullptr);
+  test_support::ResetProcessState();
   engine::platform::Dispatcher().RunPending();
-  engine::platform::ResetPreferences();
-  engine::platform::SetPersistentDataPath("");
-  std::filesystem::remove_all(dir);
 }
 
 // The menu's promotion tile stays hidden while a modal screen is open (the first start's
 // brightness screen here) and comes back when it closes.
 TEST(BannerLayout, ThePromotionTileNeverShowsAboveAModalScreen) {
-  engine::SetLogEcho(false);
-  char tmpl[] = "/tmp/sablewick-promotile-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  engine::platform::SetPersistentDataPath(dir);
+  const test_support::DataDir data("promotile");
+  const std::string& dir = data.path();
+  test_support::ResetProcessState();
   ASSERT_TRUE(
       engine::platform::WriteFileAtomic(dir + "/WebsiteSettingsData.json", R"({"websitesToPing": []})"));
-  AdConstants::ResetState();
-  AdController::ResetStatics();
   {
     const std::string previous_content = engine::platform::ContentPath();
     engine::platform::SetContentPath(std::string(SW_SOURCE_DIR) + "/content");  // the promotion cards
@@ -144,11 +135,8 @@ TEST(BannerLayout, ThePromotionTileNeverShowsAboveAModalScreen) {
     EXPECT_FALSE(tile->active_self());
     engine::platform::SetContentPath(previous_content);
   }
-  services::AdsNetwork::Reset(nullptr);
+  test_support::ResetProcessState();
   engine::platform::Dispatcher().RunPending();
-  engine::platform::ResetPreferences();
-  engine::platform::SetPersistentDataPath("");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

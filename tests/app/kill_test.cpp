@@ -2,15 +2,15 @@
 // each kill the next start finds a whole, correctly hashed save holding the newest complete
 // write, with no reset. bench/kill_soak runs the same loop for 10,000 kills.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/kill_loop.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,17 +20,15 @@ TEST(KillTest, SaveSurvivesKillsAtRandomMoments) {
   // the gameplay scene itself).
   constexpr int kLoops = 2;
   constexpr int kKillsEach = 100;
-  std::vector<std::string> folders(kLoops);
+  std::vector<std::unique_ptr<test_support::TempDir>> folders;
   std::vector<std::vector<std::string>> faults(kLoops);
   std::vector<kill_loop::Result> results(kLoops);
   std::vector<std::thread> loops;
   for (int i = 0; i < kLoops; ++i) {
-    char tmpl[] = "/tmp/sablewick-kill-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folders[i] = tmpl;
+    folders.push_back(std::make_unique<test_support::TempDir>("kill"));
     kill_loop::Options options;
     options.program = SW_SABLEWICK_BIN;
-    options.folder = folders[i];
+    options.folder = folders[i]->path();
     options.scene = "DrivingTiny";
     options.content_dir = SW_TEST_FIXTURES;
     options.saving_window_s = 0.1;
@@ -52,8 +50,6 @@ TEST(KillTest, SaveSurvivesKillsAtRandomMoments) {
     total.plates_seen += r.plates_seen;
     total.stray_files_seen += r.stray_files_seen;
     total.seconds = std::max(total.seconds, r.seconds);
-    std::error_code ec;
-    std::filesystem::remove_all(folders[i], ec);
   }
   EXPECT_EQ(total.kills, kLoops * kKillsEach);
   EXPECT_EQ(total.saves_lost, 0);

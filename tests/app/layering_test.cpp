@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -195,9 +197,8 @@ TEST_F(Layering, IncludesOnlyPointDownward) {
 
 // Each forbidden include, put into a copy of the tree, is caught; the allowed ones are not.
 TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
-  const fs::path copy = fs::path(::testing::TempDir()) / ("sw-layering-" + std::to_string(::getpid()));
-  fs::remove_all(copy);
-  fs::create_directories(copy);
+  const test_support::TempDir temp("layering");
+  const fs::path copy = temp.path();
   for (const char* top : kTops) {
     if (!fs::exists(fs::path(SW_SOURCE_DIR) / top)) continue;
     fs::copy(fs::path(SW_SOURCE_DIR) / top, copy / top, fs::copy_options::recursive);
@@ -275,7 +276,6 @@ TEST_F(Layering, CatchesEachForbiddenIncludeInACopyOfTheTree) {
     else
       fs::remove(file);
   }
-  fs::remove_all(copy);
 }
 
 }  // namespace

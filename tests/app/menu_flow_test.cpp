@@ -2,24 +2,22 @@
 // start_sequence.txt ends) from a fresh data folder: the menu flow script walks splash, menu,
 // settings, store and Play into the hideout, and the first-time coins are saved at the end.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using test_support::ReadAll;
 
 TEST(MenuFlow, AFirstStartGoesFromTheSplashThroughTheMenuIntoTheHideout) {
-  char tmpl[] = "/tmp/sablewick-menu-flow-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const test_support::TempDir temp("menu-flow");
+  const std::string& dir = temp.path();
   const std::string data = dir + "/data";
   const std::string err = dir + "/stderr.txt";
   const int code = test_support::RunProgram(SW_SABLEWICK_BIN,
@@ -39,8 +37,6 @@ TEST(MenuFlow, AFirstStartGoesFromTheSplashThroughTheMenuIntoTheHideout) {
   ASSERT_TRUE(saved.dailyRewardsData);
   EXPECT_EQ(saved.dailyRewardsData->rewards.size(), 7u);  // the calendar was seen, nothing claimed
   EXPECT_EQ(saved.dailyRewardsData->lastRewardClaimTime, "1/1/0001 12:00:00 AM");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

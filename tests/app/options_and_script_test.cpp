@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace app {
 namespace {
@@ -86,7 +87,8 @@ TEST_F(ScriptParse, ReportsTheLineOfAMalformedAction) {
 }
 
 TEST_F(ScriptParse, AScriptPathThatIsNoRegularFileIsAnError) {
-  const std::string dir = ::testing::TempDir() + "/sw-script-" + std::to_string(::getpid());
+  const test_support::TempDir temp("script");
+  const std::string& dir = temp.path();
   std::filesystem::create_directories(dir + "/folder");
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
   const std::pair<std::string, const char*> cases[] = {
@@ -101,7 +103,6 @@ TEST_F(ScriptParse, AScriptPathThatIsNoRegularFileIsAnError) {
     EXPECT_FALSE(runner.Load(path, &err));
     EXPECT_NE(err.find(expected), std::string::npos) << err;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptParse, RunsWaitsAndStopsAtAFailedExpectation) {

@@ -3,13 +3,12 @@
 // splash and the menu come in that order (start_sequence.txt); the answers are kept, so the
 // next start goes straight to the splash.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ int RunScript(const std::string& data, const std::string& script, const std::str
 }
 
 TEST(StartSequence, AFirstStartShowsThePrivacyDialogTheConsentFormAndTheSplashBeforeTheMenu) {
-  char tmpl[] = "/tmp/sablewick-start-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const test_support::TempDir temp("start");
+  const std::string& dir = temp.path();
   const std::string data = dir + "/data";
   const std::string err = dir + "/stderr.txt";
   EXPECT_EQ(RunScript(data, SW_TEST_FIXTURES "/scripts/start_sequence.txt", err), 0) << ReadAll(err);
@@ -44,8 +42,6 @@ TEST(StartSequence, AFirstStartShowsThePrivacyDialogTheConsentFormAndTheSplashBe
   const std::string lines = ReadAll(log);
   EXPECT_NE(lines.find("ccc"), std::string::npos) << lines;  // the consent request ran
   EXPECT_EQ(lines.find("Consent form answered"), std::string::npos) << lines;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

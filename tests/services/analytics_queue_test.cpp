@@ -14,8 +14,8 @@
 #include "engine/platform/application.h"
 #include "services/analytics/analytics_services.h"
 #include "tests/engine/platform/http_test_server.h"
-#include "tests/engine/platform/temp_folder.h"
 #include "tests/services/collector.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ class AnalyticsQueueTest : public ::testing::Test {
     return ids;
   }
 
-  engine::platform::testing::TempFolder dir;
+  test_support::TempDir dir;
   engine::LogCapture log;
 };
 
@@ -174,7 +174,7 @@ TEST_F(AnalyticsQueueTest, ServicesReportFailuresAndFollowTheDataFolder) {
             services::analytics::AnalyticsResult::Ok);
   EXPECT_EQ(Lines(dir / "analytics-engine.jsonl").size(), 1u);
 
-  engine::platform::testing::TempFolder other;
+  test_support::TempDir other;
   std::filesystem::create_directory(other / "analytics-cloud.jsonl");  // cannot be written
   engine::platform::SetPersistentDataPath(other.path());
   EXPECT_THROW(cloud.LogEvent("Lost"), services::analytics::CloudAnalyticsException);

@@ -7,8 +7,6 @@ namespace {
 
 class ConsentTest : public ServicesFixture {
  protected:
-  ConsentTest() { services::ConsentInformation::Reset(); }
-  ~ConsentTest() override { services::ConsentInformation::Reset(); }
   services::ConsentStatus StatusAfterUpdate(services::DebugGeography geography) {
     services::ConsentRequestParameters p;
     p.debug_settings.geography = geography;

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,20 +13,15 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset_services.h"
 
 class ServicesFixture : public ::testing::Test {
  protected:
-  ServicesFixture() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-services-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    engine::platform::SetPersistentDataPath(data_dir);
-  }
+  ServicesFixture() { test_support::ResetServicesState(); }
   ~ServicesFixture() override {
     engine::platform::Dispatcher().RunPending();
-    engine::platform::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
+    test_support::ResetServicesState();
   }
   bool PumpUntil(const std::function<bool()>& done, double wall_seconds = 15) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
@@ -43,6 +36,7 @@ class ServicesFixture : public ::testing::Test {
     ASSERT_TRUE(engine::platform::WriteFileAtomic(data_dir + "/" + name, text));
   }
 
-  std::string data_dir;
+  const test_support::DataDir data_folder{"services"};
+  const std::string data_dir = data_folder.path();
   engine::LogCapture log;
 };

@@ -1,11 +1,10 @@
-// A headless game test: an engine on a manual clock, a temporary data folder, every type
-// registered, a fresh session, and a scene loaded from tests/fixtures.
+// A headless game test: an engine on a manual clock, a temporary data folder, the process-wide
+// state of every layer as a fresh process has it, every type registered, and a scene loaded
+// from tests/fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/game_app.h"
@@ -14,25 +13,15 @@
 #include "engine/input/input_module.h"
 #include "engine/platform/application.h"
 #include "engine/scene_file/loader.h"
-#include "game/state/game_manager_utility.h"
-#include "game/state/save_data.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset.h"
 
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-test-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    engine::platform::SetPersistentDataPath(data_dir);
-    GameManager_Utility::Instance().Reset();
-    SaveData::Instance.reset();
+    test_support::ResetProcessState();
     app::RegisterAllTypes();
     engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES);
-  }
-  ~GameFixture() override {
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
-    engine::platform::SetPersistentDataPath("");
   }
 
   void Load(const std::string& scene) {
@@ -72,7 +61,8 @@ class GameFixture : public ::testing::Test {
   }
   std::string SaveFile() const { return data_dir + "/SavedGame.json"; }
 
-  std::string data_dir;
+  const test_support::DataDir data_folder{"test"};
+  const std::string data_dir = data_folder.path();
   engine::LogCapture log;
   engine::Engine engine;
 };

@@ -2,7 +2,6 @@
 #include "engine/audio/audio_clip.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::audio {
 namespace {
@@ -92,15 +92,6 @@ TEST_F(GeneratedClips, UnknownNameLogsAnErrorAndGivesAnEmptyClip) {
 
 class WavFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sw-audio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = folder_ + "/" + name;
     std::ofstream(path, std::ios::binary)
@@ -137,7 +128,8 @@ class WavFiles : public ::testing::Test {
     for (int16_t s : samples) u16(static_cast<uint16_t>(s));
     return b;
   }
-  std::string folder_;
+  const test_support::TempDir temp_{"audio"};
+  const std::string folder_ = temp_.path();
 };
 
 TEST_F(WavFiles, StereoFileBecomesMonoAtTheMixerRate) {

@@ -1,9 +1,10 @@
 // Programmer mistakes are assertions, apart from bad data: a checked build stops at one, and a
 // test can watch one fire. Registration is the first user: an operation named twice in one
 // registration is such a mistake, while registering a whole type again replaces it cleanly.
+#include "engine/core/assert.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -32,7 +33,14 @@ TEST(Assert, AFailedAssertionIsLoggedWithItsPlaceAndCountedByACapture) {
 
 TEST(Assert, ACheckedBuildStopsAtAFailedAssertion) {
   ASSERT_TRUE(AssertsStop()) << "tests build checked";
-  EXPECT_DEATH(SW_ASSERT(false, "stop here"), "Assertion failed: stop here");
+  // The message is read from the dying child's stderr, so its log echoes there whatever an
+  // earlier test of this process chose.
+  EXPECT_DEATH(
+      {
+        SetLogEcho(true);
+        SW_ASSERT(false, "stop here");
+      },
+      "Assertion failed: stop here");
 }
 
 TEST(Assert, AnOperationRegisteredTwiceIsAMistakeAndTheFirstStays) {

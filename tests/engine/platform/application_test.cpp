@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 // Sets or clears an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -39,7 +39,7 @@ class DataPathTest : public ::testing::Test {
     SetApplication(ApplicationInfo());
     SetPersistentDataPath("");
   }
-  TempFolder dir_;
+  TempDir dir_;
 };
 
 TEST_F(DataPathTest, ResolvesFromTheEnvironmentInOrder) {

@@ -11,12 +11,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 class BrowserTest : public ::testing::Test {
  protected:
@@ -63,7 +63,7 @@ class XdgOpenTest : public ::testing::Test {
     setenv("PATH", dir_.path().c_str(), 1);
   }
   void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
-  TempFolder dir_;
+  TempDir dir_;
   std::string old_path_;
 };
 

@@ -9,12 +9,12 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -26,7 +26,7 @@ class DeviceTest : public ::testing::Test {
     ResetDeviceCache();
     SetPersistentDataPath("");
   }
-  TempFolder dir_;
+  TempDir dir_;
 };
 
 TEST_F(DeviceTest, ReadsTheMachine) {
@@ -47,7 +47,7 @@ TEST_F(DeviceTest, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
   ResetDeviceCache();  // as on the next start
   EXPECT_EQ(Device().unique_identifier, id);
 
-  TempFolder other;
+  TempDir other;
   SetPersistentDataPath(other.path());
   ResetDeviceCache();
   EXPECT_NE(Device().unique_identifier, id);
@@ -106,7 +106,7 @@ TEST(OsReleaseTest, FindsThePrettyName) {
 }
 
 TEST(BatteryTest, AveragesBatteriesAndIgnoresOtherSupplies) {
-  TempFolder root;
+  TempDir root;
   auto supply = [&](const std::string& name, const std::string& type, const std::string& capacity) {
     std::filesystem::create_directory(root / name);
     std::ofstream(root / (name + "/type")) << type << "\n";

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 void WriteRaw(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -29,7 +29,7 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 TEST(FilesTest, WriteCreatesThenReplacesAndLeavesNoTemporaryFile) {
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "save.json";
   ASSERT_TRUE(WriteFileAtomic(path, "first"));
   EXPECT_EQ(ReadTextFile(path), "first");
@@ -42,7 +42,7 @@ TEST(FilesTest, WriteCreatesThenReplacesAndLeavesNoTemporaryFile) {
 }
 
 TEST(FilesTest, LargeContentRoundTrips) {
-  TempFolder dir;
+  TempDir dir;
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
   ASSERT_TRUE(WriteFileAtomic(dir / "big", big));
@@ -51,7 +51,7 @@ TEST(FilesTest, LargeContentRoundTrips) {
 
 // Root ignores permission bits, so failures are provoked through the shape of the path.
 TEST(FilesTest, FailedWriteNamesPathAndReasonAndLeavesTargetAndFolderAlone) {
-  TempFolder dir;
+  TempDir dir;
   WriteRaw(dir / "plain", "not a folder");
   std::filesystem::create_directory(dir / "taken");
   WriteRaw(dir / "taken/inside", "keep");
@@ -76,7 +76,7 @@ TEST(FilesTest, FailedWriteNamesPathAndReasonAndLeavesTargetAndFolderAlone) {
 }
 
 TEST(FilesTest, StaleTemporaryFileFromACrashNeverReplacesTheTarget) {
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "prefs.json";
   ASSERT_TRUE(WriteFileAtomic(path, "old"));
   // What a crash between writing and renaming leaves behind, under any likely temporary name.
@@ -91,7 +91,7 @@ TEST(FilesTest, StaleTemporaryFileFromACrashNeverReplacesTheTarget) {
 }
 
 TEST(FilesTest, ReadFailuresReportPathAndReason) {
-  TempFolder dir;
+  TempDir dir;
   struct Case {
     std::string path;
     std::string reason;
@@ -109,7 +109,7 @@ TEST(FilesTest, ReadFailuresReportPathAndReason) {
 }
 
 TEST(FilesTest, ExistsDeleteAndCopy) {
-  TempFolder dir;
+  TempDir dir;
   const std::string a = dir / "a", b = dir / "b";
   EXPECT_FALSE(FileExists(a));
   EXPECT_FALSE(FileExists(dir.path()));  // a folder is not a file
@@ -131,7 +131,7 @@ TEST(FilesTest, ExistsDeleteAndCopy) {
 }
 
 TEST(FilesTest, MakeDirectoriesCreatesParentsAndRefusesAFile) {
-  TempFolder dir;
+  TempDir dir;
   ASSERT_TRUE(MakeDirectories(dir / "x/y/z"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "x/y/z"));
   EXPECT_TRUE(MakeDirectories(dir / "x/y/z"));
@@ -162,7 +162,7 @@ TEST(FilesTest, InjectedFaultsFailTheNamedStepAndLeaveTheTargetWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(std::strerror(c.error)) + " at step " +
                  std::to_string(static_cast<int>(c.step)) + (c.persistent ? " from then on" : " once"));
-    TempFolder dir;
+    TempDir dir;
     const std::string path = dir / "save.json";
     ASSERT_TRUE(WriteFileAtomic(path, "old"));
     ScopedFileFault fault({c.step, 1, c.error, c.persistent});
@@ -178,7 +178,7 @@ TEST(FilesTest, InjectedFaultsFailTheNamedStepAndLeaveTheTargetWhole) {
 }
 
 TEST(FilesTest, FaultHitsOnlyTheNthCallOfItsStep) {
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "f";
   ScopedFileFault fault({FileStep::Rename, 3, EIO, false});
   EXPECT_TRUE(WriteFileAtomic(path, "1"));
@@ -195,7 +195,7 @@ TEST(FilesTest, FaultHitsOnlyTheNthCallOfItsStep) {
 }
 
 TEST(FilesTest, PathStateTellsMissingFromUnexaminable) {
-  TempFolder dir;
+  TempDir dir;
   WriteRaw(dir / "file", "x");
   struct Case {
     std::string path;
@@ -215,7 +215,7 @@ TEST(FilesTest, PathStateTellsMissingFromUnexaminable) {
 }
 
 TEST(FilesTest, MoveAsideNumbersCopiesAndNeverOverwritesOne) {
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "save.json";
   const std::vector<std::string> expected = {path + ".bad", path + ".bad.1", path + ".bad.2"};
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -238,7 +238,7 @@ TEST(FilesTest, MoveAsideNumbersCopiesAndNeverOverwritesOne) {
 }
 
 TEST(FilesTest, StrayTemporaryFilesAreRemovedAndNothingElse) {
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "prefs.json";
   WriteRaw(path, "real");
   const std::vector<std::string> stray = {".prefs.json.tmp-AAAAAA", ".prefs.json.tmp-x1"};

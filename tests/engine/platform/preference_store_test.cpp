@@ -13,12 +13,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 void WriteRaw(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -27,7 +27,7 @@ void WriteRaw(const std::string& path, const std::string& content) {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   std::string path() const { return dir_ / "prefs.json"; }
-  TempFolder dir_;
+  TempDir dir_;
 };
 
 TEST_F(PreferenceStoreTest, TypedValuesSurviveSaveAndReload) {

@@ -10,12 +10,12 @@
 #include "engine/platform/files.h"
 #include "engine/platform/json_text.h"
 #include "engine/platform/preference_store.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempDir;
 
 void WriteRaw(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -29,7 +29,7 @@ std::string Nested(int depth, const char* open = "[", const char* close = "]") {
 }
 
 TEST(ReadLimits, OnlyRegularFilesUpToTheLimitAreRead) {
-  TempFolder dir;
+  TempDir dir;
   WriteRaw(dir / "ten", "0123456789");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
   std::filesystem::create_directory(dir / "folder");
@@ -60,7 +60,7 @@ TEST(ReadLimits, OnlyRegularFilesUpToTheLimitAreRead) {
 }
 
 TEST(ReadLimits, ATenMegabyteTextIsReadWholeAndALargerOneThanTheLimitIsRefused) {
-  TempFolder dir;
+  TempDir dir;
   const std::string big(10u << 20, 'x');
   WriteRaw(dir / "big", big);
   EXPECT_EQ(ReadTextFile(dir / "big"), big);
@@ -123,7 +123,7 @@ TEST(JsonText, HostileScalarsAreErrorsOrKeptExact) {
 // error, a FIFO in the file's place is not waited on, and a 10 MB value comes back whole.
 TEST(ReadLimits, PreferenceStoreGetsAnEmptyStoreFromHostileFiles) {
   SetLogEcho(false);
-  TempFolder dir;
+  TempDir dir;
   const std::string path = dir / "prefs.json";
   for (const std::string& text :
        {Nested(100'000), std::string("{\"Volume\": 1E400}"), std::string("{\"Name\": \"\xc3\x28\"}")}) {

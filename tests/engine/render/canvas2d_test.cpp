@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_renderer.h"
 #include "render_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::render {
 namespace {
@@ -29,10 +29,7 @@ class CanvasTest : public WindowedRendererTest {
   void SetUp() override {
     WindowedRendererTest::SetUp();
     if (!Ready()) return;
-    // One folder per test process: ctest runs these in parallel, and a picture half written by
-    // another process would read as broken.
-    folder_ = ::testing::TempDir() + "/canvas_pictures_" + std::to_string(getpid());
-    std::filesystem::create_directories(folder_);
+    folder_ = pictures_.path();
     PixelBuffer green{4, 4, {}};
     for (int i = 0; i < 16; ++i) green.rgba.insert(green.rgba.end(), {0, 255, 0, 255});
     ASSERT_TRUE(SavePng(folder_ + "/tile.png", green));
@@ -42,8 +39,6 @@ class CanvasTest : public WindowedRendererTest {
   void TearDown() override {
     canvas_.reset();
     WindowedRendererTest::TearDown();
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
 
   // One frame: a black 3D frame, then `paint` on the canvas; returns what is on screen.
@@ -60,6 +55,9 @@ class CanvasTest : public WindowedRendererTest {
   }
 
   std::unique_ptr<GlCanvas2D> canvas_;
+  // A folder of this test's own: ctest runs these in parallel, and a picture half written by
+  // another process would read as broken.
+  const test_support::TempDir pictures_{"canvas"};
   std::string folder_;
 };
 

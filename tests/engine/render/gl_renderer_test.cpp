@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "render_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::render {
 namespace {
@@ -212,12 +213,12 @@ TEST_F(GlRendererTest, ScreenshotIsWrittenTopRowFirst) {
   renderer_->SetViewport(0, 0, kWidth, kHeight / 2);
   renderer_->ClearViewport(Color::Red());  // the top half
   renderer_->EndFrame();
-  const std::string path = ::testing::TempDir() + "/render_screenshot.png";
-  std::remove(path.c_str());
+  const test_support::TempDir temp("render");
+  const std::string path = temp / "render_screenshot.png";
   ASSERT_TRUE(renderer_->SavePng(path));
   {
     LogCapture log;
-    EXPECT_FALSE(renderer_->SavePng(::testing::TempDir() + "/no/such/folder/shot.png"));
+    EXPECT_FALSE(renderer_->SavePng(temp / "no/such/folder/shot.png"));
     EXPECT_TRUE(log.Contains("cannot write", LogLevel::Error));
   }
   window_.Swap();

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/json_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -270,7 +271,8 @@ TEST_F(LoaderTest, HostileFilesAreRefusedWithAnErrorNamingTheFile) {
 }
 
 TEST_F(LoaderTest, ASceneThatIsNotARegularFileIsAnErrorAtOnce) {
-  const std::string dir = ::testing::TempDir() + "/sw-loader-" + std::to_string(::getpid());
+  const test_support::TempDir temp("loader");
+  const std::string& dir = temp.path();
   std::filesystem::create_directories(dir + "/Folder.json");
   ASSERT_EQ(::mkfifo((dir + "/Fifo.json").c_str(), 0644), 0);
   const std::pair<std::string, const char*> cases[] = {
@@ -285,7 +287,6 @@ TEST_F(LoaderTest, ASceneThatIsNotARegularFileIsAnErrorAtOnce) {
     EXPECT_FALSE(scene_file::LoadSceneFile(path, scene, &err));
     EXPECT_NE(err.find(expected), std::string::npos) << err;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoaderTest, ManyRootsAndReferencesBetweenThemResolve) {

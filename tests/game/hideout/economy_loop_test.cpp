@@ -3,7 +3,6 @@
 // in the save file must be exactly what the scene's prices say.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "app/game_app.h"
 #include "engine/core/registry.h"
 #include "game/state/save_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -95,15 +95,6 @@ Prices ScenePrices() {
 
 class EconomyLoop : public ::testing::Test {
  protected:
-  EconomyLoop() {
-    char tmpl[] = "/tmp/sablewick-economy-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~EconomyLoop() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   // Runs the program headless on `script`; returns its exit code (-1 when it crashed).
   int Run(const std::string& script) {
     const std::string data = dir + "/data";
@@ -137,7 +128,8 @@ class EconomyLoop : public ::testing::Test {
     return data;
   }
 
-  std::string dir;
+  const test_support::TempDir temp{"economy"};
+  const std::string dir = temp.path();
   std::string stderr_text;
 };
 

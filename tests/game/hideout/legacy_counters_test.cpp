@@ -49,7 +49,6 @@ struct FileSizeLimit {
 
 class LegacyTest : public GameFixture {
  protected:
-  LegacyTest() { prefs::ResetPreferences(); }
   ~LegacyTest() override { prefs::ResetPreferences(); }
 
   void LoadScene() {

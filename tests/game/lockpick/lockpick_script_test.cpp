@@ -2,22 +2,21 @@
 // the minigame opened at the walking player is picked to a win with a fixed seed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 TEST(LockpickScript, WinsTheLockGameInTheRealProgram) {
-  char tmpl[] = "/tmp/sablewick-lockpick-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const test_support::TempDir temp("lockpick");
+  const std::string& dir = temp.path();
   const std::string err_path = dir + "/stderr.txt";
   std::vector<std::string> args = {
       SW_SABLEWICK_BIN, "--headless",  "--scene",  "Sablewick",
@@ -42,8 +41,6 @@ TEST(LockpickScript, WinsTheLockGameInTheRealProgram) {
   std::ifstream f(err_path);
   std::stringstream output;
   output << f.rdbuf();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 
   ASSERT_TRUE(WIFEXITED(status)) << "the program crashed\n" << output.str();
   EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();

@@ -58,7 +58,6 @@ class RecordingAds : public AdLink {
 
 class MenuFixture : public GameFixture {
  protected:
-  MenuFixture() { engine::platform::ResetPreferences(); }
   ~MenuFixture() override {
     AdLink::Set(nullptr);
     engine::platform::ResetPreferences();

@@ -31,7 +31,6 @@ using PcSettings::BindableAction;
 
 class PcSettingsTest : public GameFixture {
  protected:
-  void SetUp() override { engine::platform::ResetPreferences(); }
   void TearDown() override { engine::platform::ResetPreferences(); }
   // A new run: the store is read again from the data folder and the input starts from its
   // defaults before the stored bindings are applied, as at a scene start.

@@ -2,18 +2,15 @@
 // drives to the house, opens the gate and the door by aiming at them, takes both items
 // with the buttons' keys, and leaves the newest level at 2 in the save.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/state/save_data.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using test_support::ReadAll;
 
@@ -22,9 +19,8 @@ int RunProgram(std::vector<std::string> args, const std::string& log_path) {
 }
 
 TEST(BurglaryScript, LevelOneIsPlayedFromTheCarToTheWinAndSaved) {
-  char tmpl[] = "/tmp/sablewick-burglary-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const test_support::TempDir temp("burglary");
+  const std::string& dir = temp.path();
   const std::string data = dir + "/data";
   const int code = RunProgram({"--headless", "--scene", "Sablewick", "--data-dir", data, "--script",
                                SW_TEST_FIXTURES "/scripts/burglary_level.txt"},
@@ -36,8 +32,6 @@ TEST(BurglaryScript, LevelOneIsPlayedFromTheCarToTheWinAndSaved) {
   std::string problem;
   ASSERT_TRUE(save.OverwriteFromJson(ReadAll(data + "/SavedGame.json"), &problem)) << problem;
   EXPECT_GE(save.Level, 2);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

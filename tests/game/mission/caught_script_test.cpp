@@ -2,17 +2,14 @@
 // resident's catch zone and finds the failure panel naming what caught the player
 // (tests/fixtures/scripts/caught_explained.txt; the script's expectations fail the run).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using test_support::ReadAll;
 
@@ -21,17 +18,14 @@ int RunProgram(std::vector<std::string> args, const std::string& log_path) {
 }
 
 TEST(CaughtScript, TheFailurePanelNamesTheResident) {
-  char tmpl[] = "/tmp/sablewick-caught-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const test_support::TempDir temp("caught");
+  const std::string& dir = temp.path();
   const int code = RunProgram({"--headless", "--scene", "Sablewick", "--data-dir", dir + "/data", "--script",
                                SW_TEST_FIXTURES "/scripts/caught_explained.txt"},
                               dir + "/out.txt");
   const std::string out = ReadAll(dir + "/out.txt");
   EXPECT_EQ(code, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   EXPECT_NE(out.find("Caught: Seen by a resident"), std::string::npos);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

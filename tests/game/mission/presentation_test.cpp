@@ -60,8 +60,7 @@ class Presentation : public GameFixture {
   void RestartWith(F change) {
     change(*SaveData::Instance);
     SaveLoad::SaveProgress();
-    GameManager_Utility::Instance().Reset();
-    SaveData::Instance.reset();
+    Progress::ForgetRun();
     Start();
   }
   template <class T>

@@ -15,10 +15,6 @@ class ProgressTest : public SaveFolderTest {
     SaveFolderTest::SetUp();
     Progress::ForgetRun();
   }
-  void TearDown() override {
-    Progress::ForgetRun();
-    SaveFolderTest::TearDown();
-  }
 };
 
 TEST_F(ProgressTest, LoadsOncePerRunAndAskingNeverLoads) {

@@ -22,8 +22,7 @@ class SaveNoticeTest : public GameFixture {
 TEST_F(SaveNoticeTest, ShownOnlyWhenTheSaveFileCannotBeRead) {
   for (bool unreadable : {false, true}) {
     SCOPED_TRACE(unreadable ? "a folder where the save file should be" : "a new game");
-    GameManager_Utility::Instance().Reset();
-    SaveData::Instance.reset();
+    Progress::ForgetRun();
     std::filesystem::remove_all(SaveFile());
     if (unreadable) std::filesystem::create_directory(SaveFile());
     StartGameplay();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,17 +14,15 @@
 #include "engine/platform/application.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset_game.h"
 
 class SaveFolderTest : public ::testing::Test {
  protected:
   using Json = nlohmann::ordered_json;
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sw_save_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    engine::SetLogEcho(false);
-    engine::platform::SetPersistentDataPath(dir_);
+    test_support::ResetGameState();
     // This run has loaded the (empty) folder, so a test may save at once; the file the load
     // created is removed so each test starts from an empty folder.
     SaveLoad::LoadProgress();
@@ -34,11 +31,7 @@ class SaveFolderTest : public ::testing::Test {
     log_.Clear();
   }
 
-  void TearDown() override {
-    SaveData::Instance.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void TearDown() override { test_support::ResetGameState(); }
 
  public:
   static std::string SavePath() { return SaveLoad::GetSavePath(); }
@@ -89,6 +82,7 @@ class SaveFolderTest : public ::testing::Test {
   }
 
  protected:
-  std::string dir_;
+  const test_support::DataDir data_folder_{"save"};
+  const std::string dir_ = data_folder_.path();
   engine::LogCapture log_;
 };

@@ -1,10 +1,8 @@
 // Walking and driving headless: the car door, the car-entry objective, the minimap following
 // the player, the number-plate shop, footsteps with and without quiet shoes, and avatar switching.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +32,8 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
+#include "tests/support/data_dir.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -45,25 +45,19 @@ using engine::Vec3;
 class DrivingTest : public ::testing::Test {
  protected:
   DrivingTest() {
-    engine::SetLogEcho(false);
-    char tmpl[] = "/tmp/sablewick-test-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    engine::platform::SetPersistentDataPath(data_dir);
+    test_support::ResetProcessState();
     app::RegisterAllTypes();
     NewProcess();
   }
   ~DrivingTest() override {
     engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir, ec);
-    engine::platform::SetPersistentDataPath("");
+    test_support::ResetProcessState();
   }
 
   // The game started again: a new engine, a fresh session, the saved record not yet loaded.
   void NewProcess() {
     engine_.reset();
-    GameManager_Utility::Instance().Reset();
-    SaveData::Instance.reset();
+    Progress::ForgetRun();
     engine_ = std::make_unique<engine::Engine>();
     engine::scene_file::InstallLoaders(*engine_, SW_TEST_FIXTURES);
   }
@@ -130,7 +124,8 @@ class DrivingTest : public ::testing::Test {
     return loaded;
   }
 
-  std::string data_dir;
+  const test_support::DataDir data_folder{"test"};
+  const std::string data_dir = data_folder.path();
   engine::LogCapture log;
   std::unique_ptr<engine::Engine> engine_;
   GameController* gc = nullptr;

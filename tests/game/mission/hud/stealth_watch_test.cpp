@@ -66,7 +66,6 @@ TEST(StealthMath, PatchFadeAndOffScreenSides) {
 class StealthScene : public GameFixture {
  protected:
   void SetUp() override {
-    engine::platform::ResetPreferences();  // this test's data folder
     engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
     Load("Sablewick");
     Frames(2);

@@ -1,0 +1,12 @@
+#include "analytics/reset_for_tests.h"
+
+#include "analytics/veltroma_analysis_manager.h"
+
+namespace analytics {
+
+void ResetForTests() {
+  VeltromaAnalysisManager::isFirstTime = true;
+  VeltromaAnalysisManager::sendAdPaidEvents = nullptr;
+}
+
+}  // namespace analytics

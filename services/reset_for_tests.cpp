@@ -1,0 +1,17 @@
+#include "services/reset_for_tests.h"
+
+#include "services/ads_network.h"
+#include "services/analytics/analytics_services.h"
+#include "services/consent.h"
+#include "services/remote_config.h"
+
+namespace services {
+
+void ResetForTests() {
+  AdsNetwork::Reset(nullptr);
+  RemoteConfig::Reset(nullptr);
+  ConsentInformation::Reset();
+  analytics::ResetAnalyticsServices();
+}
+
+}  // namespace services
