@@ -71,4 +71,3 @@ class AdPanels : public engine::Behaviour {
   }
 };
 
-void RegisterAdPanelTypes();

@@ -115,4 +115,3 @@ class BannerBgManager : public engine::Behaviour {
   Orientation CurrentOrientation() const;
 };
 
-void RegisterBannerBgTypes();

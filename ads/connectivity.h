@@ -55,6 +55,4 @@ class Network {
   static void IsAvailable(ConnectionCallback callback);
 };
 
-void RegisterConnectivityTypes();
-
 }  // namespace VeltromaInternetAvailability

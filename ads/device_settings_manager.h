@@ -109,4 +109,3 @@ class DeviceSettingsManager : public engine::Behaviour {
   bool RunTests(const DeviceHardwareSettings& hw, const std::string& name, bool ios);
 };
 
-void RegisterDeviceSettingsTypes();

@@ -53,4 +53,3 @@ class GarbageMemoryManager : public engine::Behaviour {
   float since_reading_ = kReadingSeconds;  // the first frame reads
 };
 
-void RegisterGarbageMemoryTypes();

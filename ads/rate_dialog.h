@@ -101,4 +101,3 @@ class InAppLoadingMenu : public engine::Behaviour {
   void Fields(V&) {}
 };
 
-void RegisterRateDialogTypes();

@@ -56,4 +56,3 @@ class SplashLogoScenee : public engine::Behaviour {
   }
 };
 
-void RegisterSplashConsentTypes();

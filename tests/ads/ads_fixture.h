@@ -54,9 +54,8 @@ class AdsFixture : public ::testing::Test {
     RegisterAdTypes();
     engine::scene_file::InstallLoaders(engine, std::string(SW_SOURCE_DIR) + "/content");
     engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
-    AdConstants::ResetState();
-    AdController::ResetStatics();
-    AdController::reportObserver = [this](const std::string& op, const std::string& name) {
+    AdState::ResetForTests();
+    AdState::Get().reportObserver = [this](const std::string& op, const std::string& name) {
       reports.push_back(op + ":" + name);
     };
     services::AdsNetworkConfig network;
@@ -73,7 +72,7 @@ class AdsFixture : public ::testing::Test {
     services::ConsentInformation::Reset();
   }
   ~AdsFixture() override {
-    AdController::reportObserver = nullptr;
+    AdState::Get().reportObserver = nullptr;
     services::AdsNetwork::Reset(nullptr);
     services::RemoteConfig::Reset(nullptr);
     services::ConsentInformation::Reset();

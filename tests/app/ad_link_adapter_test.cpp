@@ -33,8 +33,7 @@ TEST(AdLinkAdapter, FollowsTheControllerAndReadsItsRemoteSwitches) {
   services::RemoteConfigSettings settings;
   settings.source = "switches.json";
   services::RemoteConfig::Reset(std::make_unique<services::RemoteConfig>(settings));
-  AdConstants::ResetState();
-  AdController::ResetStatics();
+  AdState::ResetForTests();
   {
     engine::Engine engine;
     app::RegisterAllTypes();
