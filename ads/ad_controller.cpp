@@ -23,8 +23,8 @@ AdController::AdController() {
                  .allowShowing = [this] { fullScreen_.AllowShowing(); }});
   fullScreen_.Wire({.showCrossPromo = [this](bool rewarded) { crossPromo_.ShowCrossPromo(rewarded); },
                     .showRewardedAfterCounter = [this] { rewarded_.ShowRewardedAdAfterCounter(); },
-                    .attachRewardedHandlers = [this](AdType type,
-                                                     const AdPtr& ad) { rewarded_.AttachHandlers(type, ad); }});
+                    .attachRewardedHandlers =
+                        [this](AdType type, const AdPtr& ad) { rewarded_.AttachHandlers(type, ad); }});
   appOpen_.Wire({.hideBanners =
                      [this] {
                        banners_.HideBannerAd(BannerAdTypes::BANNER);
@@ -100,7 +100,8 @@ void AdController::AttachCompanions() {
   // The stand-in network draws its banners over the painted backgrounds.
   if (!scene_object()->GetComponent<services::BannerAdOverlay>())
     scene_object()->AddComponent<services::BannerAdOverlay>();
-  if (!AdState::Get().reviewDialogMethod) AdState::Get().reviewDialogMethod = NativeAndroidRateDialogListener::Open;
+  if (!AdState::Get().reviewDialogMethod)
+    AdState::Get().reviewDialogMethod = NativeAndroidRateDialogListener::Open;
   AdState::Get().destroyBanner = [] {
     if (AdController* c = AdController::instance()) c->DestroyBannerAd(BannerAdTypes::BANNER);
   };
@@ -124,7 +125,8 @@ void AdController::ShowAd(AdType type) {
       appOpen_.ShowAd();
       break;
     default:
-      engine::LogWarning("AdController.ShowAd: there is no ad type " + std::to_string(static_cast<int>(type)));
+      engine::LogWarning("AdController.ShowAd: there is no ad type " +
+                         std::to_string(static_cast<int>(type)));
       break;
   }
 }
@@ -178,7 +180,8 @@ void AdController::LoadAd(AdType type) {
       appOpen_.RequestAndLoadOpenAd();
       break;
     default:
-      engine::LogWarning("AdController.LoadAd: there is no ad type " + std::to_string(static_cast<int>(type)));
+      engine::LogWarning("AdController.LoadAd: there is no ad type " +
+                         std::to_string(static_cast<int>(type)));
       break;
   }
 }
@@ -187,7 +190,8 @@ void AdController::LoadAd(AdType type) {
 
 void AdController::TimeScaleValue(float val) {
   if (!std::isfinite(val)) {
-    engine::LogWarning("AdController.TimeScaleValue: the time scale must be a finite number; it stays as it is");
+    engine::LogWarning(
+        "AdController.TimeScaleValue: the time scale must be a finite number; it stays as it is");
     return;
   }
   engine::SetTimeScale(val);

@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 
 namespace {
-AdHost* g_host = nullptr;                 // main thread only
+AdHost* g_host = nullptr;                    // main thread only
 engine::Ref<engine::Behaviour> g_behaviour;  // g_host's behaviour
 }  // namespace
 

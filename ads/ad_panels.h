@@ -70,4 +70,3 @@ class AdPanels : public engine::Behaviour {
     v("rewardCounter", rewardCounter);
   }
 };
-

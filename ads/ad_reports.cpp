@@ -24,8 +24,8 @@ void AdAnalysis(const AdSettings& settings, const std::string& adType) {
   if (VeltromaAnalysisManager* m = settings.Analytics()) m->AdAnalysis(adType);
 }
 
-void PaidAdAnalytics(const AdSettings& settings, const std::string& adType, const services::ResponseInfo& info,
-                     const services::AdValue& value) {
+void PaidAdAnalytics(const AdSettings& settings, const std::string& adType,
+                     const services::ResponseInfo& info, const services::AdValue& value) {
   if (AdState::Get().reportObserver) AdState::Get().reportObserver("PaidAdAnalytics", adType);
   VeltromaAnalysisManager* m = settings.Analytics();
   if (!m) return;

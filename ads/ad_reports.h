@@ -16,7 +16,7 @@ void StartUp(const AdSettings& settings, const char* operation, const std::strin
 // ("AdAnalysis", name): banners and promotions.
 void AdAnalysis(const AdSettings& settings, const std::string& adType);
 // ("PaidAdAnalytics", name): a banner's paid event.
-void PaidAdAnalytics(const AdSettings& settings, const std::string& adType, const services::ResponseInfo& info,
-                     const services::AdValue& value);
+void PaidAdAnalytics(const AdSettings& settings, const std::string& adType,
+                     const services::ResponseInfo& info, const services::AdValue& value);
 
 }  // namespace ad_reports

@@ -122,7 +122,8 @@ void AdStartup::OnCreate() {
   }
   if (engine::Engine* engine = engine::Engine::Current()) {
     std::string error;
-    if (engine::SceneObject* settings = engine->Instantiate("RemoteDeviceSettings", owner_.scene_object(), &error))
+    if (engine::SceneObject* settings =
+            engine->Instantiate("RemoteDeviceSettings", owner_.scene_object(), &error))
       remoteDeviceSettings = settings->GetComponent<DeviceSettingsManager>();
     if (!remoteDeviceSettings) {
       engine::LogWarning("RemoteDeviceSettings template unavailable (" + error +
@@ -131,7 +132,8 @@ void AdStartup::OnCreate() {
     }
   }
   if (remoteDeviceSettings)
-    remoteDeviceSettings->report = [owner = engine::Ref<engine::Behaviour>(&owner_), this](const std::string& name) {
+    remoteDeviceSettings->report = [owner = engine::Ref<engine::Behaviour>(&owner_),
+                                    this](const std::string& name) {
       if (owner) Report("sendRemoteConfigDeviceAnalytics", name);
     };
 }

@@ -65,11 +65,11 @@ struct AdState {
   std::atomic<bool> sawRewarded{false};         // a reward callback came (the last ad earned it)
   std::atomic<bool> isRewardedAdClosed{false};  // the per-frame and focus decisions may run
   std::atomic<bool> IsAdWasShowing{false};      // a full-screen ad was on screen since the last return
-  std::string adtypeToShow = "Interstial";      // what the count-down shows: "Interstial", "Static", "Rewarded"
+  std::string adtypeToShow = "Interstial";  // what the count-down shows: "Interstial", "Static", "Rewarded"
 
   // ---- start-up of the ads network. Two different moments:
-  bool isInitialized = false;          // InitializeAdSdk got past its gates: it runs once per process
-  std::optional<bool> _isInitialized;  // the network reported its initialisation complete (true)
+  bool isInitialized = false;              // InitializeAdSdk got past its gates: it runs once per process
+  std::optional<bool> _isInitialized;      // the network reported its initialisation complete (true)
   std::vector<std::string> TestDeviceIds;  // given to the network at initialisation
   std::string androidID, iosId;            // what GetAndroidAppId / GetIOSAppId answer; nothing sets them
 

@@ -31,7 +31,8 @@ void Raise(const std::function<void()>& event) {
 
 }  // namespace
 
-BannerAds::BannerAds(engine::Behaviour& owner, AdSettings& settings, const engine::Ref<BannerBgManager>& painter)
+BannerAds::BannerAds(engine::Behaviour& owner, AdSettings& settings,
+                     const engine::Ref<BannerBgManager>& painter)
     : owner_(owner), settings_(settings), painter_(painter) {}
 
 // ---- backgrounds
@@ -148,15 +149,16 @@ void BannerAds::RequestBannerAd() {
     return;
   }
   Banner_adSize = settings_.HasSmartbanner ? services::AdSize::SmartBanner() : services::AdSize::Banner();
-  bannerView =
-      services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, Banner_adSize, settings_.banner_Position);
+  bannerView = services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, Banner_adSize,
+                                                           settings_.banner_Position);
   SizeBackground(Kind::BANNER, bannerView.get());
   ListenToAdEventsNormalBanner();
   isBannerAdBeingRequested = true;
 }
 
 void BannerAds::RequestAdaptiveBannerAd() {
-  if (settings_.ANDROID_Banner.empty() || isAdaptiveBannerBeingRequested || !AdState::Get().showAdaptiveBannerAd) {
+  if (settings_.ANDROID_Banner.empty() || isAdaptiveBannerBeingRequested ||
+      !AdState::Get().showAdaptiveBannerAd) {
     if (Reachable()) DefaultBackground(Kind::ADAPTIVE);
     return;
   }
@@ -170,8 +172,8 @@ void BannerAds::RequestAdaptiveBannerAd() {
   const float width_dp = BannerBgManager::ScreenSize().x * 160.0f / BannerBgManager::DpToPixels(160.0f);
   const services::AdSize size = services::AdSize::GetLandscapeAnchoredAdaptiveBannerAdSizeWithWidth(
       std::isfinite(width_dp) ? static_cast<int>(width_dp) : 0);
-  adaptiveBannerView =
-      services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, size, settings_.adaptiveBannerPosition);
+  adaptiveBannerView = services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, size,
+                                                                   settings_.adaptiveBannerPosition);
   SizeBackground(Kind::ADAPTIVE, adaptiveBannerView.get());
   ListenToAdEventsAdaptiveBannerAd();
   isAdaptiveBannerBeingRequested = true;
@@ -201,7 +203,9 @@ void BannerAds::RequestNativeBannerAd(float, int) {
 
 void BannerAds::BannerAdLoadingSuccessful() { Raise(AdState::Get().bannerLoadingSuccessfulMethod); }
 void BannerAds::BannerLoadingFailed() { Raise(AdState::Get().bannerLoadingFailedMethod); }
-void BannerAds::AdaptiveBannerAdLoadingSuccessful() { Raise(AdState::Get().adaptiveBannerLoadingSuccessfulMethod); }
+void BannerAds::AdaptiveBannerAdLoadingSuccessful() {
+  Raise(AdState::Get().adaptiveBannerLoadingSuccessfulMethod);
+}
 void BannerAds::AdaptiveBannerLoadingFailed() { Raise(AdState::Get().adaptiveBannerLoadingFailedMethod); }
 void BannerAds::NativeBannerShow() { Raise(AdState::Get().nativeBannerShowMethod); }
 void BannerAds::NativeBannerLoadingFailed() { Raise(AdState::Get().nativeBannerLoadingFailedMethod); }
@@ -275,9 +279,7 @@ void BannerAds::Listen(const Handlers& h, Kind kind) {
   view->OnAdImpressionRecorded = [on_main] {
     on_main([](BannerAds&) { engine::Log("Banner view recorded an impression."); });
   };
-  view->OnAdClicked = [on_main] {
-    on_main([](BannerAds&) { engine::Log("Banner view was clicked."); });
-  };
+  view->OnAdClicked = [on_main] { on_main([](BannerAds&) { engine::Log("Banner view was clicked."); }); };
   view->OnAdFullScreenContentOpened = [on_main, h] {
     on_main([h](BannerAds& b) {
       if (b.settings_.showLogs) engine::Log(h.showing);
@@ -292,8 +294,9 @@ void BannerAds::Listen(const Handlers& h, Kind kind) {
 
 void BannerAds::ListenToAdEventsNormalBanner() {
   Listen({"------ BANNER AD LOADED -------", "------ LOAD FAILED BANNER AD -------", "BANNER",
-          "------ SHOWING BANNER AD -------", "BANNER", &BannerAds::bannerView, &BannerAds::isBannerAdBeingRequested,
-          &BannerAds::BannerAdLoadingSuccessful, &BannerAds::BannerLoadingFailed},
+          "------ SHOWING BANNER AD -------", "BANNER", &BannerAds::bannerView,
+          &BannerAds::isBannerAdBeingRequested, &BannerAds::BannerAdLoadingSuccessful,
+          &BannerAds::BannerLoadingFailed},
          Kind::BANNER);
 }
 
@@ -306,8 +309,8 @@ void BannerAds::ListenToAdEventsAdaptiveBannerAd() {
 }
 
 void BannerAds::ListenToAdEventsNativeBannerAd() {
-  Listen({"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------", "NATIVE_BANNER",
-          "------ SHOWING NATIVE BANNER AD -------", "", &BannerAds::nativeBannerView,
+  Listen({"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------",
+          "NATIVE_BANNER", "------ SHOWING NATIVE BANNER AD -------", "", &BannerAds::nativeBannerView,
           &BannerAds::isNativeBannerAdBeingRequested, &BannerAds::NativeBannerShow,
           &BannerAds::NativeBannerLoadingFailed},
          Kind::NATIVE);

@@ -6,11 +6,11 @@
 
 #include "ads/ad_host.h"
 #include "ads/ad_settings.h"
-#include "services/ad_types.h"
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
+#include "services/ad_types.h"
 
 namespace {
 

@@ -135,5 +135,4 @@ void Network::IsAvailable(ConnectionCallback callback) {
   manager->CheckConnection(std::move(callback));
 }
 
-
 }  // namespace VeltromaInternetAvailability

@@ -178,4 +178,3 @@ class VideoAdWidget : public AdWidget {
     AdWidget::Fields(v);
   }
 };
-

@@ -303,7 +303,8 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& setting
   if (!deviceSettings) return;
   if (AdState::Get().isLowEndDevice && deviceSettings->lowEndDeviceSettings)
     CopyControl(*deviceSettings->lowEndDeviceSettings);
-  if (AdState::Get().limitAds && deviceSettings->limitadsettings) CopyControl(*deviceSettings->limitadsettings);
+  if (AdState::Get().limitAds && deviceSettings->limitadsettings)
+    CopyControl(*deviceSettings->limitadsettings);
 }
 
 void DeviceSettingsManager::ApplyLowMemorySettings() {

@@ -108,4 +108,3 @@ class DeviceSettingsManager : public engine::Behaviour {
   void Report(const std::string& name);
   bool RunTests(const DeviceHardwareSettings& hw, const std::string& name, bool ios);
 };
-

@@ -104,7 +104,8 @@ void FullScreenAds::SetUpFullScreenPanels() {
   if (!s.RewardConfirmationPanel) s.RewardConfirmationPanel = rig->confirmation;
   if (!s.RewardConfirmationText) s.RewardConfirmationText = rig->confirmationText;
   if (!s.RewardAdsCounter) s.RewardAdsCounter = rig->rewardCounter;
-  for (engine::SceneObject* o : {s.AdsCounterPanel.get(), s.RewardConfirmationPanel.get(), s.RewardAdsCounter.get()})
+  for (engine::SceneObject* o :
+       {s.AdsCounterPanel.get(), s.RewardConfirmationPanel.get(), s.RewardAdsCounter.get()})
     if (o) o->SetActive(false);
 }
 
@@ -126,7 +127,8 @@ void FullScreenAds::ShowAd(AdType type) {
   const AdState& state = AdState::Get();
   switch (type) {
     case AdType::STATIC:
-      if (AdConstants::shouldDisplayAds() && canShowAds && AdConstants::GetInternetStatus() && state.showStaticAd)
+      if (AdConstants::shouldDisplayAds() && canShowAds && AdConstants::GetInternetStatus() &&
+          state.showStaticAd)
         ShowStaticAd(false);
       else
         ShowCrossPromo(false);
@@ -175,8 +177,8 @@ bool& FullScreenAds::InFlight(AdType type) {
 
 void FullScreenAds::RequestStatic() {
   if (isStaticAdBeingRequested) return;
-  if (settings_.ANDROID_Static.empty() || !AdConstants::shouldDisplayAds() || !AdConstants::GetInternetStatus() ||
-      !AdState::Get().showStaticAd) {
+  if (settings_.ANDROID_Static.empty() || !AdConstants::shouldDisplayAds() ||
+      !AdConstants::GetInternetStatus() || !AdState::Get().showStaticAd) {
     if (Chaining()) {
       isStaticAdBeingRequested = false;
       RequestInterstitial();
@@ -188,7 +190,8 @@ void FullScreenAds::RequestStatic() {
 
 void FullScreenAds::RequestInterstitial() {
   if (settings_.ANDROID_Interstitial.empty() || !AdConstants::shouldDisplayAds() ||
-      !AdConstants::GetInternetStatus() || isInterstitialAdBeingRequested || !AdState::Get().showInterstitialAd)
+      !AdConstants::GetInternetStatus() || isInterstitialAdBeingRequested ||
+      !AdState::Get().showInterstitialAd)
     return;
   LoadFormat(AdType::INTERSTITIAL);
 }
@@ -237,7 +240,8 @@ void FullScreenAds::LoadFormat(AdType type) {
   engine::Ref<engine::Behaviour> owner(&owner_);
   services::AdsNetwork::Instance().Load(
       NetworkFormat(type), unit,
-      [owner, this, type, attempt](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
+      [owner, this, type, attempt](std::shared_ptr<services::FullScreenAd> ad,
+                                   const services::AdError* error) {
         MainThreadDispatcher::Enqueue([owner, this, type, attempt, ad, failed = error != nullptr,
                                        text = error ? error->message : std::string()] {
           if (owner) OnLoaded(type, attempt, ad, failed, text);
@@ -486,7 +490,8 @@ void FullScreenAds::RegisterHandlers(AdType type, const AdPtr& ad) {
   };
   switch (type) {
     case AdType::STATIC:
-      ad->OnAdImpressionRecorded = main([](FullScreenAds&) { engine::Log("Static ad recorded an impression."); });
+      ad->OnAdImpressionRecorded =
+          main([](FullScreenAds&) { engine::Log("Static ad recorded an impression."); });
       ad->OnAdClicked = main([](FullScreenAds&) { engine::Log("Static ad was clicked."); });
       ad->OnAdFullScreenContentOpened = main([](FullScreenAds& f) {
         engine::Log("(------ SHOWING STATIC AD ------");

@@ -36,8 +36,8 @@ class FullScreenAds {
 
   // What the full-screen formats hand on, wired by the controller.
   struct Links {
-    std::function<void(bool)> showCrossPromo;  // the promotion instead of a missing ad (rewarded?)
-    std::function<void()> showRewardedAfterCounter;                    // the rewarded part shows
+    std::function<void(bool)> showCrossPromo;        // the promotion instead of a missing ad (rewarded?)
+    std::function<void()> showRewardedAfterCounter;  // the rewarded part shows
     std::function<void(AdType, const AdPtr&)> attachRewardedHandlers;  // a rewarded ad loaded
   };
 

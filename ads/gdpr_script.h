@@ -41,4 +41,3 @@ class GDPRScript : public engine::Behaviour {
     v("onlyWithoutStartSequence", onlyWithoutStartSequence);
   }
 };
-

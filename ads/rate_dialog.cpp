@@ -68,8 +68,7 @@ void NativeAndroidRateDialogListener::starsClicked(engine::Ref<engine::SceneObje
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
   if (index > 2) {
     AdHost* c = AdHost::Get();
-    if (InappReviewManager* review = c ? c->InAppReview() : nullptr)
-      review->StartTask(review->requireRate());
+    if (InappReviewManager* review = c ? c->InAppReview() : nullptr) review->StartTask(review->requireRate());
     AdConstants::userHasRatedApp();
   }
   Close();

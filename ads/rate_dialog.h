@@ -100,4 +100,3 @@ class InAppLoadingMenu : public engine::Behaviour {
   template <class V>
   void Fields(V&) {}
 };
-

@@ -142,7 +142,8 @@ void RegisterAdTypes() {
       .Op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked)
       .Op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
   RegisterComponent<RateStar>().Op("Clicked", &RateStar::Clicked);
-  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked", &IOSRateMenuSupportManager::okButtonCLicked);
+  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked",
+                                                    &IOSRateMenuSupportManager::okButtonCLicked);
   RegisterComponent<InappReviewManager>().Op("showRateMenu", &InappReviewManager::showRateMenu);
   RegisterComponent<InAppLoadingMenu>().Op("destroyMe", &InAppLoadingMenu::destroyMe);
 }

@@ -261,7 +261,8 @@ void RewardedAds::AttachHandlers(AdType type, const AdPtr& ad) {
   };
   std::weak_ptr<services::FullScreenAd> weak = ad;
   if (type == AdType::REWARDED) {
-    ad->OnAdImpressionRecorded = main([](RewardedAds&) { engine::Log("Rewarded ad recorded an impression."); });
+    ad->OnAdImpressionRecorded =
+        main([](RewardedAds&) { engine::Log("Rewarded ad recorded an impression."); });
     ad->OnAdClicked = main([](RewardedAds&) { engine::Log("Rewarded ad was clicked."); });
     ad->OnAdFullScreenContentOpened = main([](RewardedAds& r) {
       engine::Log("(------ SHOWING REWARDED AD ------");
@@ -375,7 +376,8 @@ engine::Task RewardedAds::GaveRewardWithDelay() {
 }
 
 void RewardedAds::Update() {
-  if (settings_.rewardMethod != AdSettings::RewardsMethod::PerFrame || !AdState::Get().isRewardedAdClosed.load())
+  if (settings_.rewardMethod != AdSettings::RewardsMethod::PerFrame ||
+      !AdState::Get().isRewardedAdClosed.load())
     return;
   std::shared_ptr<RewardSession> session;
   if (!closed_sessions_.empty()) {

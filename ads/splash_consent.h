@@ -55,4 +55,3 @@ class SplashLogoScenee : public engine::Behaviour {
     v("NextScene", NextScene);
   }
 };
-

@@ -6,7 +6,13 @@
 namespace services {
 
 // Full-screen formats.
-enum class AdType : int { STATIC = 0, INTERSTITIAL = 1, REWARDED = 2, REWARDED_INTERSTITIAL = 3, OPEN_AD = 4 };
+enum class AdType : int {
+  STATIC = 0,
+  INTERSTITIAL = 1,
+  REWARDED = 2,
+  REWARDED_INTERSTITIAL = 3,
+  OPEN_AD = 4
+};
 // Banner kinds.
 enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
 

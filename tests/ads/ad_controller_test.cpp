@@ -84,7 +84,9 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
     SCOPED_TRACE(k.name);
     Remote(200, k.body);
     std::map<std::string, std::string> announced;
-    AdState::Get().onRemoteConfigSuccess = [&](const std::map<std::string, std::string>& v) { announced = v; };
+    AdState::Get().onRemoteConfigSuccess = [&](const std::map<std::string, std::string>& v) {
+      announced = v;
+    };
     AdController* c =
         PlaceController([](AdController& a) { a.jsonDefaultValue = "{\"platform\": \"Android\"}"; });
     ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));

@@ -243,7 +243,8 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
                  std::to_string(k.interstitial) + " P=" + std::to_string(static_cast<int>(k.previous)));
     c->RequestRewarded();
     c->RequestRewardedInterstitial();
-    ASSERT_TRUE(PumpUntil([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedInterstitialAd; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedInterstitialAd; }));
     if (!k.rewarded) c->fullScreen().rewardedAd.reset();
     if (!k.interstitial) c->fullScreen().rewardedInterstitialAd.reset();
     AdState::Get().previousRewardedAdShown = k.previous;
@@ -259,7 +260,8 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
     ASSERT_TRUE(shown);
     const bool was_interstitial = shown->format() == services::AdFormat::RewardedInterstitial;
     EXPECT_EQ(was_interstitial, std::string(k.expect) == "I");
-    EXPECT_EQ(c->rewarded().loadAllRewardedAds, (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
+    EXPECT_EQ(c->rewarded().loadAllRewardedAds,
+              (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
     c->rewarded().loadAllRewardedAds = false;
     // The shown event comes from the network's thread: wait for it, not for a number of frames.
     const Shown want = was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded;

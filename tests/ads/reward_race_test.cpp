@@ -35,7 +35,9 @@ TEST_F(RewardRace, AThousandViewsGrantExactlyOneRewardPerEarnedView) {
     a.ANDROID_Rewarded_Interstitial = "";
   });
   ASSERT_TRUE(c);
-  ASSERT_TRUE(PumpUntil([&] { return c->fullScreen().canShowAds && c->fullScreen().isFirstAdsFlowdone; }));  // start-up, offline
+  ASSERT_TRUE(PumpUntil([&] {
+    return c->fullScreen().canShowAds && c->fullScreen().isFirstAdsFlowdone;
+  }));  // start-up, offline
   Frames(60 * 7);
   AdState::Get().isInternetAvaialble = true;
   // The controller's own panel is a designer's count-down; here the choice comes at once.
@@ -62,7 +64,8 @@ TEST_F(RewardRace, AThousandViewsGrantExactlyOneRewardPerEarnedView) {
     SCOPED_TRACE("block " + std::to_string(block));
     for (int v = 0; v < kViews; ++v, ++views) {
       c->RequestRewarded();
-      ASSERT_TRUE(Until([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedAd->CanShowAd(); }));
+      ASSERT_TRUE(
+          Until([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedAd->CanShowAd(); }));
       c->rewarded().RewardedAdTypeToShow = "Rewarded";
       c->CheckWhichAdToShow();
       auto ad = services::AdsNetwork::Instance().ShowingAd();
