@@ -9,6 +9,7 @@
 #include "ads/ad_state.h"
 #include "ads/device_settings_manager.h"
 #include "ads/main_thread_dispatcher.h"
+#include "ads/part_link.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
@@ -284,7 +285,7 @@ void AdStartup::InitializeAdSdk() {
   LoadNextSceneMethod();
   if (!AdConstants::GetInternetStatus()) {
     settings_.Progress("------ ADS INITIALIZING FAILED -------");
-    if (links_.allowShowing) links_.allowShowing();
+    CallLink(links_.allowShowing);
     LoadAds();
     return;
   }
@@ -328,10 +329,10 @@ void AdStartup::LoadAds() {
 engine::Task AdStartup::LoadingAds() {
   if (AdState::Get().isLowEndDevice || AdState::Get().limitAds) co_return;
   co_await engine::WaitForRealSeconds{2};
-  if (links_.allowShowing) links_.allowShowing();
-  if (links_.loadAd) links_.loadAd(services::AdType::INTERSTITIAL);
+  CallLink(links_.allowShowing);
+  CallLink(links_.loadAd, services::AdType::INTERSTITIAL);
   co_await engine::WaitForRealSeconds{2};
-  if (links_.loadAd) links_.loadAd(services::AdType::STATIC);
+  CallLink(links_.loadAd, services::AdType::STATIC);
   co_await engine::WaitForRealSeconds{2};
 }
 

@@ -7,6 +7,7 @@
 #include "ads/ad_state.h"
 #include "ads/full_screen_ads.h"
 #include "ads/main_thread_dispatcher.h"
+#include "ads/part_link.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -79,7 +80,7 @@ void AppOpenAd::ShowOpenAd(bool hide_banners, bool first_time) {
     return;
   }
   isOpenAdBeingRequested = true;
-  if (hide_banners && links_.hideBanners) links_.hideBanners();
+  if (hide_banners) CallLink(links_.hideBanners);
   if (openAd->CanShowAd() && WallClock() < _expireTime) {
     engine::Log("Showing app open ad.");
     openAd->Show();
@@ -111,7 +112,7 @@ void AppOpenAd::RegisterOpenAdHandlers(const AdPtr& ad) {
   });
   ad->OnAdFullScreenContentClosed = main([](AppOpenAd& a) {
     engine::Engine* e = engine::Engine::Current();
-    if (e && e->active_scene().name() != "Splash" && a.links_.showBanner) a.links_.showBanner();
+    if (e && e->active_scene().name() != "Splash") CallLink(a.links_.showBanner);
     a.settings_.Progress("------ CLOSED OPEN AD -------");
     a.isOpenAdBeingRequested = false;
     AdState::Get().IsAdWasShowing = false;

@@ -9,6 +9,7 @@
 #include "ads/ad_settings.h"
 #include "ads/ad_state.h"
 #include "ads/main_thread_dispatcher.h"
+#include "ads/part_link.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
@@ -146,6 +147,8 @@ void FullScreenAds::ShowAd(AdType type) {
       break;
   }
 }
+
+void FullScreenAds::ShowCrossPromo(bool isRewarded) { CallLink(links_.showCrossPromo, isRewarded); }
 
 // ---- the load family
 
@@ -396,8 +399,8 @@ void FullScreenAds::ShowAdAfterTheCounter() {
     ShowInterstitialAfterCounter();
   else if (shown == "Static")
     ShowStaticAdAfterCounter();
-  else if (shown == "Rewarded" && links_.showRewardedAfterCounter)
-    links_.showRewardedAfterCounter();
+  else if (shown == "Rewarded")
+    CallLink(links_.showRewardedAfterCounter);
 }
 
 void FullScreenAds::ShowInterstitialAfterCounter() {
@@ -541,7 +544,7 @@ void FullScreenAds::RegisterHandlers(AdType type, const AdPtr& ad) {
       break;
     case AdType::REWARDED:
     case AdType::REWARDED_INTERSTITIAL:
-      if (links_.attachRewardedHandlers) links_.attachRewardedHandlers(type, ad);
+      CallLink(links_.attachRewardedHandlers, type, ad);
       break;
     default:
       break;

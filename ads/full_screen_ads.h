@@ -100,9 +100,7 @@ class FullScreenAds {
   void OnLoaded(AdType type, uint64_t attempt, AdPtr ad, bool failed, const std::string& error);
   void FollowUp(AdType type);
   void RegisterHandlers(AdType type, const AdPtr& ad);
-  void ShowCrossPromo(bool isRewarded) {
-    if (links_.showCrossPromo) links_.showCrossPromo(isRewarded);
-  }
+  void ShowCrossPromo(bool isRewarded);
 
   engine::Behaviour& owner_;
   AdSettings& settings_;

@@ -10,6 +10,7 @@
 #include "ads/ad_state.h"
 #include "ads/full_screen_ads.h"
 #include "ads/main_thread_dispatcher.h"
+#include "ads/part_link.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
@@ -433,8 +434,8 @@ void RewardedAds::showNoRewardedAdDialog() {
 }
 
 void RewardedAds::NoRewardedAdAvailable() {
-  if (links_.canShowCrossPromotions && links_.canShowCrossPromotions()) {
-    if (links_.showCrossPromo) links_.showCrossPromo(true);
+  if (CallLink(links_.canShowCrossPromotions)) {
+    CallLink(links_.showCrossPromo, true);
     return;
   }
   if (VeltromaAnalysisManager* analytics = settings_.Analytics()) analytics->AdAnalysis("NO_REWARD");
