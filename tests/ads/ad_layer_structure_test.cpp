@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Layer {
-  std::map<std::string, std::set<std::string>> edges;  // unit -> units it includes ("ads/x")
+  std::map<std::string, std::set<std::string>> edges;         // unit -> units it includes ("ads/x")
   std::map<std::string, std::vector<std::string>> includers;  // included file -> files including it
 };
 

@@ -1,9 +1,10 @@
 // The ad layer's process-wide state has one reset: every flag back to the value a run starts
 // with and every subscriber dropped, while the hooks the program installs once stay.
+#include "ads/ad_state.h"
+
 #include <gtest/gtest.h>
 
 #include "ads/ad_events.h"
-#include "ads/ad_state.h"
 #include "ads/gdpr_script.h"
 
 namespace {
@@ -30,9 +31,8 @@ TEST(AdState, ResetForTestsRestoresEveryFlagDropsSubscribersAndKeepsTheInstalled
   int raised = 0;
   AdEvents::Add(AdEvent::gaveRewardMethod, [&] { ++raised; });
   s.onRemoteConfigSuccess = [&](const std::map<std::string, std::string>&) { ++raised; };
-  s.loadNextScene = s.reviewDialogMethod = s.bannerLoadingSuccessfulMethod = s.nativeBannerShowMethod = [&] {
-    ++raised;
-  };
+  s.loadNextScene = s.reviewDialogMethod = s.bannerLoadingSuccessfulMethod =
+      s.nativeBannerShowMethod = [&] { ++raised; };
   // The program's hooks.
   int hooks = 0;
   s.instanceChanged = [&](AdController*) { ++hooks; };
