@@ -4,21 +4,9 @@
 
 #include "engine/platform/preference_store.h"
 #include "engine/platform/reachability.h"
+#include "services/remote_config.h"
 
-void AdConstants::ResetState() {
-  currentState = States::OnGameOver;
-  previousRewardedAdShown = RewardedAdsShowState::None;
-  isInternetAvaialble = isInternetBeingChecked = shouldShowRateMenu = false;
-  isLowEndDevice = limitAds = false;
-  showBannerAd = showAdaptiveBannerAd = showNativeBannerAd = showStaticAd = true;
-  showInterstitialAd = showRewardedAd = showRewardedInterstitialAd = showAppOpenAd = true;
-  sawRewarded = sawCompleteRewardedAd = isRewardedAdClosed = IsAdWasShowing = false;
-  isfirstTime = isInternetWorking = isUiOverNgui = false;
-  maxTryForInternet = 3;
-  curTryForInternet = 0;
-}
-
-bool AdConstants::GetInternetStatus() { return isInternetAvaialble && isInternetReachable(); }
+bool AdConstants::GetInternetStatus() { return AdState::Get().isInternetAvaialble && isInternetReachable(); }
 
 bool AdConstants::isInternetReachable() {
   using engine::platform::NetworkReachability;
@@ -32,7 +20,7 @@ bool AdConstants::shouldDisplayAds() { return engine::platform::Preferences().Ge
 void AdConstants::disableAds() {
   engine::platform::Preferences().SetInt(ADS_KEY, 0);
   engine::platform::Preferences().Save();
-  if (destroyBanner) destroyBanner();
+  if (void (*destroy)() = AdState::Get().destroyBanner) destroy();
 }
 
 void AdConstants::EnableAds() {
@@ -45,7 +33,7 @@ bool AdConstants::shouldDisplayRateMenu() { return engine::platform::Preferences
 void AdConstants::userHasRatedApp() {
   engine::platform::Preferences().SetInt(RATE_KEY, 0);
   engine::platform::Preferences().Save();
-  if (destroyBanner) destroyBanner();
+  if (void (*destroy)() = AdState::Get().destroyBanner) destroy();
 }
 
 bool AdConstants::shouldDisplayCPMenu() { return engine::platform::Preferences().GetInt(CP_Menu, 1) == 1; }
@@ -67,4 +55,10 @@ void AdConstants::EnableGC() {
   // free memory handed back now.
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   malloc_trim(0);
+}
+
+bool AdConstants::RemoteFlag(const std::string& key) {
+  const auto& values = services::RemoteConfig::Instance().AllValues();
+  auto it = values.find(key);
+  return it != values.end() && it->second.BooleanValue();
 }

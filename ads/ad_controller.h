@@ -1,245 +1,151 @@
 // The one advertising behaviour of the game: lives on a scene object of the first scene, is
-// kept across scene loads and is reached through AdController::instance. This file covers how
-// it comes up, once per run:
-//   creation -> first frame -> connectivity check -> remote configuration (optional)
-//   -> InitializeAdSdk (device classification, consent to the mediation adapters, the ads
-//   network) -> network ready -> LoadAds: interstitial requested after 2 s, static after 4 s,
-//   device report after 10 s.
-// Also the remote switches of every ad placement, the low-memory reaction and focus changes.
+// kept across scene loads and is reached through AdController::instance. It is what designers,
+// scripts and the program call; the work is done by its parts, each owning one concern:
+//   AdStartup          start-up and consent, device limits, low memory    (ad_startup.h)
+//   FullScreenAds      loading every full-screen format, static and interstitial ads, the
+//                      count-down before an ad, the loading screen        (full_screen_ads.h)
+//   AppOpenAd          the app-open ad                                    (app_open_ad.h)
+//   RewardedAds        rewarded formats and the reward decision           (rewarded_ads.h)
+//   BannerAds          banners and their painted backgrounds              (banner_ads.h)
+//   CrossPromoFallback the promotion that stands in for a missing ad      (cross_promo_fallback.h)
+// The controller owns the parts, wires the few calls one part makes to another (the parts
+// include no controller), forwards every operation to its part, and carries the designer's
+// settings (AdSettings) that the parts read. The process-wide flags live in AdState.
 // Every step runs on the main thread; answers of the services come back through the
 // main-thread dispatcher.
 #pragma once
 
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "ads/banner_types.h"
-#include "ads/connectivity.h"
+#include "ads/ad_constants.h"
+#include "ads/ad_events.h"
+#include "ads/ad_host.h"
+#include "ads/ad_settings.h"
+#include "ads/ad_startup.h"
+#include "ads/app_open_ad.h"
+#include "ads/banner_ads.h"
+#include "ads/cross_promo_fallback.h"
+#include "ads/full_screen_ads.h"
+#include "ads/rewarded_ads.h"
 #include "engine/core/behaviour.h"
-#include "engine/ui/graphic.h"
+#include "services/ad_types.h"
 
 class BannerBgManager;
-class CrossPromoManager;
 class InappReviewManager;
-class DeviceSettingsManager;
-class VeltromaAnalysisManager;
-namespace services {
-class FetchTask;
-class FullScreenAd;
-struct AdapterStatus;
-struct AdValue;
-}  // namespace services
 
-class AdController : public engine::Behaviour {
+class AdController : public engine::Behaviour, public AdSettings, public AdHost {
   SW_COMPONENT(AdController)
 
-  enum class AdType : int {
-    STATIC = 0,
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,
-    OPEN_AD = 4
-  };
-  enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
-  enum class DeviceSetting : int {
-    NONE = 0,
-    Device_8_1 = 1,
-    Device_8_1_LoWMemory = 2,
-    LowMemory = 3,
-    LowGraphicMemory = 4,
-    LowBattery = 5,
-    TrimMemory = 6
-  };
-  static const char* DeviceSettingName(DeviceSetting mode);
+  using AdType = services::AdType;
+  using BannerAdTypes = services::BannerAdTypes;
+  using DeviceSetting = AdStartup::DeviceSetting;
+  using AdPtr = std::shared_ptr<services::FullScreenAd>;
+  using AdEvent = ::AdEvent;
+  static constexpr double TIMEOUT = AppOpenAd::TIMEOUT;  // app-open ad lifetime, seconds
+  static const char* DeviceSettingName(DeviceSetting mode) { return AdStartup::DeviceSettingName(mode); }
 
-  // ---- settings (scene data)
-  std::string ANDROID_AppID, IOS_AppID;
-  std::string ANDROID_Banner, ANDROID_NativeBanner, ANDROID_Static, ANDROID_Interstitial, ANDROID_Rewarded,
-      ANDROID_Rewarded_Interstitial, ANDROID_OPEN_ADS;
-  std::string IOS_Banner, IOS_NativeBanner, IOS_Static, IOS_Interstitial, IOS_Rewarded,
-      IOS_Rewarded_Interstitial, IOS_OPEN_ADS;
-  bool showAndroidIds = true, showIOSIds = false, showTestingSettings = false, showBannerSettings = false,
-       showRewardedAdsSettings = false;
-  std::string android_TestingDeviceId, ios_TestingDeviceId;
-  bool showLogs = true;
-  bool useRemoteConfig = false;
-  std::string remoteConfigJsonVariablsName;
-  // The device-settings record; when the scene leaves it empty it is read from
-  // "device_settings_default.json" (content/, overridable in the data folder) on creation.
-  std::string jsonDefaultValue;
-  bool Active_DontdestroyOnLoad = true;
-  bool showAdsOnBecomeActive = true;
-  int staticAdCount = 1;
-  float delayForGaveReward = 0.25f, delayForNoReward = 0.25f;
-  bool sendAdPaidEvents = false;
-  bool showCrossPromotions = false, showBannerBackground = false;
-  engine::Ref<VeltromaAnalysisManager> analyticsHandler;
-  DeviceSetting deviceSettingMode = DeviceSetting::NONE;
+  AdController();
 
-  // ---- run-time
-  engine::Ref<DeviceSettingsManager> remoteDeviceSettings;
-  std::map<std::string, std::string> fetchValue;
-  bool canShowAds = false;
-  bool isFirstAdsFlowdone = false;
-  std::string deviceModel, deviceGraphicsMemory;  // nothing fills them
-  static constexpr double TIMEOUT = 4 * 3600.0;   // app-open ad lifetime, seconds
-
-  // ---- statics
+  // The controller of this run, or null.
   static AdController* instance();
-  static inline bool isInitialized = false;
-  static inline std::optional<bool> _isInitialized;
-  static inline std::string androidID, iosId;
-  static inline std::vector<std::string> TestDeviceIds;  // given to the network at initialisation
-  // Events raised when they have a subscriber.
-  static inline std::function<void(const std::map<std::string, std::string>&)> onRemoteConfigSuccess;
-  static inline std::function<void()> loadNextScene;
-  static inline std::function<void()> reviewDialogMethod;
-  // The program hears here when a controller becomes the instance and when it goes (null).
-  static inline std::function<void(AdController*)> instanceChanged;
-  // Every analytics report of start-up, (operation, name), before it goes to the manager.
-  static inline std::function<void(const std::string&, const std::string&)> reportObserver;
-  // Back to a fresh process (tests).
-  static void ResetStatics();
+
+  // ---- the parts
+  AdStartup& startup() { return startup_; }
+  FullScreenAds& fullScreen() { return fullScreen_; }
+  AppOpenAd& appOpen() { return appOpen_; }
+  RewardedAds& rewarded() { return rewarded_; }
+  BannerAds& banners() { return banners_; }
+  CrossPromoFallback& crossPromo() { return crossPromo_; }
 
   // ---- lifecycle
   void OnCreate() override;
   void Start() override;
   void OnDestroy() override;
   void OnFocusChanged(bool has_focus) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
 
-  // ---- start-up and configuration
-  void OnInternetProcessComplete(VeltromaInternetAvailability::ConnectionResult result);
-  void FetchRemoteConfig();
-  void FetchDataAsync();
-  void FetchComplete(const services::FetchTask& task);
-  void FetchKeysFromRemoteConfig();
-  void RemoteConfigSuccess(const std::map<std::string, std::string>& values);
+  // ---- start-up and configuration (AdStartup)
+  void OnInternetProcessComplete(VeltromaInternetAvailability::ConnectionResult result) {
+    startup_.OnInternetProcessComplete(result);
+  }
+  void FetchRemoteConfig() { startup_.FetchRemoteConfig(); }
+  void FetchDataAsync() { startup_.FetchDataAsync(); }
+  void FetchComplete(const services::FetchTask& task) { startup_.FetchComplete(task); }
+  void FetchKeysFromRemoteConfig() { startup_.FetchKeysFromRemoteConfig(); }
+  void RemoteConfigSuccess(const std::map<std::string, std::string>& values) {
+    startup_.RemoteConfigSuccess(values);
+  }
   std::string getJsonRemoteConfigValue() const { return jsonDefaultValue; }
-  void InitializeAdSdk();
-  void HandleInitCompleteAction(const std::map<std::string, services::AdapterStatus>& status);
-  void LoadAds();
-  engine::Task LoadingAds();
-  engine::Task WaitAndLogAnalytics(float delay);
-  void LoadNextSceneMethod();
-  void LowDeviceCheck();
-  void LimitDevice();
-  void unLimitDevice();
-  void OnLowMemory();
+  void InitializeAdSdk() override { startup_.InitializeAdSdk(); }
+  void HandleInitCompleteAction(const std::map<std::string, services::AdapterStatus>& status) {
+    startup_.HandleInitCompleteAction(status);
+  }
+  void LoadAds() { startup_.LoadAds(); }
+  engine::Task LoadingAds() { return startup_.LoadingAds(); }
+  engine::Task WaitAndLogAnalytics(float delay) { return startup_.WaitAndLogAnalytics(delay); }
+  void LoadNextSceneMethod() { startup_.LoadNextSceneMethod(); }
+  void LowDeviceCheck() { startup_.LowDeviceCheck(); }
+  void LimitDevice() { startup_.LimitDevice(); }
+  void unLimitDevice() { startup_.unLimitDevice(); }
+  void OnLowMemory() { startup_.OnLowMemory(); }
+  // The platform's low-memory warning, raised by hand (scripts, tests).
+  void RaiseLowMemoryWarning() { startup_.RaiseLowMemoryWarning(); }
+  void CheckMyInternet() override { startup_.CheckMyInternet(); }
   void TimeScaleValue(float val);
-  std::string GetAndroidAppId() const { return androidID; }
-  std::string GetIOSAppId() const { return iosId; }
+  std::string GetAndroidAppId() const { return AdState::Get().androidID; }
+  std::string GetIOSAppId() const { return AdState::Get().iosId; }
   void SetAdSdkIds() {}
   void RateUSINAPP() {}
   void PromptRateMenu(bool ratePopUp);
   engine::Task showingIOSRate(bool ratePopUp);
   bool CanShowLogs() const { return showLogs; }
-  void CheckMyInternet();
-  // The platform's low-memory warning, raised by hand (scripts, tests).
-  void RaiseLowMemoryWarning();
-
-  // ---- remote switches
   // A remote-configuration key read as a boolean; absent keys read false.
-  bool RemoteFlag(const std::string& key) const;
+  bool RemoteFlag(const std::string& key) const { return AdConstants::RemoteFlag(key); }
 
-  // ==== full-screen ads: loading, showing, app-open ad, events
-  // (ad_controller_fullscreen.cpp, app_open_ad.cpp, ad_controller_rewarded.cpp)
-  using AdPtr = std::shared_ptr<services::FullScreenAd>;
-  enum class RewardsMethod : int { PerFrame = 0, OnFocusRegained = 1, OnGaveReward = 2 };
-  AdPtr staticAd, interstitialAd, rewardedAd, rewardedInterstitialAd, openAd;
-  bool isStaticAdBeingRequested = false, isInterstitialAdBeingRequested = false,
-       isRewardedAdBeingRequested = false, isRewardedInterstitialAdBeingRequested = false;
-  bool isOpenAdBeingRequested = false;  // guard of the app-open ad while one is shown
-  bool isStaticAdLoaded = false, isInterstitialLoaded = false, isRewardedAdLoaded = false,
-       isRewardedInterstitialLoaded = false;
-  std::vector<AdType> methodstobeloaded;  // deferral queue between the two families
-  AdType cur_AdType = AdType::STATIC;
-  static inline std::string adtypeToShow = "Interstial";  // "Interstial", "Static", "Rewarded"
-  double _expireTime = 0;  // app-open ad shown until then (seconds of WallClock())
-  // Count-down, confirmation and dialogs (template "FullScreenAdPanels" when the scene sets none).
-  engine::Ref<engine::SceneObject> AdsCounterPanel, RewardConfirmationPanel, RewardAdsCounter;
-  engine::Ref<engine::ui::TextLabel> RewardConfirmationText;
-  std::string internetNotAvailable = "InternetNotAvailable",
-              rewardedAdNotAvailable = "RewardedAdNotAvailable";
-  std::string RewardedAdTypeToShow;
-  RewardsMethod rewardMethod = RewardsMethod::OnGaveReward;
-  bool showNoAdAvailable = false;
-  bool loadAllRewardedAds = false;
-  // Time for the app-open expiry, in seconds; tests replace it.
-  static inline std::function<double()> wallClock;
-  static double WallClock();
-  // The cross-promotion fallback: filled by the cross-promotion manager (argument: rewarded).
-  static inline std::function<void(bool)> crossPromotionHook;
-  // Grants the watch-for-coins reward when the loaded scene has no receiver for it.
-  static inline std::function<void()> rewardFallback;
+  // ---- events others follow the full-screen ads through (ad_events.h)
+  static int AddEvent(AdEvent event, std::function<void()> handler) {
+    return AdEvents::Add(event, std::move(handler));
+  }
+  static void RemoveEvent(AdEvent event, int id) { AdEvents::Remove(event, id); }
+  static bool HasSubscribers(AdEvent event) { return AdEvents::HasSubscribers(event); }
+  static void Raise(AdEvent event) { AdEvents::Raise(event); }
+  static void ClearEvents() { AdEvents::Clear(); }
 
-  // Static events, raised only when they have subscribers; add with Add..., remove with the id.
-  enum class AdEvent : int {
-    staticAdLoadMethod,
-    staticAdLoadFailedMethod,
-    staticAdShowingMethod,
-    staticAdShowingFailedMethod,
-    staticAdClosedMethod,
-    videoAdLoadMethod,
-    videoAdLoadFailedMethod,
-    videoAdShowingMethod,
-    videoAdShowingFailedMethod,
-    videoAdClosedMethod,
-    rewardedAdLoadMethod,
-    rewardedAdLoadFailedMethod,
-    rewardedAdShowingMethod,
-    rewardedAdShowingFailedMethod,
-    rewardedInterstitialAdLoadMethod,
-    rewardedInterstitialAdLoadFailedMethod,
-    rewardedInterstitialAdShowingMethod,
-    rewardedInterstitialAdShowingFailedMethod,
-    gaveRewardMethod,
-    cancelRewardedAdMethod,
-    noRewardedVideoMethod,
-    adsLoadingUIMethod,
-    crossPromotiongMethod,
-    Count
-  };
-  static int AddEvent(AdEvent event, std::function<void()> handler);
-  static void RemoveEvent(AdEvent event, int id);
-  static bool HasSubscribers(AdEvent event);
-  static void Raise(AdEvent event);
-  static void ClearEvents();
-
+  // ---- full-screen ads (FullScreenAds, AppOpenAd)
   void ShowAd(AdType type);
   void ShowAdByNumber(int type) { ShowAd(static_cast<AdType>(type)); }  // designers and scripts
   void ChangeState();
   void LoadAd(AdType type);
-  void RequestStatic();
-  void RequestInterstitial();
-  void RequestRewarded();
-  void RequestRewardedInterstitial();
-  void ShowStatic();
-  void ShowInterstitial();
-  void ShowStaticAd(bool isShowLoading);
-  void ShowInterstitialAd(bool isShowLoading);
-  bool IsStaticAdAvailable() const;
+  void RequestStatic() { fullScreen_.RequestStatic(); }
+  void RequestInterstitial() { fullScreen_.RequestInterstitial(); }
+  void RequestRewarded() { fullScreen_.RequestRewarded(); }
+  void RequestRewardedInterstitial() { fullScreen_.RequestRewardedInterstitial(); }
+  void ShowStatic() { fullScreen_.ShowStatic(); }
+  void ShowInterstitial() { fullScreen_.ShowInterstitial(); }
+  void ShowStaticAd(bool isShowLoading) { fullScreen_.ShowStaticAd(isShowLoading); }
+  void ShowInterstitialAd(bool isShowLoading) { fullScreen_.ShowInterstitialAd(isShowLoading); }
+  bool IsStaticAdAvailable() const { return fullScreen_.IsStaticAdAvailable(); }
   bool IsStaticAdIsAvailable() const { return IsStaticAdAvailable(); }
-  bool IsInterstitialAdAvailable() const;
+  bool IsInterstitialAdAvailable() const { return fullScreen_.IsInterstitialAdAvailable(); }
   bool IsInterstitialAdIsAvailable() const { return IsInterstitialAdAvailable(); }
-  bool IsAdAvailable() const { return static_cast<bool>(openAd); }
-  void DestroyStaticAd();
-  void DestroyInterstitialAd();
-  void EnableCounterBeforeAd();
-  void ShowAdAfterTheCounter();
-  void ShowInterstitialAfterCounter();
-  void ShowStaticAdAfterCounter();
-  void ShowRewardedAdAfterCounter();
-  void ShowAdsLoadingUI();
-  void DestroyAdsLoadingUI();
-  void OnAdLoadingComplete();
-  void ShowCrossPromo(bool isRewarded);
-  bool CanShowCrossPromotions() const;
+  bool IsAdAvailable() const { return appOpen_.IsAdAvailable(); }
+  void DestroyStaticAd() { fullScreen_.DestroyStaticAd(); }
+  void DestroyInterstitialAd() { fullScreen_.DestroyInterstitialAd(); }
+  void EnableCounterBeforeAd() { fullScreen_.EnableCounterBeforeAd(); }
+  void ShowAdAfterTheCounter() { fullScreen_.ShowAdAfterTheCounter(); }
+  void ShowInterstitialAfterCounter() { fullScreen_.ShowInterstitialAfterCounter(); }
+  void ShowStaticAdAfterCounter() { fullScreen_.ShowStaticAdAfterCounter(); }
+  void ShowRewardedAdAfterCounter() { rewarded_.ShowRewardedAdAfterCounter(); }
+  void ShowAdsLoadingUI() { fullScreen_.ShowAdsLoadingUI(); }
+  void DestroyAdsLoadingUI() { fullScreen_.DestroyAdsLoadingUI(); }
+  void OnAdLoadingComplete() { fullScreen_.OnAdLoadingComplete(); }
+  void ShowCrossPromo(bool isRewarded) { crossPromo_.ShowCrossPromo(isRewarded); }
+  bool CanShowCrossPromotions() const { return crossPromo_.CanShowCrossPromotions(); }
   void StaticAdLoaded() { Raise(AdEvent::staticAdLoadMethod); }
   void StaticAdLoadFailed() { Raise(AdEvent::staticAdLoadFailedMethod); }
   void StaticAdShowing() { Raise(AdEvent::staticAdShowingMethod); }
@@ -258,124 +164,111 @@ class AdController : public engine::Behaviour {
   void RewardedInterstitialAdLoadFailed() { Raise(AdEvent::rewardedInterstitialAdLoadFailedMethod); }
   void RewardedInterstitialAdShowing() { Raise(AdEvent::rewardedInterstitialAdShowingMethod); }
   void RewardedInterstitialAdShowingFailed() { Raise(AdEvent::rewardedInterstitialAdShowingFailedMethod); }
+  // Time for the app-open expiry, in seconds (AdState::wallClock when a test installs one).
+  static double WallClock() { return AppOpenAd::WallClock(); }
   // app-open ad
-  void RequestAndLoadOpenAd();
-  void RequestAppOpenAtStartOfGame();
-  void ShowAdIfAvailable();
-  void ShowAppOpenAdAtFirstTimeIfAvailable();
-  // rewarded ads and the reward decision
-  void ShowRewardedAd();
-  void ShowRewarded();
-  void ShowRewardedInterstitialAd();
-  void ShowRewardedInterstitialAdFunc();
-  void ShowRewardedInterstitial();
-  void ShowRewardedAdWithOrWithoutConfirmatation(bool state);
-  void CheckWhichAdToShow();
-  bool IsRewardedAdAvailable() const;
-  // The format asked for (RewardedAdTypeToShow) is still loading.
-  bool RewardedLoadPending() const {
-    return RewardedAdTypeToShow == "Rewarded" ? isRewardedAdBeingRequested
-                                              : isRewardedInterstitialAdBeingRequested;
+  void RequestAndLoadOpenAd() { appOpen_.RequestAndLoadOpenAd(); }
+  void RequestAppOpenAtStartOfGame() { appOpen_.RequestAppOpenAtStartOfGame(); }
+  void ShowAdIfAvailable() { appOpen_.ShowAdIfAvailable(); }
+  void ShowAppOpenAdAtFirstTimeIfAvailable() { appOpen_.ShowAppOpenAdAtFirstTimeIfAvailable(); }
+
+  // ---- rewarded ads and the reward decision (RewardedAds)
+  void ShowRewardedAd() { rewarded_.ShowRewardedAd(); }
+  void ShowRewarded() { rewarded_.ShowRewarded(); }
+  void ShowRewardedInterstitialAd() { rewarded_.ShowRewardedInterstitialAd(); }
+  void ShowRewardedInterstitialAdFunc() { rewarded_.ShowRewardedInterstitialAdFunc(); }
+  void ShowRewardedInterstitial() { rewarded_.ShowRewardedInterstitial(); }
+  void ShowRewardedAdWithOrWithoutConfirmatation(bool state) override {
+    rewarded_.ShowRewardedAdWithOrWithoutConfirmatation(state);
   }
+  void CheckWhichAdToShow() { rewarded_.CheckWhichAdToShow(); }
+  bool IsRewardedAdAvailable() const { return rewarded_.IsRewardedAdAvailable(); }
+  bool RewardedLoadPending() const override { return rewarded_.RewardedLoadPending(); }
   bool IsRewardedAdIsAvailable() const { return IsRewardedAdAvailable(); }
-  bool IsRewardedInterstitialAdAvailable() const { return static_cast<bool>(rewardedInterstitialAd); }
+  bool IsRewardedInterstitialAdAvailable() const { return rewarded_.IsRewardedInterstitialAdAvailable(); }
   bool IsRewardedInterstitialAdIsAvailable() const { return IsRewardedInterstitialAdAvailable(); }
-  engine::Task DecideForReward();
-  engine::Task GaveRewardWithDelay();
+  engine::Task DecideForReward() { return rewarded_.DecideForReward(); }
+  engine::Task GaveRewardWithDelay() { return rewarded_.GaveRewardWithDelay(); }
   void GaveReward() { Raise(AdEvent::gaveRewardMethod); }
   void CancelRewardedAd() { Raise(AdEvent::cancelRewardedAdMethod); }
   void NoReward() { Raise(AdEvent::noRewardedVideoMethod); }
-  void showNoRewardedAdDialog();
-  void NoRewardedAdAvailable();
-  void RewardUser();
-  void DontRewardUser();
-  void RewardedAdNotAvailable();
-  engine::Task ShowDialogue(std::string dialog);
+  void showNoRewardedAdDialog() { rewarded_.showNoRewardedAdDialog(); }
+  void NoRewardedAdAvailable() { rewarded_.NoRewardedAdAvailable(); }
+  void RewardUser() { rewarded_.RewardUser(); }
+  void DontRewardUser() { rewarded_.DontRewardUser(); }
+  void RewardedAdNotAvailable() { rewarded_.RewardedAdNotAvailable(); }
+  engine::Task ShowDialogue(std::string dialog) { return rewarded_.ShowDialogue(std::move(dialog)); }
   void updateUI(int) {}
-  void Update() override;
-  void OnEnable() override;
-  void OnDisable() override;
   // Rewards granted this run (tests, and the log line of each grant).
-  int rewardsGranted() const { return rewards_granted_; }
+  int rewardsGranted() const { return rewarded_.rewardsGranted(); }
 
-  // ---- banners (banner_ads.cpp): one view per kind, created on the first request, reused by
-  // later ones; hiding keeps a view, destroying forgets it.
-  std::shared_ptr<services::BannerView> bannerView, adaptiveBannerView, nativeBannerView;
-  bool isBannerAdBeingRequested = false, isAdaptiveBannerBeingRequested = false,
-       isNativeBannerAdBeingRequested = false;
-  services::BannerView::Position banner_Position = services::BannerView::Position::Top,
-                                 adaptiveBannerPosition = services::BannerView::Position::Bottom,
-                                 nativebannerPosition = services::BannerView::Position::BottomLeft;
-  bool HasSmartbanner = false;
-  services::AdSize Banner_adSize, adaptiveBanner_Adsize;
-  engine::Ref<BannerBgManager> bannerBGScript;
-  // Raised when they have a subscriber.
-  static inline std::function<void()> bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod,
-      adaptiveBannerLoadingSuccessfulMethod, adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod,
-      nativeBannerLoadingFailedMethod;
-  std::shared_ptr<services::BannerView> BannerView() const { return bannerView; }
-  void BannerView(std::shared_ptr<services::BannerView> view) { bannerView = std::move(view); }
-  bool IsBannerAdBeingRequested() const { return isBannerAdBeingRequested; }
-  bool IsAdaptiveBannerBeingRequested() const { return isAdaptiveBannerBeingRequested; }
-  bool IsNativeBannerAdBeingRequested() const { return isNativeBannerAdBeingRequested; }
-  void ShowBannerAd(BannerAdTypes type);
-  void ShowBannerAd();
-  void showNativeBannerAd();
+  // ---- banners (BannerAds)
+  std::shared_ptr<services::BannerView> BannerView() const { return banners_.bannerView; }
+  void BannerView(std::shared_ptr<services::BannerView> view) { banners_.bannerView = std::move(view); }
+  bool IsBannerAdBeingRequested() const { return banners_.isBannerAdBeingRequested; }
+  bool IsAdaptiveBannerBeingRequested() const { return banners_.isAdaptiveBannerBeingRequested; }
+  bool IsNativeBannerAdBeingRequested() const { return banners_.isNativeBannerAdBeingRequested; }
+  void ShowBannerAd(BannerAdTypes type) { banners_.ShowBannerAd(type); }
+  void ShowBannerAd() { banners_.ShowBannerAd(); }
+  void showNativeBannerAd() { banners_.showNativeBannerAd(); }
   void ShowBanner() { ShowBannerAd(BannerAdTypes::BANNER); }
   void ShowAdaptivebanner() { ShowBannerAd(BannerAdTypes::ADAPTIVE); }
   void ShowAdaptiveBannerAd() { ShowBannerAd(BannerAdTypes::ADAPTIVE); }
   void ShowNativebanner() { ShowBannerAd(BannerAdTypes::NATIVE); }
-  void HideBannerAd(BannerAdTypes type);
+  void HideBannerAd(BannerAdTypes type) { banners_.HideBannerAd(type); }
   void HideBannerAd() { HideBannerAd(BannerAdTypes::BANNER); }
   void Hidebanner() { HideBannerAd(BannerAdTypes::BANNER); }
   void HideAdaptiveBannerAd() { HideBannerAd(BannerAdTypes::ADAPTIVE); }
   void HideAdaptivebanner() { HideBannerAd(BannerAdTypes::ADAPTIVE); }
-  void hideNativeBannerAd() { HideBannerAd(BannerAdTypes::NATIVE); }
+  void hideNativeBannerAd() override { HideBannerAd(BannerAdTypes::NATIVE); }
   void HideNativebanner() { HideBannerAd(BannerAdTypes::NATIVE); }
-  void DestroyBannerAd(BannerAdTypes type);
+  void DestroyBannerAd(BannerAdTypes type) { banners_.DestroyBannerAd(type); }
   void DestroyBanner() { DestroyBannerAd(BannerAdTypes::BANNER); }
   void DestroyAdatvebanner() { DestroyBannerAd(BannerAdTypes::ADAPTIVE); }
   void DestroyNativebanner() { DestroyBannerAd(BannerAdTypes::NATIVE); }
-  void DestroySdkBannerAd();
-  void DestroySdkAdaptiveAd();
-  void DestroySdkNativeAd();
-  void HideSdkBannerAd();
-  void HideSdkAdaptiveBannerAd();
-  void HideSdkNativeAd();
-  bool IsBannerAdAvailable() const { return static_cast<bool>(bannerView); }
-  bool IsSdkBannerAvailable() const { return static_cast<bool>(bannerView); }
-  bool IsAdaptiveBannerAdAvailable() const { return static_cast<bool>(adaptiveBannerView); }
-  bool IsSdkAdaptiveBannerAvailable() const { return static_cast<bool>(adaptiveBannerView); }
-  bool IsNativeBannerAdAvailable() const { return static_cast<bool>(nativeBannerView); }
-  bool IsSdkNativeBannerAvailable() const { return static_cast<bool>(nativeBannerView); }
-  void RequestBannerAd();
-  void RequestAdaptiveBannerAd();
-  void RequestNativeBannerAd(float width, int position);  // both arguments are ignored
-  void ListenToAdEventsNormalBanner();
-  void ListenToAdEventsAdaptiveBannerAd();
-  void ListenToAdEventsNativeBannerAd();
+  void DestroySdkBannerAd() { banners_.DestroySdkBannerAd(); }
+  void DestroySdkAdaptiveAd() { banners_.DestroySdkAdaptiveAd(); }
+  void DestroySdkNativeAd() { banners_.DestroySdkNativeAd(); }
+  void HideSdkBannerAd() { banners_.HideSdkBannerAd(); }
+  void HideSdkAdaptiveBannerAd() { banners_.HideSdkAdaptiveBannerAd(); }
+  void HideSdkNativeAd() override { banners_.HideSdkNativeAd(); }
+  bool IsBannerAdAvailable() const { return static_cast<bool>(banners_.bannerView); }
+  bool IsSdkBannerAvailable() const { return static_cast<bool>(banners_.bannerView); }
+  bool IsAdaptiveBannerAdAvailable() const { return static_cast<bool>(banners_.adaptiveBannerView); }
+  bool IsSdkAdaptiveBannerAvailable() const { return static_cast<bool>(banners_.adaptiveBannerView); }
+  bool IsNativeBannerAdAvailable() const { return static_cast<bool>(banners_.nativeBannerView); }
+  bool IsSdkNativeBannerAvailable() const { return static_cast<bool>(banners_.nativeBannerView); }
+  void RequestBannerAd() { banners_.RequestBannerAd(); }
+  void RequestAdaptiveBannerAd() { banners_.RequestAdaptiveBannerAd(); }
+  void RequestNativeBannerAd(float width, int position) { banners_.RequestNativeBannerAd(width, position); }
+  void ListenToAdEventsNormalBanner() { banners_.ListenToAdEventsNormalBanner(); }
+  void ListenToAdEventsAdaptiveBannerAd() { banners_.ListenToAdEventsAdaptiveBannerAd(); }
+  void ListenToAdEventsNativeBannerAd() { banners_.ListenToAdEventsNativeBannerAd(); }
   struct AdRequest {};
   AdRequest CreateAdRequest() const { return {}; }
-  void BannerAdLoadingSuccessful();
-  void BannerLoadingFailed();
-  void AdaptiveBannerAdLoadingSuccessful();
-  void AdaptiveBannerLoadingFailed();
-  void NativeBannerShow();
-  void NativeBannerLoadingFailed();
-  // The ad reports of banners and promotions: to the analytics manager when it exists (and to
-  // reportObserver as ("AdAnalysis", name) / ("PaidAdAnalytics", name)).
-  void AdAnalysis(const std::string& adType);
+  void BannerAdLoadingSuccessful() { banners_.BannerAdLoadingSuccessful(); }
+  void BannerLoadingFailed() { banners_.BannerLoadingFailed(); }
+  void AdaptiveBannerAdLoadingSuccessful() { banners_.AdaptiveBannerAdLoadingSuccessful(); }
+  void AdaptiveBannerLoadingFailed() { banners_.AdaptiveBannerLoadingFailed(); }
+  void NativeBannerShow() { banners_.NativeBannerShow(); }
+  void NativeBannerLoadingFailed() { banners_.NativeBannerLoadingFailed(); }
+  // The ad reports of banners and promotions (ad_reports.h).
+  void AdAnalysis(const std::string& adType) override;
   void PaidAdAnalytics(const std::string& adType, const services::ResponseInfo& info,
                        const services::AdValue& value);
 
-  // ---- companions on the controller's object (banner_ads.cpp): the banner painter, the
-  // cross-promotions and the in-app review, found or added at creation.
-  engine::Ref<CrossPromoManager> crossPromoManager;
+  // ---- companions on the controller's object, found or added at creation: the banner
+  // painter (BannerAds), the cross-promotions (CrossPromoFallback), the in-app review, and
+  // the stand-in network's banner overlay.
+  engine::Ref<BannerBgManager> bannerBGScript;
   engine::Ref<InappReviewManager> iapInstance;
   void AttachCompanions();
 
-  // ---- cross-promotion close (cross_promo_dialog.cpp): what a closed promotion raises. The
-  // full-screen ads raise the same events; where both are built, keep one declaration.
+  // ---- what the scene pieces around the controller reach (AdHost)
+  engine::Behaviour& Controller() override { return *this; }
+  const AdSettings& Settings() const override { return *this; }
+  services::AdType LastFullScreenAsked() const override { return fullScreen_.cur_AdType; }
+  InappReviewManager* InAppReview() const override;
 
   template <class V>
   void Fields(V& v) {
@@ -434,48 +327,13 @@ class AdController : public engine::Behaviour {
   }
 
  private:
-  void Progress(const std::string& line) const;  // a framed progress line, while showLogs
-  void Report(const char* operation, const std::string& name);
-  VeltromaAnalysisManager* Analytics() const;
-  void TellAdaptersConsent(bool consent);
-
-  // ==== full-screen ads, private
-  struct RewardSession;
-  void SetUpFullScreenPanels();
-  bool Chaining() const { return !isFirstAdsFlowdone; }
-  void LoadFormat(AdType type);
-  void OnLoaded(AdType type, uint64_t attempt, AdPtr ad, bool failed, const std::string& error);
-  void FollowUp(AdType type);
-  void RegisterHandlers(AdType type, const AdPtr& ad);
-  void RegisterOpenAdHandlers(const AdPtr& ad);
-  void LoadOpenAd();
-  void ShowOpenAd(bool hide_banners, bool first_time);
-  void ShowRewardedFormat(AdType type);
-  void QueueRewardDecision(const void* ad);
-  void ForgetRewardSession(const void* ad);
-  void Decide();
-  AdPtr& AdOf(AdType type);
-  bool& InFlight(AdType type);
-  void Paid(AdType type, const services::AdValue& value);
-  void AdOpened(const std::string& name);
-  void Decide(std::shared_ptr<RewardSession> session);
-  void Grant(const std::shared_ptr<RewardSession>& session);
-  int loading_subscription_ = 0;
-  uint64_t load_attempt_[4] = {};
-  std::vector<std::shared_ptr<RewardSession>> reward_sessions_;  // rewarded ads shown, not closed
-  std::deque<std::shared_ptr<RewardSession>> closed_sessions_;   // closed, decision pending
-  engine::TaskHandle no_ad_task_;
-  engine::Ref<engine::SceneObject> loading_ui_;
-  int rewards_granted_ = 0;
-  int reward_subscriptions_[3] = {};
-
+  AdStartup startup_{*this, *this};
+  FullScreenAds fullScreen_{*this, *this};
+  AppOpenAd appOpen_{*this, *this, fullScreen_};
+  RewardedAds rewarded_{*this, *this, fullScreen_};
+  BannerAds banners_{*this, *this, bannerBGScript};
+  CrossPromoFallback crossPromo_{*this};
   bool duplicate_ = false;
-  bool internetChecked_ = false;  // OnInternetProcessComplete has run
-  int low_memory_subscription_ = 0;
-  // banners (banner_ads.cpp)
-  void SizeBackground(BannerAdTypes type, const services::BannerView* view);
-  void DefaultBackground(BannerAdTypes type);
-  void ClearBackground(BannerAdTypes type);
 };
 
 // Registers every type of the ad layer and the controller's designer operations, in one flat

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "ads/ad_controller.h"
+#include "ads/ad_host.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -31,7 +32,7 @@ void AdCountDown::Update() {
   elapsed_ += engine::GetTime().unscaled_delta_time;
   ShowLeft();
   if (elapsed_ < seconds) return;
-  AdController* pending = waitForRewardedLoad ? AdController::instance() : nullptr;
+  AdHost* pending = waitForRewardedLoad ? AdHost::Get() : nullptr;
   if (pending && pending->RewardedLoadPending()) {
     const auto now = std::chrono::steady_clock::now();
     if (!waiting_for_load_) {
@@ -47,17 +48,17 @@ void AdCountDown::Update() {
     engine::Destroy(scene_object());
   else
     scene_object()->SetActive(false);
-  AdController* controller = AdController::instance();
+  AdHost* controller = AdHost::Get();
   if (!controller) {
     engine::LogWarning("AdCountDown: no ad controller to call " + then);
     return;
   }
-  if (!then.empty()) engine::CallOperation(*controller, then);
+  if (!then.empty()) engine::CallOperation(controller->Controller(), then);
 }
 
 void AdPanels::Accept() {
   if (engine::SceneObject* panel = confirmation.get()) panel->SetActive(false);
-  if (AdController* controller = AdController::instance())
+  if (AdHost* controller = AdHost::Get())
     controller->ShowRewardedAdWithOrWithoutConfirmatation(false);
   else
     engine::LogWarning("AdPanels.Accept: no ad controller to show the video");
@@ -65,11 +66,4 @@ void AdPanels::Accept() {
 
 void AdPanels::Decline() {
   if (engine::SceneObject* panel = confirmation.get()) panel->SetActive(false);
-}
-
-void RegisterAdPanelTypes() {
-  engine::scene_file::RegisterComponent<AdCountDown>();
-  engine::scene_file::RegisterComponent<AdPanels>()
-      .Op("Accept", &AdPanels::Accept)
-      .Op("Decline", &AdPanels::Decline);
 }

@@ -70,5 +70,3 @@ class AdPanels : public engine::Behaviour {
     v("rewardCounter", rewardCounter);
   }
 };
-
-void RegisterAdPanelTypes();

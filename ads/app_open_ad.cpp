@@ -1,35 +1,52 @@
-// The app-open ad: loaded ahead, shown when the player comes back to the game (and once at the
-// first start from the splash screen), never older than four hours, and skipped on the first
-// return after another full-screen ad so that two ads never follow each other.
+#include "ads/app_open_ad.h"
+
+#include <chrono>
+
 #include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_settings.h"
+#include "ads/ad_state.h"
+#include "ads/full_screen_ads.h"
 #include "ads/main_thread_dispatcher.h"
+#include "ads/part_link.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
 #include "services/ads_network.h"
 
-void AdController::RequestAndLoadOpenAd() {
+AppOpenAd::AppOpenAd(engine::Behaviour& owner, AdSettings& settings, FullScreenAds& fullScreen)
+    : owner_(owner), settings_(settings), fullScreen_(fullScreen) {}
+
+double AppOpenAd::WallClock() {
+  if (AdState::Get().wallClock) return AdState::Get().wallClock();
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void AppOpenAd::ShowAd() {
+  if (fullScreen_.canShowAds && AdConstants::shouldDisplayAds() && AdConstants::GetInternetStatus() &&
+      !isOpenAdBeingRequested && AdState::Get().showAppOpenAd)
+    ShowAdIfAvailable();
+}
+
+void AppOpenAd::RequestAndLoadOpenAd() {
   if (!AdConstants::shouldDisplayAds() || isOpenAdBeingRequested || !AdConstants::GetInternetStatus() ||
-      ANDROID_OPEN_ADS.empty() || !AdConstants::showAppOpenAd)
+      settings_.ANDROID_OPEN_ADS.empty() || !AdState::Get().showAppOpenAd)
     return;
-  Progress("---------- REQUESTING OPEN ADS ----------");
+  settings_.Progress("---------- REQUESTING OPEN ADS ----------");
   // The member keeps pointing at the old ad until the new one arrives.
   if (openAd) openAd->Destroy();
   LoadOpenAd();
 }
 
-void AdController::RequestAppOpenAtStartOfGame() { LoadOpenAd(); }
+void AppOpenAd::RequestAppOpenAtStartOfGame() { LoadOpenAd(); }
 
-void AdController::LoadOpenAd() {
-  engine::Ref<AdController> self(this);
+void AppOpenAd::LoadOpenAd() {
+  engine::Ref<engine::Behaviour> owner(&owner_);
   services::AdsNetwork::Instance().Load(
-      services::AdFormat::AppOpen, ANDROID_OPEN_ADS,
-      [self](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
-        MainThreadDispatcher::Enqueue([self, ad, failed = error != nullptr,
+      services::AdFormat::AppOpen, settings_.ANDROID_OPEN_ADS,
+      [owner, this](std::shared_ptr<services::FullScreenAd> ad, const services::AdError* error) {
+        MainThreadDispatcher::Enqueue([owner, this, ad, failed = error != nullptr,
                                        text = error ? error->message : std::string()] {
-          AdController* c = self.get();
-          if (!c) return;
+          if (!owner) return;
           if (failed) {
             engine::LogError("App open ad failed to load an ad with error : " + text);
             return;
@@ -38,21 +55,22 @@ void AdController::LoadOpenAd() {
             engine::LogError("Unexpected error: App open ad load event fired with  null ad and null error.");
             return;
           }
-          c->Progress("------ OPEN AD LOADED -------");
-          c->openAd = ad;
-          c->_expireTime = WallClock() + TIMEOUT;
-          c->RegisterOpenAdHandlers(ad);
+          settings_.Progress("------ OPEN AD LOADED -------");
+          openAd = ad;
+          _expireTime = WallClock() + TIMEOUT;
+          RegisterOpenAdHandlers(ad);
         });
       });
 }
 
-void AdController::ShowAdIfAvailable() { ShowOpenAd(true, false); }
+void AppOpenAd::ShowAdIfAvailable() { ShowOpenAd(true, false); }
 
-void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() { ShowOpenAd(false, true); }
+void AppOpenAd::ShowAppOpenAdAtFirstTimeIfAvailable() { ShowOpenAd(false, true); }
 
-void AdController::ShowOpenAd(bool hide_banners, bool first_time) {
-  if (!openAd || AdConstants::IsAdWasShowing.load() || isOpenAdBeingRequested) {
-    AdConstants::IsAdWasShowing = false;
+void AppOpenAd::ShowOpenAd(bool hide_banners, bool first_time) {
+  AdState& state = AdState::Get();
+  if (!openAd || state.IsAdWasShowing.load() || isOpenAdBeingRequested) {
+    state.IsAdWasShowing = false;
     if (!openAd) {
       if (first_time)
         RequestAppOpenAtStartOfGame();
@@ -62,10 +80,7 @@ void AdController::ShowOpenAd(bool hide_banners, bool first_time) {
     return;
   }
   isOpenAdBeingRequested = true;
-  if (hide_banners) {
-    HideBannerAd(BannerAdTypes::BANNER);
-    HideBannerAd(BannerAdTypes::NATIVE);
-  }
+  if (hide_banners) CallLink(links_.hideBanners);
   if (openAd->CanShowAd() && WallClock() < _expireTime) {
     engine::Log("Showing app open ad.");
     openAd->Show();
@@ -75,40 +90,39 @@ void AdController::ShowOpenAd(bool hide_banners, bool first_time) {
   engine::LogError("App open ad is not ready yet.");
 }
 
-void AdController::RegisterOpenAdHandlers(const AdPtr& ad) {
-  engine::Ref<AdController> self(this);
-  auto main = [self](std::function<void(AdController&)> fn) {
-    return [self, fn = std::move(fn)] {
-      MainThreadDispatcher::Enqueue([self, fn] {
-        if (AdController* c = self.get()) fn(*c);
+void AppOpenAd::RegisterOpenAdHandlers(const AdPtr& ad) {
+  engine::Ref<engine::Behaviour> owner(&owner_);
+  auto main = [owner, this](std::function<void(AppOpenAd&)> fn) {
+    return [owner, this, fn = std::move(fn)] {
+      MainThreadDispatcher::Enqueue([owner, this, fn] {
+        if (owner) fn(*this);
       });
     };
   };
-  ad->OnAdPaid = [self](const services::AdValue& value) {
-    MainThreadDispatcher::Enqueue([self, value] {
-      if (AdController* c = self.get()) c->Paid(AdType::OPEN_AD, value);
+  ad->OnAdPaid = [owner, this](const services::AdValue& value) {
+    MainThreadDispatcher::Enqueue([owner, this, value] {
+      if (owner) fullScreen_.Paid(services::AdType::OPEN_AD, value, openAd.get());
     });
   };
-  ad->OnAdImpressionRecorded =
-      main([](AdController&) { engine::Log("App open ad recorded an impression."); });
-  ad->OnAdClicked = main([](AdController&) { engine::Log("App open ad was clicked."); });
-  ad->OnAdFullScreenContentOpened = main([](AdController& c) {
-    c.Progress("------ SHOWING OPEN AD -------");
-    c.AdOpened("OPEN AD");
+  ad->OnAdImpressionRecorded = main([](AppOpenAd&) { engine::Log("App open ad recorded an impression."); });
+  ad->OnAdClicked = main([](AppOpenAd&) { engine::Log("App open ad was clicked."); });
+  ad->OnAdFullScreenContentOpened = main([](AppOpenAd& a) {
+    a.settings_.Progress("------ SHOWING OPEN AD -------");
+    a.fullScreen_.AdOpened("OPEN AD");
   });
-  ad->OnAdFullScreenContentClosed = main([](AdController& c) {
+  ad->OnAdFullScreenContentClosed = main([](AppOpenAd& a) {
     engine::Engine* e = engine::Engine::Current();
-    if (e && e->active_scene().name() != "Splash") c.ShowBannerAd();
-    c.Progress("------ CLOSED OPEN AD -------");
-    c.isOpenAdBeingRequested = false;
-    AdConstants::IsAdWasShowing = false;
-    c.RequestAndLoadOpenAd();
+    if (e && e->active_scene().name() != "Splash") CallLink(a.links_.showBanner);
+    a.settings_.Progress("------ CLOSED OPEN AD -------");
+    a.isOpenAdBeingRequested = false;
+    AdState::Get().IsAdWasShowing = false;
+    a.RequestAndLoadOpenAd();
   });
   ad->OnAdFullScreenContentFailed = [main](const services::AdError&) {
-    main([](AdController& c) {
-      c.Progress("------ SHOWING FAILED OPEN AD -------");
-      c.isOpenAdBeingRequested = false;
-      c.RequestAndLoadOpenAd();
+    main([](AppOpenAd& a) {
+      a.settings_.Progress("------ SHOWING FAILED OPEN AD -------");
+      a.isOpenAdBeingRequested = false;
+      a.RequestAndLoadOpenAd();
     })();
   };
 }

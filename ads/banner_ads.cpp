@@ -1,26 +1,20 @@
-// The controller's banners: three kinds, one view each, requested behind their gates, reused,
-// hidden and destroyed as screens change, with the painted backgrounds kept in step.
+#include "ads/banner_ads.h"
+
 #include <cmath>
 
 #include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_reports.h"
+#include "ads/ad_settings.h"
+#include "ads/ad_state.h"
 #include "ads/banner_bg_manager.h"
-#include "ads/cross_promo_manager.h"
-#include "ads/garbage_memory_manager.h"
 #include "ads/main_thread_dispatcher.h"
-#include "ads/rate_dialog.h"
-#include "ads/splash_consent.h"
-#include "analytics/paid_ad_analytics.h"
-#include "analytics/veltroma_analysis_manager.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/platform/reachability.h"
-#include "engine/scene_file/reflect.h"
-#include "services/ads_network.h"
-#include "services/banner_ad_overlay.h"
 
 namespace {
 
-using Kind = AdController::BannerAdTypes;
+using Kind = services::BannerAdTypes;
 
 bool Reachable() {
   return engine::platform::InternetReachability() != engine::platform::NetworkReachability::NotReachable;
@@ -31,342 +25,293 @@ bool ValidKind(Kind kind) {
   return k >= 0 && k <= 2;
 }
 
-// The view's events may come from the network's thread: their work runs on the main thread.
-template <class F>
-void OnMain(engine::Ref<AdController> self, F work) {
-  MainThreadDispatcher::Enqueue([self, work]() mutable {
-    if (AdController* c = self.get()) work(*c);
-  });
+void Raise(const std::function<void()>& event) {
+  if (event) event();
 }
 
 }  // namespace
 
-// ---- companions
-
-void AdController::AttachCompanions() {
-  crossPromoManager = scene_object()->GetComponent<CrossPromoManager>();
-  iapInstance = scene_object()->GetComponent<InappReviewManager>();
-  if (showBannerBackground) {
-    BannerBgManager* painter = scene_object()->GetComponent<BannerBgManager>();
-    bannerBGScript = painter ? painter : scene_object()->AddComponent<BannerBgManager>();
-  }
-  // The stand-in network draws its banners over the painted backgrounds.
-  if (!scene_object()->GetComponent<services::BannerAdOverlay>())
-    scene_object()->AddComponent<services::BannerAdOverlay>();
-  if (!reviewDialogMethod) reviewDialogMethod = NativeAndroidRateDialogListener::Open;
-  AdConstants::destroyBanner = [] {
-    if (AdController* c = AdController::instance()) c->DestroyBannerAd(BannerAdTypes::BANNER);
-  };
-}
-
-void AdController::AdAnalysis(const std::string& adType) {
-  if (reportObserver) reportObserver("AdAnalysis", adType);
-  if (VeltromaAnalysisManager* m = Analytics()) m->AdAnalysis(adType);
-}
-
-void AdController::PaidAdAnalytics(const std::string& adType, const services::ResponseInfo& info,
-                                   const services::AdValue& value) {
-  if (reportObserver) reportObserver("PaidAdAnalytics", adType);
-  VeltromaAnalysisManager* m = Analytics();
-  if (!m) return;
-  analytics::ResponseInfo response;
-  response.MediationAdapterClassName = info.mediation_adapter_class_name;
-  analytics::AdValue paid;
-  paid.Value = value.value_micros;
-  paid.CurrencyCode = value.currency_code;
-  if (value.precision >= 0 && value.precision <= 3)
-    paid.Precision = static_cast<analytics::PrecisionType>(value.precision);
-  m->PaidAdAnalytics(adType, response, paid);
-}
+BannerAds::BannerAds(engine::Behaviour& owner, AdSettings& settings,
+                     const engine::Ref<BannerBgManager>& painter)
+    : owner_(owner), settings_(settings), painter_(painter) {}
 
 // ---- backgrounds
 
-void AdController::SizeBackground(BannerAdTypes type, const services::BannerView* view) {
-  BannerBgManager* painter = bannerBGScript.get();
+void BannerAds::SizeBackground(BannerAdTypes type, const services::BannerView* view) {
+  BannerBgManager* painter = painter_.get();
   if (!painter || !Reachable()) return;
-  if (type == BannerAdTypes::BANNER) painter->SetBannerSize(view);
-  if (type == BannerAdTypes::ADAPTIVE) painter->SetAdaptivBannerSize(view);
-  if (type == BannerAdTypes::NATIVE) painter->SetNativeSize(view);
+  if (type == Kind::BANNER) painter->SetBannerSize(view);
+  if (type == Kind::ADAPTIVE) painter->SetAdaptivBannerSize(view);
+  if (type == Kind::NATIVE) painter->SetNativeSize(view);
 }
 
-void AdController::DefaultBackground(BannerAdTypes type) {
-  BannerBgManager* painter = bannerBGScript.get();
+void BannerAds::DefaultBackground(BannerAdTypes type) {
+  BannerBgManager* painter = painter_.get();
   if (!painter) return;
-  if (type == BannerAdTypes::BANNER) painter->SetDefaultBannerSize();
-  if (type == BannerAdTypes::ADAPTIVE) painter->SetDefaultAdaptiveBannerSize();
-  if (type == BannerAdTypes::NATIVE) painter->SetDefaultNativeSize();
+  if (type == Kind::BANNER) painter->SetDefaultBannerSize();
+  if (type == Kind::ADAPTIVE) painter->SetDefaultAdaptiveBannerSize();
+  if (type == Kind::NATIVE) painter->SetDefaultNativeSize();
 }
 
-void AdController::ClearBackground(BannerAdTypes type) {
-  BannerBgManager* painter = bannerBGScript.get();
+void BannerAds::ClearBackground(BannerAdTypes type) {
+  BannerBgManager* painter = painter_.get();
   if (!painter) return;
-  if (type == BannerAdTypes::BANNER) painter->DestroyBannerBG();
-  if (type == BannerAdTypes::ADAPTIVE) painter->DestroyAdaptiveBannerBG();
-  if (type == BannerAdTypes::NATIVE) painter->DestroyNativeG();
+  if (type == Kind::BANNER) painter->DestroyBannerBG();
+  if (type == Kind::ADAPTIVE) painter->DestroyAdaptiveBannerBG();
+  if (type == Kind::NATIVE) painter->DestroyNativeG();
 }
 
 // ---- show, hide, destroy
 
-void AdController::ShowBannerAd(BannerAdTypes type) {
+void BannerAds::ShowBannerAd(BannerAdTypes type) {
   if (!ValidKind(type)) {
     engine::LogWarning("AdController.ShowBannerAd: " + std::to_string(static_cast<int>(type)) +
                        " is no banner kind (0 banner, 1 adaptive, 2 native)");
     return;
   }
   if (AdConstants::shouldDisplayAds() && AdConstants::GetInternetStatus()) {
-    if (type == BannerAdTypes::BANNER) RequestBannerAd();
-    if (type == BannerAdTypes::ADAPTIVE) RequestAdaptiveBannerAd();
-    if (type == BannerAdTypes::NATIVE) RequestNativeBannerAd(0, 0);
+    if (type == Kind::BANNER) RequestBannerAd();
+    if (type == Kind::ADAPTIVE) RequestAdaptiveBannerAd();
+    if (type == Kind::NATIVE) RequestNativeBannerAd(0, 0);
     return;
   }
   // Not confirmed online: only the placeholder, where the device has some network.
   if (AdConstants::shouldDisplayAds() && Reachable()) DefaultBackground(type);
 }
 
-void AdController::ShowBannerAd() {
-  if (RemoteFlag("Banner_Ad_Active")) ShowBannerAd(BannerAdTypes::BANNER);
+void BannerAds::ShowBannerAd() {
+  if (AdConstants::RemoteFlag("Banner_Ad_Active")) ShowBannerAd(Kind::BANNER);
 }
 
-void AdController::showNativeBannerAd() {
-  if (RemoteFlag("BigBanner_Ad_Active")) ShowBannerAd(BannerAdTypes::NATIVE);
+void BannerAds::showNativeBannerAd() {
+  if (AdConstants::RemoteFlag("BigBanner_Ad_Active")) ShowBannerAd(Kind::NATIVE);
 }
 
-void AdController::HideBannerAd(BannerAdTypes type) {
+void BannerAds::HideBannerAd(BannerAdTypes type) {
   if (!ValidKind(type)) {
     engine::LogWarning("AdController.HideBannerAd: " + std::to_string(static_cast<int>(type)) +
                        " is no banner kind (0 banner, 1 adaptive, 2 native)");
     return;
   }
-  if (type == BannerAdTypes::BANNER) HideSdkBannerAd();
-  if (type == BannerAdTypes::ADAPTIVE) HideSdkAdaptiveBannerAd();
-  if (type == BannerAdTypes::NATIVE) HideSdkNativeAd();
+  if (type == Kind::BANNER) HideSdkBannerAd();
+  if (type == Kind::ADAPTIVE) HideSdkAdaptiveBannerAd();
+  if (type == Kind::NATIVE) HideSdkNativeAd();
   ClearBackground(type);
 }
 
-void AdController::DestroyBannerAd(BannerAdTypes type) {
+void BannerAds::DestroyBannerAd(BannerAdTypes type) {
   if (!ValidKind(type)) {
     engine::LogWarning("AdController.DestroyBannerAd: " + std::to_string(static_cast<int>(type)) +
                        " is no banner kind (0 banner, 1 adaptive, 2 native)");
     return;
   }
-  if (type == BannerAdTypes::BANNER) DestroySdkBannerAd();
-  if (type == BannerAdTypes::ADAPTIVE) DestroySdkAdaptiveAd();
-  if (type == BannerAdTypes::NATIVE) DestroySdkNativeAd();
+  if (type == Kind::BANNER) DestroySdkBannerAd();
+  if (type == Kind::ADAPTIVE) DestroySdkAdaptiveAd();
+  if (type == Kind::NATIVE) DestroySdkNativeAd();
   ClearBackground(type);
 }
 
-void AdController::HideSdkBannerAd() {
+void BannerAds::HideSdkBannerAd() {
   if (bannerView) bannerView->Hide();
 }
-void AdController::HideSdkAdaptiveBannerAd() {
+void BannerAds::HideSdkAdaptiveBannerAd() {
   if (adaptiveBannerView) adaptiveBannerView->Hide();
 }
-void AdController::HideSdkNativeAd() {
+void BannerAds::HideSdkNativeAd() {
   if (nativeBannerView) nativeBannerView->Hide();
 }
 
-void AdController::DestroySdkBannerAd() {
+void BannerAds::DestroySdkBannerAd() {
   if (bannerView) bannerView->Destroy();
   bannerView.reset();
 }
-void AdController::DestroySdkAdaptiveAd() {
+void BannerAds::DestroySdkAdaptiveAd() {
   if (adaptiveBannerView) adaptiveBannerView->Destroy();
   adaptiveBannerView.reset();
 }
-void AdController::DestroySdkNativeAd() {
+void BannerAds::DestroySdkNativeAd() {
   if (nativeBannerView) nativeBannerView->Destroy();
   nativeBannerView.reset();
 }
 
 // ---- requests
 
-void AdController::RequestBannerAd() {
-  if (ANDROID_Banner.empty() || isBannerAdBeingRequested || !AdConstants::showBannerAd) {
-    DefaultBackground(BannerAdTypes::BANNER);
+void BannerAds::RequestBannerAd() {
+  if (settings_.ANDROID_Banner.empty() || isBannerAdBeingRequested || !AdState::Get().showBannerAd) {
+    DefaultBackground(Kind::BANNER);
     return;
   }
-  Progress("------ REQUESTING BANNER AD -------");
+  settings_.Progress("------ REQUESTING BANNER AD -------");
   if (bannerView) {
-    SizeBackground(BannerAdTypes::BANNER, bannerView.get());
+    SizeBackground(Kind::BANNER, bannerView.get());
     bannerView->Show();
     BannerAdLoadingSuccessful();
     return;
   }
-  Banner_adSize = HasSmartbanner ? services::AdSize::SmartBanner() : services::AdSize::Banner();
-  bannerView = services::AdsNetwork::Instance().LoadBanner(ANDROID_Banner, Banner_adSize, banner_Position);
-  SizeBackground(BannerAdTypes::BANNER, bannerView.get());
+  Banner_adSize = settings_.HasSmartbanner ? services::AdSize::SmartBanner() : services::AdSize::Banner();
+  bannerView = services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, Banner_adSize,
+                                                           settings_.banner_Position);
+  SizeBackground(Kind::BANNER, bannerView.get());
   ListenToAdEventsNormalBanner();
   isBannerAdBeingRequested = true;
 }
 
-void AdController::RequestAdaptiveBannerAd() {
-  if (ANDROID_Banner.empty() || isAdaptiveBannerBeingRequested || !AdConstants::showAdaptiveBannerAd) {
-    if (Reachable()) DefaultBackground(BannerAdTypes::ADAPTIVE);
+void BannerAds::RequestAdaptiveBannerAd() {
+  if (settings_.ANDROID_Banner.empty() || isAdaptiveBannerBeingRequested ||
+      !AdState::Get().showAdaptiveBannerAd) {
+    if (Reachable()) DefaultBackground(Kind::ADAPTIVE);
     return;
   }
-  Progress("------ REQUESTING ADAPTIVE BANNER AD -------");
+  settings_.Progress("------ REQUESTING ADAPTIVE BANNER AD -------");
   if (adaptiveBannerView) {
     adaptiveBannerView->Show();
-    SizeBackground(BannerAdTypes::ADAPTIVE, adaptiveBannerView.get());
+    SizeBackground(Kind::ADAPTIVE, adaptiveBannerView.get());
     AdaptiveBannerAdLoadingSuccessful();
     return;
   }
   const float width_dp = BannerBgManager::ScreenSize().x * 160.0f / BannerBgManager::DpToPixels(160.0f);
   const services::AdSize size = services::AdSize::GetLandscapeAnchoredAdaptiveBannerAdSizeWithWidth(
       std::isfinite(width_dp) ? static_cast<int>(width_dp) : 0);
-  adaptiveBannerView =
-      services::AdsNetwork::Instance().LoadBanner(ANDROID_Banner, size, adaptiveBannerPosition);
-  SizeBackground(BannerAdTypes::ADAPTIVE, adaptiveBannerView.get());
+  adaptiveBannerView = services::AdsNetwork::Instance().LoadBanner(settings_.ANDROID_Banner, size,
+                                                                   settings_.adaptiveBannerPosition);
+  SizeBackground(Kind::ADAPTIVE, adaptiveBannerView.get());
   ListenToAdEventsAdaptiveBannerAd();
   isAdaptiveBannerBeingRequested = true;
 }
 
-void AdController::RequestNativeBannerAd(float, int) {
-  if (ANDROID_NativeBanner.empty() || isNativeBannerAdBeingRequested || !AdConstants::showNativeBannerAd) {
-    if (Reachable()) DefaultBackground(BannerAdTypes::NATIVE);
+void BannerAds::RequestNativeBannerAd(float, int) {
+  if (settings_.ANDROID_NativeBanner.empty() || isNativeBannerAdBeingRequested ||
+      !AdState::Get().showNativeBannerAd) {
+    if (Reachable()) DefaultBackground(Kind::NATIVE);
     return;
   }
-  Progress("------ REQUESTING NATIVE BANNER AD -------");
+  settings_.Progress("------ REQUESTING NATIVE BANNER AD -------");
   if (nativeBannerView) {
-    SizeBackground(BannerAdTypes::NATIVE, nativeBannerView.get());
+    SizeBackground(Kind::NATIVE, nativeBannerView.get());
     nativeBannerView->Show();
     NativeBannerShow();
     return;
   }
   nativeBannerView = services::AdsNetwork::Instance().LoadBanner(
-      ANDROID_NativeBanner, services::AdSize::MediumRectangle(), nativebannerPosition);
-  SizeBackground(BannerAdTypes::NATIVE, nativeBannerView.get());
+      settings_.ANDROID_NativeBanner, services::AdSize::MediumRectangle(), settings_.nativebannerPosition);
+  SizeBackground(Kind::NATIVE, nativeBannerView.get());
   ListenToAdEventsNativeBannerAd();
   isNativeBannerAdBeingRequested = true;
 }
 
 // ---- events
 
-void AdController::BannerAdLoadingSuccessful() {
-  if (bannerLoadingSuccessfulMethod) bannerLoadingSuccessfulMethod();
+void BannerAds::BannerAdLoadingSuccessful() { Raise(AdState::Get().bannerLoadingSuccessfulMethod); }
+void BannerAds::BannerLoadingFailed() { Raise(AdState::Get().bannerLoadingFailedMethod); }
+void BannerAds::AdaptiveBannerAdLoadingSuccessful() {
+  Raise(AdState::Get().adaptiveBannerLoadingSuccessfulMethod);
 }
-void AdController::BannerLoadingFailed() {
-  if (bannerLoadingFailedMethod) bannerLoadingFailedMethod();
-}
-void AdController::AdaptiveBannerAdLoadingSuccessful() {
-  if (adaptiveBannerLoadingSuccessfulMethod) adaptiveBannerLoadingSuccessfulMethod();
-}
-void AdController::AdaptiveBannerLoadingFailed() {
-  if (adaptiveBannerLoadingFailedMethod) adaptiveBannerLoadingFailedMethod();
-}
-void AdController::NativeBannerShow() {
-  if (nativeBannerShowMethod) nativeBannerShowMethod();
-}
-void AdController::NativeBannerLoadingFailed() {
-  if (nativeBannerLoadingFailedMethod) nativeBannerLoadingFailedMethod();
-}
-
-namespace {
+void BannerAds::AdaptiveBannerLoadingFailed() { Raise(AdState::Get().adaptiveBannerLoadingFailedMethod); }
+void BannerAds::NativeBannerShow() { Raise(AdState::Get().nativeBannerShowMethod); }
+void BannerAds::NativeBannerLoadingFailed() { Raise(AdState::Get().nativeBannerLoadingFailedMethod); }
 
 // The handlers every kind shares; `view` is the kind's slot, so a view that was destroyed
 // and replaced meanwhile is not touched by its late answers.
-struct BannerHandlers {
+struct BannerAds::Handlers {
   const char* loaded;
   const char* failed;
   const char* analysis;  // AdAnalysis name on load; empty: none
   const char* showing;
   const char* showing_analysis;
-  std::shared_ptr<services::BannerView> AdController::*view;
-  bool AdController::*in_flight;
-  void (AdController::*raise_loaded)();
-  void (AdController::*raise_failed)();
+  std::shared_ptr<services::BannerView> BannerAds::*view;
+  bool BannerAds::*in_flight;
+  void (BannerAds::*raise_loaded)();
+  void (BannerAds::*raise_failed)();
 };
 
-void Listen(AdController& controller, const BannerHandlers& h, Kind kind) {
-  std::shared_ptr<services::BannerView> view = controller.*h.view;
+void BannerAds::Listen(const Handlers& h, Kind kind) {
+  std::shared_ptr<services::BannerView> view = this->*h.view;
   if (!view) return;
-  engine::Ref<AdController> self(&controller);
+  engine::Ref<engine::Behaviour> owner(&owner_);
+  BannerAds* self = this;
   std::weak_ptr<services::BannerView> weak = view;
-  auto mine = [weak, h](AdController& c) {
+  // The view's events may come from the network's thread: their work runs on the main thread.
+  auto on_main = [owner, self](auto work) {
+    MainThreadDispatcher::Enqueue([owner, self, work]() mutable {
+      if (owner) work(*self);
+    });
+  };
+  auto mine = [weak, h](BannerAds& b) {
     std::shared_ptr<services::BannerView> v = weak.lock();
-    return v && c.*h.view == v;
+    return v && b.*h.view == v;
   };
-  view->OnBannerAdLoaded = [self, h, mine] {
-    AdController* c = self.get();
-    if (!c || !mine(*c)) return;
-    if (c->showLogs) engine::Log(h.loaded);
-    c->AdAnalysis(h.analysis);
-    c->*h.in_flight = false;
-    (c->*h.raise_loaded)();
+  view->OnBannerAdLoaded = [owner, self, h, mine] {
+    if (!owner || !mine(*self)) return;
+    if (self->settings_.showLogs) engine::Log(h.loaded);
+    ad_reports::AdAnalysis(self->settings_, h.analysis);
+    self->*h.in_flight = false;
+    (self->*h.raise_loaded)();
   };
-  view->OnBannerAdLoadFailed = [self, h, mine, kind](const services::AdError&) {
-    AdController* c = self.get();
-    if (!c || !mine(*c)) return;
-    if (c->showLogs) engine::Log(h.failed);
-    c->*h.in_flight = false;
-    if (kind == Kind::BANNER) c->DestroySdkBannerAd();
-    if (kind == Kind::ADAPTIVE) c->DestroySdkAdaptiveAd();
-    if (kind == Kind::NATIVE) c->DestroySdkNativeAd();
-    (c->*h.raise_failed)();
+  view->OnBannerAdLoadFailed = [owner, self, h, mine, kind](const services::AdError&) {
+    if (!owner || !mine(*self)) return;
+    if (self->settings_.showLogs) engine::Log(h.failed);
+    self->*h.in_flight = false;
+    if (kind == Kind::BANNER) self->DestroySdkBannerAd();
+    if (kind == Kind::ADAPTIVE) self->DestroySdkAdaptiveAd();
+    if (kind == Kind::NATIVE) self->DestroySdkNativeAd();
+    (self->*h.raise_failed)();
   };
-  view->OnAdPaid = [self, weak, kind](const services::AdValue& value) {
-    OnMain(self, [weak, kind, value](AdController& c) {
+  view->OnAdPaid = [on_main, weak, kind](const services::AdValue& value) {
+    on_main([weak, kind, value](BannerAds& b) {
       const std::string amount = std::to_string(value.value_micros);
       if (kind == Kind::NATIVE) engine::Log("Banner view paid " + amount + " " + value.currency_code + ".");
-      if (!c.sendAdPaidEvents) return;
+      if (!b.settings_.sendAdPaidEvents) return;
       std::shared_ptr<services::BannerView> v = weak.lock();
       const services::ResponseInfo info = v ? v->GetResponseInfo() : services::ResponseInfo{};
       if (kind == Kind::BANNER) {
         engine::Log("Banner view paid " + amount + " " + value.currency_code + ".");
         engine::Log("------ PAID EVENT BannerAd -------");
-        c.PaidAdAnalytics("BANNER", info, value);
+        ad_reports::PaidAdAnalytics(b.settings_, "BANNER", info, value);
       } else if (kind == Kind::ADAPTIVE) {
         engine::Log("------ PAID EVENT Adaptive BannerAd -------");
-        c.PaidAdAnalytics("ADAPTIVE", info, value);
+        ad_reports::PaidAdAnalytics(b.settings_, "ADAPTIVE", info, value);
       } else {
-        c.PaidAdAnalytics("NATIVE", info, value);
+        ad_reports::PaidAdAnalytics(b.settings_, "NATIVE", info, value);
         engine::Log("------ PAID EVENT NATIVE BANNER -------");
       }
     });
   };
-  view->OnAdImpressionRecorded = [self] {
-    OnMain(self, [](AdController&) { engine::Log("Banner view recorded an impression."); });
+  view->OnAdImpressionRecorded = [on_main] {
+    on_main([](BannerAds&) { engine::Log("Banner view recorded an impression."); });
   };
-  view->OnAdClicked = [self] {
-    OnMain(self, [](AdController&) { engine::Log("Banner view was clicked."); });
-  };
-  view->OnAdFullScreenContentOpened = [self, h] {
-    OnMain(self, [h](AdController& c) {
-      if (c.showLogs) engine::Log(h.showing);
-      c.*h.in_flight = false;
-      if (*h.showing_analysis) c.AdAnalysis(h.showing_analysis);
+  view->OnAdClicked = [on_main] { on_main([](BannerAds&) { engine::Log("Banner view was clicked."); }); };
+  view->OnAdFullScreenContentOpened = [on_main, h] {
+    on_main([h](BannerAds& b) {
+      if (b.settings_.showLogs) engine::Log(h.showing);
+      b.*h.in_flight = false;
+      if (*h.showing_analysis) ad_reports::AdAnalysis(b.settings_, h.showing_analysis);
     });
   };
-  view->OnAdFullScreenContentClosed = [self] {
-    OnMain(self, [](AdController&) { engine::Log("Banner view full screen content closed."); });
+  view->OnAdFullScreenContentClosed = [on_main] {
+    on_main([](BannerAds&) { engine::Log("Banner view full screen content closed."); });
   };
 }
 
-}  // namespace
-
-void AdController::ListenToAdEventsNormalBanner() {
-  Listen(*this,
-         {"------ BANNER AD LOADED -------", "------ LOAD FAILED BANNER AD -------", "BANNER",
-          "------ SHOWING BANNER AD -------", "BANNER", &AdController::bannerView,
-          &AdController::isBannerAdBeingRequested, &AdController::BannerAdLoadingSuccessful,
-          &AdController::BannerLoadingFailed},
+void BannerAds::ListenToAdEventsNormalBanner() {
+  Listen({"------ BANNER AD LOADED -------", "------ LOAD FAILED BANNER AD -------", "BANNER",
+          "------ SHOWING BANNER AD -------", "BANNER", &BannerAds::bannerView,
+          &BannerAds::isBannerAdBeingRequested, &BannerAds::BannerAdLoadingSuccessful,
+          &BannerAds::BannerLoadingFailed},
          Kind::BANNER);
 }
 
-void AdController::ListenToAdEventsAdaptiveBannerAd() {
-  Listen(*this,
-         {"------ ADAPTIVE BANNER AD LOADED -------", "------ LOAD FAILED ADAPTIVE BANNER AD -------",
+void BannerAds::ListenToAdEventsAdaptiveBannerAd() {
+  Listen({"------ ADAPTIVE BANNER AD LOADED -------", "------ LOAD FAILED ADAPTIVE BANNER AD -------",
           "ADAPTIVE_BANNER", "------ SHOWING ADAPTIVE BANNER AD -------", "ADAPTIVE_BANNER",
-          &AdController::adaptiveBannerView, &AdController::isAdaptiveBannerBeingRequested,
-          &AdController::AdaptiveBannerAdLoadingSuccessful, &AdController::AdaptiveBannerLoadingFailed},
+          &BannerAds::adaptiveBannerView, &BannerAds::isAdaptiveBannerBeingRequested,
+          &BannerAds::AdaptiveBannerAdLoadingSuccessful, &BannerAds::AdaptiveBannerLoadingFailed},
          Kind::ADAPTIVE);
 }
 
-void AdController::ListenToAdEventsNativeBannerAd() {
-  Listen(*this,
-         {"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------",
-          "NATIVE_BANNER", "------ SHOWING NATIVE BANNER AD -------", "", &AdController::nativeBannerView,
-          &AdController::isNativeBannerAdBeingRequested, &AdController::NativeBannerShow,
-          &AdController::NativeBannerLoadingFailed},
+void BannerAds::ListenToAdEventsNativeBannerAd() {
+  Listen({"------ NATIVE BANNER AD LOADED -------", "------ LOAD FAILED NATIVE BANNER AD -------",
+          "NATIVE_BANNER", "------ SHOWING NATIVE BANNER AD -------", "", &BannerAds::nativeBannerView,
+          &BannerAds::isNativeBannerAdBeingRequested, &BannerAds::NativeBannerShow,
+          &BannerAds::NativeBannerLoadingFailed},
          Kind::NATIVE);
 }

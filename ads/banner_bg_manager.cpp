@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ads/ad_controller.h"
+#include "ads/ad_host.h"
+#include "ads/ad_settings.h"
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
+#include "services/ad_types.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ engine::Vec2 BannerBgManager::ScreenSize() {
 float BannerBgManager::DpToPixels(float dp) { return dp * engine::platform::ScreenDpi() / 160.0f; }
 
 bool BannerBgManager::SmartBanner() const {
-  AdController* c = AdController::instance();
-  return c && c->HasSmartbanner;
+  AdHost* c = AdHost::Get();
+  return c && c->Settings().HasSmartbanner;
 }
 
 void BannerBgManager::OnCreate() { Refresh(); }
@@ -148,7 +150,7 @@ BannerBgManager::BannerPositionValues BannerBgManager::GetBannerPosition(
       p.posX = cx, p.posY = cy;
       break;
   }
-  if (type == static_cast<int>(AdController::BannerAdTypes::ADAPTIVE)) p.posX = 0;
+  if (type == static_cast<int>(services::BannerAdTypes::ADAPTIVE)) p.posX = 0;
   if (applySafeArea) {
     // Shifted by the last safe area, with a small margin in landscape.
     const bool landscape = screen.x >= screen.y;
@@ -245,14 +247,15 @@ std::unique_ptr<BannerBgManager::BannerImage> BannerBgManager::BuildImage(int wi
 }
 
 void BannerBgManager::PaintBackgrounds() {
-  AdController* c = AdController::instance();
-  if (!c || !c->showBannerBackground) return;
+  AdHost* host = AdHost::Get();
+  if (!host || !host->Settings().showBannerBackground) return;
+  const AdSettings* c = &host->Settings();
   showBannerBg = bannerWidht > 0 && bannerHeight > 0;
   showAdaptiveBg = adaptiveBannerWidht > 0 && adaptiveBannerHeight > 0;
   showNativeBg = nativeWidht > 0 && nativeHeight > 0;
   SafeAreaRect = GetSafeArea();
   const engine::Vec2 screen = ScreenSize();
-  using Kind = AdController::BannerAdTypes;
+  using Kind = services::BannerAdTypes;
   if (showBannerBg && !bannerTexture) {
     bannerTexture =
         BuildImage(ImageSide(bannerWidht + 30), ImageSide(bannerHeight + 20), BannerColor, bannerBorderColor);
@@ -303,14 +306,3 @@ void BannerBgManager::PaintBackgrounds() {
 }
 
 void BannerBgManager::OnGui() { PaintBackgrounds(); }
-
-void RegisterBannerBgTypes() {
-  engine::scene_file::RegisterComponent<BannerBgManager>()
-      .Op("SetDefaultBannerSize", &BannerBgManager::SetDefaultBannerSize)
-      .Op("DestroyBannerBG", &BannerBgManager::DestroyBannerBG)
-      .Op("SetDefaultAdaptiveBannerSize", &BannerBgManager::SetDefaultAdaptiveBannerSize)
-      .Op("DestroyAdaptiveBannerBG", &BannerBgManager::DestroyAdaptiveBannerBG)
-      .Op("SetDefaultNativeSize", &BannerBgManager::SetDefaultNativeSize)
-      .Op("DestroyNativeG", &BannerBgManager::DestroyNativeG)
-      .Op("Refresh", &BannerBgManager::Refresh);
-}

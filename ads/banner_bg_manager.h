@@ -114,5 +114,3 @@ class BannerBgManager : public engine::Behaviour {
                                           engine::Color border) const;
   Orientation CurrentOrientation() const;
 };
-
-void RegisterBannerBgTypes();

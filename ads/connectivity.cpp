@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "ads/ad_constants.h"
+#include "ads/ad_state.h"
 #include "ads/main_thread_dispatcher.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -62,7 +62,7 @@ ConnectionManager* ConnectionManager::Instance() {
 void ConnectionManager::OnDestroy() {
   if (g_instance.get() == this) g_instance.reset();
   // A check cut short by the manager's end leaves nothing marked as running.
-  AdConstants::isInternetBeingChecked = false;
+  AdState::Get().isInternetBeingChecked = false;
 }
 
 void ConnectionManager::CheckConnection(ConnectionCallback callback) {
@@ -73,8 +73,8 @@ void ConnectionManager::CheckConnection(ConnectionCallback callback) {
   if (settings.websitesToPing.empty()) {
     // Nothing to ask: the check settles at once as failed, so start-up goes on without ads.
     isInternetAvailable = true;
-    AdConstants::isInternetBeingChecked = false;
-    AdConstants::isInternetAvaialble = false;
+    AdState::Get().isInternetBeingChecked = false;
+    AdState::Get().isInternetAvaialble = false;
     if (callback) callback(ConnectionResult::CannotReachWebsite);
     return;
   }
@@ -82,7 +82,7 @@ void ConnectionManager::CheckConnection(ConnectionCallback callback) {
 }
 
 engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback callback) {
-  AdConstants::isInternetBeingChecked = true;
+  AdState::Get().isInternetBeingChecked = true;
   engine::Log("=============== Checking Internet at " + url + " ===============");
   auto answer = std::make_shared<std::optional<engine::platform::WebResponse>>();
   engine::platform::WebRequestOptions options;
@@ -97,8 +97,8 @@ engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback call
   if (isInternetAvailable) co_return;
   if ((*answer)->ok()) {
     isInternetAvailable = true;
-    AdConstants::isInternetBeingChecked = false;
-    AdConstants::isInternetAvaialble = true;
+    AdState::Get().isInternetBeingChecked = false;
+    AdState::Get().isInternetAvaialble = true;
     engine::Log("=============== Working Internet at " + url + " ===============");
     if (url.find("google") != std::string::npos)
       engine::Log("=============== Google Is Reachable ===============");
@@ -116,13 +116,13 @@ void ConnectionManager::ConnectionFailed(const ConnectionCallback& callback) {
   if (availableServers > 0) return;
   availableServers = 0;
   isInternetAvailable = true;
-  AdConstants::isInternetBeingChecked = false;
-  AdConstants::isInternetAvaialble = false;
+  AdState::Get().isInternetBeingChecked = false;
+  AdState::Get().isInternetAvaialble = false;
   if (callback) callback(ConnectionResult::CannotReachWebsite);
 }
 
 void Network::IsAvailable(ConnectionCallback callback) {
-  if (AdConstants::isInternetBeingChecked || AdConstants::isInternetAvaialble) {
+  if (AdState::Get().isInternetBeingChecked || AdState::Get().isInternetAvaialble) {
     if (callback) callback(ConnectionResult::NetorkCardDisabled);
     return;
   }
@@ -134,7 +134,5 @@ void Network::IsAvailable(ConnectionCallback callback) {
   }
   manager->CheckConnection(std::move(callback));
 }
-
-void RegisterConnectivityTypes() { engine::scene_file::RegisterComponent<ConnectionManager>(); }
 
 }  // namespace VeltromaInternetAvailability

@@ -1,7 +1,7 @@
 // The connectivity check: does the internet really work? Fetches every site of the designer's
 // list "WebsiteSettingsData" side by side and settles on the first answer (Working) or after
 // the last failure (CannotReachWebsite); exactly one callback per check. Its result feeds
-// AdConstants::isInternetAvaialble.
+// AdState::isInternetAvaialble.
 #pragma once
 
 #include <functional>
@@ -54,7 +54,5 @@ class Network {
   // or the internet was already found working.
   static void IsAvailable(ConnectionCallback callback);
 };
-
-void RegisterConnectivityTypes();
 
 }  // namespace VeltromaInternetAvailability

@@ -2,7 +2,10 @@
 #include <cmath>
 
 #include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_events.h"
+#include "ads/ad_host.h"
+#include "ads/ad_settings.h"
+#include "ads/ad_state.h"
 #include "ads/banner_bg_manager.h"
 #include "ads/cross_promo_manager.h"
 #include "engine/core/engine.h"
@@ -11,8 +14,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_rect.h"
-
-// ---- what a closed promotion raises on the controller
 
 // ---- the dialog
 
@@ -29,12 +30,12 @@ void Show(const engine::Ref<C>& c, bool on) {
 }  // namespace
 
 void CrossPromotionDialog::SetCrossPromotion(const CrossPromoCreater& card) {
-  AdController* c = AdController::instance();
+  AdHost* c = AdHost::Get();
   using P = services::BannerView::Position;
   const engine::Vec2 screen = BannerBgManager::ScreenSize();
   const bool landscape = screen.x >= screen.y;
   engine::ui::UiRect* rect = crossPromoObj ? crossPromoObj->GetComponent<engine::ui::UiRect>() : nullptr;
-  const P native = c ? c->nativebannerPosition : P::Center;
+  const P native = c ? c->Settings().nativebannerPosition : P::Center;
   if (rect && landscape && native == P::BottomLeft) {
     rect->anchor_min = rect->anchor_max = {1, 0.5f};
     rect->pivot = {1, 0.5f};
@@ -49,8 +50,8 @@ void CrossPromotionDialog::SetCrossPromotion(const CrossPromoCreater& card) {
       // While the promotion is up a native banner that shows is hidden again.
       hooked_native_ = true;
       engine::Ref<CrossPromotionDialog> self(this);
-      std::function<void()> before = AdController::nativeBannerShowMethod;
-      AdController::nativeBannerShowMethod = [self, before] {
+      std::function<void()> before = AdState::Get().nativeBannerShowMethod;
+      AdState::Get().nativeBannerShowMethod = [self, before] {
         if (before) before();
         if (CrossPromotionDialog* d = self.get()) d->HideNativeBanner();
       };
@@ -114,25 +115,25 @@ void CrossPromotionDialog::CloseAd() {
   if (closed_) return;  // a second click in the same frame
   closed_ = true;
   if (CrossPromoManager* m = CrossPromoManager::instance()) m->DestroyCrossPromotion();
-  AdController* c = AdController::instance();
+  AdHost* c = AdHost::Get();
   if (!c) return;
   if (isRewarded) {
-    c->GaveReward();
-  } else if (c->cur_AdType == AdController::AdType::STATIC) {
-    c->StaticAdClosed();
-  } else if (c->cur_AdType == AdController::AdType::INTERSTITIAL) {
-    c->VideoAdClosed();
+    AdEvents::Raise(AdEvent::gaveRewardMethod);
+  } else if (c->LastFullScreenAsked() == services::AdType::STATIC) {
+    AdEvents::Raise(AdEvent::staticAdClosedMethod);
+  } else if (c->LastFullScreenAsked() == services::AdType::INTERSTITIAL) {
+    AdEvents::Raise(AdEvent::videoAdClosedMethod);
   }
 }
 
 void CrossPromotionDialog::HideNativeBanner() {
-  if (AdController* c = AdController::instance()) c->HideSdkNativeAd();
+  if (AdHost* c = AdHost::Get()) c->HideSdkNativeAd();
 }
 
 void CrossPromotionDialog::OnDisable() {
   if (!hooked_native_) return;
   hooked_native_ = false;
-  AdController::nativeBannerShowMethod = std::move(previous_native_);
+  AdState::Get().nativeBannerShowMethod = std::move(previous_native_);
   previous_native_ = nullptr;
 }
 
@@ -199,21 +200,6 @@ void AdWidget::Download() {
     engine::LogWarning("AdWidget.Download: no promotion tile is shown");
     return;
   }
-  if (AdController* c = AdController::instance()) c->AdAnalysis("CP_WIDGET");
+  if (AdHost* c = AdHost::Get()) c->AdAnalysis("CP_WIDGET");
   OpenStorePage(m->GetCrossPromotions()[static_cast<size_t>(current)].bundle_Id);
-}
-
-void RegisterCrossPromoTypes() {
-  using engine::scene_file::RegisterComponent;
-  RegisterComponent<CrossPromoManager>()
-      .Op("ShowCrossPromotion", &CrossPromoManager::ShowCrossPromotion)
-      .Op("ShowCrossPromo", &CrossPromoManager::ShowCrossPromo)
-      .Op("DestroyCrossPromotion", &CrossPromoManager::DestroyCrossPromotion)
-      .Op("FetchCrossPromos", &CrossPromoManager::FetchCrossPromos);
-  RegisterComponent<CrossPromotionDialog>()
-      .Op("GetGame", &CrossPromotionDialog::GetGame)
-      .Op("CloseAd", &CrossPromotionDialog::CloseAd)
-      .Op("HideNativeBanner", &CrossPromotionDialog::HideNativeBanner);
-  RegisterComponent<AdWidget>().Op("Download", &AdWidget::Download);
-  RegisterComponent<VideoAdWidget>().Base<AdWidget>();
 }

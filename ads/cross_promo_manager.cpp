@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_host.h"
+#include "ads/ad_state.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -87,7 +88,8 @@ void CrossPromoManager::ShowCrossPromotion(bool isRewarded) { ShowCrossPromo(isR
 void CrossPromoManager::ShowCrossPromo(bool isRewarded) {
   if (CPObbject) return;
   if (crossPromos.empty()) return;
-  if (AdController* c = AdController::instance()) c->AdAnalysis(isRewarded ? "CP_REWARD" : "CP_INTERSTITIAL");
+  if (AdHost* c = AdHost::Get()) c->AdAnalysis(isRewarded ? "CP_REWARD" : "CP_INTERSTITIAL");
+  int& seq_CrossPromo = AdState::Get().seq_CrossPromo;
   if (seq_CrossPromo < 0 || seq_CrossPromo >= static_cast<int>(crossPromos.size())) seq_CrossPromo = 0;
   CrossPromoCreater& card = crossPromos[static_cast<size_t>(seq_CrossPromo)];
   seq_CrossPromo = (seq_CrossPromo + 1) % static_cast<int>(crossPromos.size());
@@ -95,8 +97,9 @@ void CrossPromoManager::ShowCrossPromo(bool isRewarded) {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine) return;
   std::string error;
-  AdController* c = AdController::instance();
-  engine::SceneObject* parent = c && c->scene_object() ? c->scene_object()->parent() : nullptr;
+  AdHost* c = AdHost::Get();
+  engine::SceneObject* parent =
+      c && c->Controller().scene_object() ? c->Controller().scene_object()->parent() : nullptr;
   engine::SceneObject* promo = engine->Instantiate("CrossPromotion", parent, &error);
   CrossPromotionDialog* dialog = promo ? promo->GetComponentInChildren<CrossPromotionDialog>(true) : nullptr;
   if (!dialog) {

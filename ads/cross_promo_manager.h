@@ -5,8 +5,8 @@
 //
 // The one entry point for the ad layer's fallbacks: CrossPromoManager::instance() and then
 // ShowCrossPromotion(isRewarded). A rewarded promotion pays like a rewarded ad
-// (AdController::GaveReward) when closed; an interstitial one raises the closed event of the
-// format that was asked for (AdController::cur_AdType).
+// (the gaveRewardMethod event) when closed; an interstitial one raises the closed event of the
+// format that was asked for (AdHost::LastFullScreenAsked).
 #pragma once
 
 #include <functional>
@@ -62,7 +62,6 @@ class CrossPromoManager : public engine::Behaviour {
   // Card ids of scene data, read into crossPromos on creation.
   std::vector<std::string> cards;
   std::vector<CrossPromoCreater> crossPromos;
-  static inline int seq_CrossPromo = 0;
   engine::Ref<engine::SceneObject> bannerAdObject, nativeAdObject;
   engine::Ref<engine::SceneObject> CPObbject;
 
@@ -179,5 +178,3 @@ class VideoAdWidget : public AdWidget {
     AdWidget::Fields(v);
   }
 };
-
-void RegisterCrossPromoTypes();

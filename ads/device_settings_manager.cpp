@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "ads/ad_constants.h"
+#include "ads/ad_state.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/log.h"
 #include "engine/scene_file/field_reader.h"
@@ -142,14 +142,14 @@ json EntryToJson(const std::string& os, const DeviceHardwareSettings& hw) {
 }
 
 void CopyControl(const AdsControl& c) {
-  AdConstants::showBannerAd = c.banner;
-  AdConstants::showAdaptiveBannerAd = c.adaptiveBanner;
-  AdConstants::showNativeBannerAd = c.native;
-  AdConstants::showStaticAd = c.staticAd;
-  AdConstants::showInterstitialAd = c.interstitialAd;
-  AdConstants::showRewardedAd = c.RewardedAd;
-  AdConstants::showRewardedInterstitialAd = c.RewardedInterstitialAd;
-  AdConstants::showAppOpenAd = c.appOpenAd;
+  AdState::Get().showBannerAd = c.banner;
+  AdState::Get().showAdaptiveBannerAd = c.adaptiveBanner;
+  AdState::Get().showNativeBannerAd = c.native;
+  AdState::Get().showStaticAd = c.staticAd;
+  AdState::Get().showInterstitialAd = c.interstitialAd;
+  AdState::Get().showRewardedAd = c.RewardedAd;
+  AdState::Get().showRewardedInterstitialAd = c.RewardedInterstitialAd;
+  AdState::Get().showAppOpenAd = c.appOpenAd;
 }
 
 std::string FractionText(float f) {
@@ -298,12 +298,13 @@ void DeviceSettingsManager::CheckDevice() {
 }
 
 void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& settings) {
-  AdConstants::isLowEndDevice = settings.lowEndDevice;
-  AdConstants::limitAds = settings.limitAds;
+  AdState::Get().isLowEndDevice = settings.lowEndDevice;
+  AdState::Get().limitAds = settings.limitAds;
   if (!deviceSettings) return;
-  if (AdConstants::isLowEndDevice && deviceSettings->lowEndDeviceSettings)
+  if (AdState::Get().isLowEndDevice && deviceSettings->lowEndDeviceSettings)
     CopyControl(*deviceSettings->lowEndDeviceSettings);
-  if (AdConstants::limitAds && deviceSettings->limitadsettings) CopyControl(*deviceSettings->limitadsettings);
+  if (AdState::Get().limitAds && deviceSettings->limitadsettings)
+    CopyControl(*deviceSettings->limitadsettings);
 }
 
 void DeviceSettingsManager::ApplyLowMemorySettings() {
@@ -325,9 +326,4 @@ void DeviceSettingsManager::GetJsonText(std::string json_text) {
   } catch (const DeviceSettingsError& e) {
     engine::LogError(std::string("Device settings cannot be read: ") + e.what());
   }
-}
-
-void RegisterDeviceSettingsTypes() {
-  engine::scene_file::RegisterComponent<DeviceSettingsManager>().Op("GetJsonText",
-                                                                    &DeviceSettingsManager::GetJsonText);
 }

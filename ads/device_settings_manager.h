@@ -1,7 +1,7 @@
 // Per-device ad limits: one JSON record (shipped as the controller's default, replaceable by a
 // remote value) with per-operating-system-version entries and their memory, graphics-memory and
 // battery thresholds. Classification matches the device against it once, when the ads SDK is
-// about to start, and sets AdConstants' low-end and limited flags and its eight format switches;
+// about to start, and sets AdState's low-end and limited flags and its eight format switches;
 // a later low-memory warning applies a third set of switches.
 #pragma once
 
@@ -108,5 +108,3 @@ class DeviceSettingsManager : public engine::Behaviour {
   void Report(const std::string& name);
   bool RunTests(const DeviceHardwareSettings& hw, const std::string& name, bool ios);
 };
-
-void RegisterDeviceSettingsTypes();

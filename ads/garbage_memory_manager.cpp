@@ -66,5 +66,3 @@ void GarbageMemoryManager::Step(int64_t m) {
   }
   lastFrameMemory = m;
 }
-
-void RegisterGarbageMemoryTypes() { engine::scene_file::RegisterComponent<GarbageMemoryManager>(); }

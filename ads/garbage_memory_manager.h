@@ -52,5 +52,3 @@ class GarbageMemoryManager : public engine::Behaviour {
  private:
   float since_reading_ = kReadingSeconds;  // the first frame reads
 };
-
-void RegisterGarbageMemoryTypes();

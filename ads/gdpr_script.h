@@ -26,7 +26,6 @@ class GDPRScript : public engine::Behaviour {
   // answered that request the ads network waits (InitializeAdSdk returns).
   static void StartSequenceAsks();
   static bool AwaitingConsentAnswer();
-  static void ResetStatics();
   std::shared_ptr<services::ConsentForm> _consentForm;
 
   void Start() override;
@@ -42,5 +41,3 @@ class GDPRScript : public engine::Behaviour {
     v("onlyWithoutStartSequence", onlyWithoutStartSequence);
   }
 };
-
-void RegisterConsentTypes();

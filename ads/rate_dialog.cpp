@@ -3,7 +3,8 @@
 #include <charconv>
 
 #include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_host.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -33,9 +34,9 @@ void DestroyObject(engine::Component& c) {
 void NativeAndroidRateDialogListener::Open() {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine) return;
-  AdController* c = AdController::instance();
+  AdHost* c = AdHost::Get();
   std::string error;
-  if (!engine->Instantiate("RateDialog", c ? c->scene_object() : nullptr, &error))
+  if (!engine->Instantiate("RateDialog", c ? c->Controller().scene_object() : nullptr, &error))
     engine::LogError("The rate dialog cannot be shown: " + error);
 }
 
@@ -66,9 +67,8 @@ void NativeAndroidRateDialogListener::starsClicked(engine::Ref<engine::SceneObje
 
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
   if (index > 2) {
-    AdController* c = AdController::instance();
-    if (InappReviewManager* review = c ? c->iapInstance.get() : nullptr)
-      review->StartTask(review->requireRate());
+    AdHost* c = AdHost::Get();
+    if (InappReviewManager* review = c ? c->InAppReview() : nullptr) review->StartTask(review->requireRate());
     AdConstants::userHasRatedApp();
   }
   Close();
@@ -126,17 +126,4 @@ void InAppLoadingMenu::destroyMe() {
   if (!root) return;
   while (root->parent()) root = root->parent();
   if (!root->destroy_queued()) engine::Destroy(root);
-}
-
-void RegisterRateDialogTypes() {
-  using engine::scene_file::RegisterComponent;
-  RegisterComponent<NativeAndroidRateDialogListener>()
-      .Op("starsClicked", &NativeAndroidRateDialogListener::starsClicked)
-      .Op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked)
-      .Op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
-  RegisterComponent<RateStar>().Op("Clicked", &RateStar::Clicked);
-  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked",
-                                                    &IOSRateMenuSupportManager::okButtonCLicked);
-  RegisterComponent<InappReviewManager>().Op("showRateMenu", &InappReviewManager::showRateMenu);
-  RegisterComponent<InAppLoadingMenu>().Op("destroyMe", &InAppLoadingMenu::destroyMe);
 }

@@ -100,5 +100,3 @@ class InAppLoadingMenu : public engine::Behaviour {
   template <class V>
   void Fields(V&) {}
 };
-
-void RegisterRateDialogTypes();

@@ -1,6 +1,6 @@
 // The ad layer's registration: every type it offers scene files and every operation designers
-// can call on the controller, in one flat list. Each operation is named once; a second
-// registration of a name is a programmer error the registry reports.
+// can call on it, in one flat list, each type once. Each operation is named once; a second
+// registration of a name is a programmer error (the registry asserts).
 #include "ads/ad_controller.h"
 #include "ads/ad_panels.h"
 #include "ads/banner_bg_manager.h"
@@ -14,6 +14,8 @@
 #include "ads/splash_consent.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/scene_file/reflect.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 
 void RegisterAdTypes() {
   using engine::scene_file::RegisterComponent;
@@ -96,13 +98,52 @@ void RegisterAdTypes() {
       .Op("RequestBannerAd", &C::RequestBannerAd)
       .Op("RequestAdaptiveBannerAd", &C::RequestAdaptiveBannerAd);
   RegisterComponent<MainThreadDispatcher>();
-  RegisterDeviceSettingsTypes();
-  RegisterConsentTypes();
-  VeltromaInternetAvailability::RegisterConnectivityTypes();
-  RegisterAdPanelTypes();
-  RegisterGarbageMemoryTypes();
-  RegisterBannerBgTypes();
-  RegisterCrossPromoTypes();
-  RegisterRateDialogTypes();
-  RegisterSplashConsentTypes();
+  // start-up and consent
+  RegisterComponent<DeviceSettingsManager>().Op("GetJsonText", &DeviceSettingsManager::GetJsonText);
+  RegisterComponent<VeltromaInternetAvailability::ConnectionManager>();
+  RegisterComponent<GDPRScript>()
+      .Op("LoadConsentForm", &GDPRScript::LoadConsentForm)
+      .Op("OnConsentInfoUpdated", &GDPRScript::OnConsentInfoUpdated)
+      .Op("OnShowForm", &GDPRScript::OnShowForm);
+  RegisterComponent<ConsentScript>()
+      .Op("Yes", &ConsentScript::Yes)
+      .Op("No", &ConsentScript::No)
+      .Op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy)
+      .Op("openTermPolicy", &ConsentScript::openTermPolicy);
+  RegisterComponent<SplashLogoScenee>();
+  RegisterComponent<GarbageMemoryManager>();
+  // full-screen and rewarded ads: the panels around them
+  RegisterComponent<AdCountDown>();
+  RegisterComponent<AdPanels>().Op("Accept", &AdPanels::Accept).Op("Decline", &AdPanels::Decline);
+  // banners
+  RegisterComponent<BannerBgManager>()
+      .Op("SetDefaultBannerSize", &BannerBgManager::SetDefaultBannerSize)
+      .Op("DestroyBannerBG", &BannerBgManager::DestroyBannerBG)
+      .Op("SetDefaultAdaptiveBannerSize", &BannerBgManager::SetDefaultAdaptiveBannerSize)
+      .Op("DestroyAdaptiveBannerBG", &BannerBgManager::DestroyAdaptiveBannerBG)
+      .Op("SetDefaultNativeSize", &BannerBgManager::SetDefaultNativeSize)
+      .Op("DestroyNativeG", &BannerBgManager::DestroyNativeG)
+      .Op("Refresh", &BannerBgManager::Refresh);
+  // cross-promotion
+  RegisterComponent<CrossPromoManager>()
+      .Op("ShowCrossPromotion", &CrossPromoManager::ShowCrossPromotion)
+      .Op("ShowCrossPromo", &CrossPromoManager::ShowCrossPromo)
+      .Op("DestroyCrossPromotion", &CrossPromoManager::DestroyCrossPromotion)
+      .Op("FetchCrossPromos", &CrossPromoManager::FetchCrossPromos);
+  RegisterComponent<CrossPromotionDialog>()
+      .Op("GetGame", &CrossPromotionDialog::GetGame)
+      .Op("CloseAd", &CrossPromotionDialog::CloseAd)
+      .Op("HideNativeBanner", &CrossPromotionDialog::HideNativeBanner);
+  RegisterComponent<AdWidget>().Op("Download", &AdWidget::Download);
+  RegisterComponent<VideoAdWidget>().Base<AdWidget>();
+  // the rate dialog and the in-app review
+  RegisterComponent<NativeAndroidRateDialogListener>()
+      .Op("starsClicked", &NativeAndroidRateDialogListener::starsClicked)
+      .Op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked)
+      .Op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
+  RegisterComponent<RateStar>().Op("Clicked", &RateStar::Clicked);
+  RegisterComponent<IOSRateMenuSupportManager>().Op("okButtonCLicked",
+                                                    &IOSRateMenuSupportManager::okButtonCLicked);
+  RegisterComponent<InappReviewManager>().Op("showRateMenu", &InappReviewManager::showRateMenu);
+  RegisterComponent<InAppLoadingMenu>().Op("destroyMe", &InAppLoadingMenu::destroyMe);
 }

@@ -1,6 +1,6 @@
 #include "ads/splash_consent.h"
 
-#include "ads/ad_controller.h"
+#include "ads/ad_host.h"
 #include "ads/gdpr_script.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -54,7 +54,7 @@ void ConsentScript::openTermPolicy() { engine::platform::OpenURL(TermConditionsL
 void SplashLogoScenee::OnCreate() { GDPRScript::StartSequenceAsks(); }
 
 void SplashLogoScenee::Start() {
-  if (AdController* c = AdController::instance()) c->CheckMyInternet();
+  if (AdHost* c = AdHost::Get()) c->CheckMyInternet();
   StartTask(ChangeScene());
 }
 
@@ -62,12 +62,13 @@ engine::Task SplashLogoScenee::ChangeScene() {
   if (engine::SceneObject* p = GDPR_Panel.get()) p->SetActive(true);
   if (engine::SceneObject* p = Ads_Init_Panel.get()) p->SetActive(false);
   co_await engine::WaitForSeconds{6};
-  if (AdController* c = AdController::instance()) {
+  if (AdHost* host = AdHost::Get()) {
     // The app-open ad's start-of-game load belongs to the full-screen ads; called by name so
     // this sequence runs whether or not they are built in.
-    const engine::TypeInfo* type = engine::Registry::Get().Find(AdController::kTypeName);
+    engine::Behaviour& c = host->Controller();
+    const engine::TypeInfo* type = engine::Registry::Get().Find(c.TypeName());
     if (type && type->FindOperation("RequestAppOpenAtStartOfGame"))
-      engine::CallOperation(*c, "RequestAppOpenAtStartOfGame");
+      engine::CallOperation(c, "RequestAppOpenAtStartOfGame");
     else
       engine::Log("Splash: no app-open ad is requested at the start of the game in this build");
   }
@@ -75,14 +76,4 @@ engine::Task SplashLogoScenee::ChangeScene() {
   if (engine::SceneObject* p = Ads_Init_Panel.get()) p->SetActive(true);
   co_await engine::WaitForSeconds{6};
   if (engine::Engine* engine = engine::Engine::Current()) engine->LoadScene(NextScene);
-}
-
-void RegisterSplashConsentTypes() {
-  using engine::scene_file::RegisterComponent;
-  RegisterComponent<ConsentScript>()
-      .Op("Yes", &ConsentScript::Yes)
-      .Op("No", &ConsentScript::No)
-      .Op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy)
-      .Op("openTermPolicy", &ConsentScript::openTermPolicy);
-  RegisterComponent<SplashLogoScenee>();
 }

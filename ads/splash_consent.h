@@ -55,5 +55,3 @@ class SplashLogoScenee : public engine::Behaviour {
     v("NextScene", NextScene);
   }
 };
-
-void RegisterSplashConsentTypes();

@@ -4,6 +4,7 @@
 #include "app/ad_link_adapter.h"
 
 #include "ads/ad_controller.h"
+#include "ads/ad_state.h"
 #include "ads/my_ads_manager.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/log.h"
@@ -17,7 +18,7 @@ class AdLinkAdapter final : public AdLink {
   explicit AdLinkAdapter(AdController& controller) : controller_(&controller) {}
 
   void ShowAd(AdType type) override {
-    if (AdController* c = controller_.get()) c->ShowAd(static_cast<AdController::AdType>(type));
+    if (AdController* c = controller_.get()) c->ShowAd(type);
   }
   void ShowAppOpenAdAtFirstTimeIfAvailable() override {
     if (AdController* c = controller_.get()) c->ShowAppOpenAdAtFirstTimeIfAvailable();
@@ -26,7 +27,7 @@ class AdLinkAdapter final : public AdLink {
     if (AdController* c = controller_.get()) c->ShowBannerAd();
   }
   void HideBannerAd(BannerAdTypes type) override {
-    if (AdController* c = controller_.get()) c->HideBannerAd(static_cast<AdController::BannerAdTypes>(type));
+    if (AdController* c = controller_.get()) c->HideBannerAd(type);
   }
   void showNativeBannerAd() override {
     if (AdController* c = controller_.get()) c->showNativeBannerAd();
@@ -86,6 +87,6 @@ void OnInstanceChanged(AdController* controller) {
 
 }  // namespace
 
-void InstallAdLinkAdapter() { AdController::instanceChanged = OnInstanceChanged; }
+void InstallAdLinkAdapter() { AdState::Get().instanceChanged = OnInstanceChanged; }
 
 }  // namespace app

@@ -7,17 +7,13 @@
 
 #include <string>
 
+#include "services/ad_types.h"
+
 class AdLink {
  public:
-  // Full-screen formats, numbered as the controller numbers them.
-  enum class AdType : int {
-    STATIC = 0,
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,
-    OPEN_AD = 4
-  };
-  enum class BannerAdTypes : int { BANNER = 0, ADAPTIVE = 1, NATIVE = 2 };
+  // The ad kinds of the ads network, which the ad layer uses too (one definition).
+  using AdType = services::AdType;
+  using BannerAdTypes = services::BannerAdTypes;
 
   virtual ~AdLink() = default;
 

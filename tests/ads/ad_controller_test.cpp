@@ -49,8 +49,8 @@ TEST_F(AdControllerTest, WithoutRemoteConfigStartsFromTheConnectivityResultInOrd
   }
   EXPECT_FALSE(log.Contains("Fetch"));
   EXPECT_TRUE(reports.empty());
-  EXPECT_TRUE(c->canShowAds);
-  EXPECT_TRUE(AdController::_isInitialized.value_or(false));
+  EXPECT_TRUE(c->fullScreen().canShowAds);
+  EXPECT_TRUE(AdState::Get()._isInitialized.value_or(false));
   // The static ad comes 2 s after the interstitial; both are answered by the network.
   ASSERT_TRUE(PumpUntil([&] { return c->IsStaticAdAvailable() && c->IsInterstitialAdAvailable(); }));
   EXPECT_EQ(services::AdsNetwork::Instance().load_requests(), 2);
@@ -63,9 +63,9 @@ TEST_F(AdControllerTest, TheDeviceJsonDecidesThePreloading) {
   });
   ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
   Frames(60 * 8);
-  EXPECT_TRUE(AdConstants::limitAds);
+  EXPECT_TRUE(AdState::Get().limitAds);
   EXPECT_FALSE(log.Contains("REQUESTING"));
-  EXPECT_FALSE(c->canShowAds);
+  EXPECT_FALSE(c->fullScreen().canShowAds);
 }
 
 TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInTheName) {
@@ -84,7 +84,9 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
     SCOPED_TRACE(k.name);
     Remote(200, k.body);
     std::map<std::string, std::string> announced;
-    AdController::onRemoteConfigSuccess = [&](const std::map<std::string, std::string>& v) { announced = v; };
+    AdState::Get().onRemoteConfigSuccess = [&](const std::map<std::string, std::string>& v) {
+      announced = v;
+    };
     AdController* c =
         PlaceController([](AdController& a) { a.jsonDefaultValue = "{\"platform\": \"Android\"}"; });
     ASSERT_TRUE(UpTo("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
@@ -99,7 +101,7 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
     // Next round: a fresh process.
     engine.DestroyImmediate(c->scene_object());
     test_support::ResetAdFlags();
-    AdController::onRemoteConfigSuccess = nullptr;
+    AdState::Get().onRemoteConfigSuccess = nullptr;
     reports.clear();
     log.Clear();
   }
@@ -144,7 +146,7 @@ TEST_F(AdControllerTest, FetchFailuresStartWithTheLocalJsonAndPendingStartsNothi
     EXPECT_TRUE(log.Contains("<color=Red><b>"));
     EXPECT_TRUE(PumpUntilLog("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
     EXPECT_EQ(c->getJsonRemoteConfigValue(), kLimitEveryDevice);
-    EXPECT_TRUE(AdConstants::limitAds);  // the built-in JSON was applied
+    EXPECT_TRUE(AdState::Get().limitAds);  // the built-in JSON was applied
     engine.DestroyImmediate(c->scene_object());
     test_support::ResetAdFlags();
     reports.clear();
@@ -163,7 +165,7 @@ TEST_F(AdControllerTest, FetchFailuresStartWithTheLocalJsonAndPendingStartsNothi
   EXPECT_EQ(reports,
             (std::vector<std::string>{"sendRemoteConfigAnalytics:FETCH_COMPLETED",
                                       "sendRemoteConfigAnalytics:FETCH_COMPLETED_UNZIPPED_PENDING"}));
-  EXPECT_FALSE(AdController::isInitialized);
+  EXPECT_FALSE(AdState::Get().isInitialized);
   EXPECT_FALSE(log.Contains("Adapter:"));
   services::RemoteConfig::Reset(nullptr);
   close(silent);
@@ -184,7 +186,7 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     if (!accept) {
       ASSERT_TRUE(UpTo("------Internet Available------"));
       Frames(120);
-      EXPECT_FALSE(AdController::isInitialized);
+      EXPECT_FALSE(AdState::Get().isInitialized);
     }
     EXPECT_FALSE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen"));
 
@@ -230,7 +232,7 @@ TEST_F(AdControllerTest, ALowMemoryWarningBeforeTheTenSecondReportMakesItTrimMem
       services::RaiseLowMemoryWarning();
       services::RaiseLowMemoryWarning();  // the reaction runs once
       EXPECT_EQ(log.Count("---------Device is on Low Memory Settings---------"), 1);
-      EXPECT_EQ(c->deviceSettingMode, AdController::DeviceSetting::TrimMemory);
+      EXPECT_EQ(c->startup().deviceSettingMode, AdController::DeviceSetting::TrimMemory);
     }
     ASSERT_TRUE(PumpUntilLog("Analytics: Device_Settings"));
     EXPECT_TRUE(log.Contains(warn ? "Analytics: Device_Settings (Type = TrimMemory)"
@@ -249,9 +251,9 @@ TEST_F(AdControllerTest, ASecondControllerDestroysItselfAndTheFirstKeepsItsState
   Frames(3);
   EXPECT_FALSE(second);
   EXPECT_EQ(AdController::instance(), first);
-  EXPECT_TRUE(first->canShowAds);
-  EXPECT_TRUE(first->isFirstAdsFlowdone);
-  EXPECT_TRUE(first->remoteDeviceSettings);
+  EXPECT_TRUE(first->fullScreen().canShowAds);
+  EXPECT_TRUE(first->fullScreen().isFirstAdsFlowdone);
+  EXPECT_TRUE(first->startup().remoteDeviceSettings);
   EXPECT_EQ(log.Count("=============== Checking Internet at "), 1);
   EXPECT_EQ(log.Count("------Internet Available------"), 1);
 }
@@ -275,7 +277,7 @@ TEST_F(AdControllerTest, AnUnreadableDeviceJsonLeavesTheAdsOffWithOneError) {
     ASSERT_TRUE(UpTo("Device settings cannot be read"));
     Frames(60 * 5);
     EXPECT_EQ(log.Count("Device settings cannot be read"), 1);
-    EXPECT_TRUE(AdController::isInitialized);
+    EXPECT_TRUE(AdState::Get().isInitialized);
     EXPECT_FALSE(log.Contains("Adapter:"));
     EXPECT_FALSE(log.Contains("REQUESTING"));
     engine.DestroyImmediate(c->scene_object());
@@ -289,8 +291,8 @@ TEST_F(AdControllerTest, NoInternetSkipsTheNetworkAndLetsLaterCallsFallBack) {
   AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
   ASSERT_TRUE(UpTo("------ ADS INITIALIZING FAILED -------"));
   EXPECT_TRUE(log.Contains("------No Internet Available------"));
-  EXPECT_TRUE(c->canShowAds);
-  EXPECT_TRUE(c->isFirstAdsFlowdone);
+  EXPECT_TRUE(c->fullScreen().canShowAds);
+  EXPECT_TRUE(c->fullScreen().isFirstAdsFlowdone);
   EXPECT_FALSE(services::AdsNetwork::Instance().initialized());
   Frames(60 * 6);
   EXPECT_FALSE(log.Contains("REQUESTING"));

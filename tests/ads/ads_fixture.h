@@ -50,7 +50,7 @@ class AdsFixture : public ::testing::Test {
     RegisterAdTypes();
     engine::scene_file::InstallLoaders(engine, std::string(SW_SOURCE_DIR) + "/content");
     engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
-    AdController::reportObserver = [this](const std::string& op, const std::string& name) {
+    AdState::Get().reportObserver = [this](const std::string& op, const std::string& name) {
       reports.push_back(op + ":" + name);
     };
     services::AdsNetworkConfig network;
@@ -65,7 +65,7 @@ class AdsFixture : public ::testing::Test {
     services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(network));
   }
   ~AdsFixture() override {
-    AdController::reportObserver = nullptr;
+    AdState::Get().reportObserver = nullptr;
     test_support::ResetAdsState();
   }
 

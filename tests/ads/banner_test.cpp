@@ -15,7 +15,7 @@ class BannerTest : public AdsFixture {
   BannerTest() {
     engine::platform::SetScreenDpi(160);
     engine::ui::UiSystem::Current()->SetScreenSize({1280, 720});
-    AdConstants::isInternetAvaialble = true;  // as after a working connectivity check
+    AdState::Get().isInternetAvaialble = true;  // as after a working connectivity check
     services::AdsNetwork::Instance().Initialize(nullptr);
   }
   // A controller that does not start up (no connectivity check): only its banners are used.
@@ -34,23 +34,23 @@ TEST_F(BannerTest, ASecondRequestReusesTheViewShowsItAndRaisesSuccessAtOnce) {
   AdController* c = Controller();
   ASSERT_TRUE(c && Painter(c));
   int successes = 0;
-  AdController::bannerLoadingSuccessfulMethod = [&] { ++successes; };
+  AdState::Get().bannerLoadingSuccessfulMethod = [&] { ++successes; };
   c->ShowBannerAd(Kind::BANNER);
-  ASSERT_TRUE(c->bannerView);
-  EXPECT_TRUE(c->isBannerAdBeingRequested);
+  ASSERT_TRUE(c->banners().bannerView);
+  EXPECT_TRUE(c->banners().isBannerAdBeingRequested);
   ASSERT_TRUE(PumpUntil([&] { return successes == 1; }));
-  EXPECT_FALSE(c->isBannerAdBeingRequested);
+  EXPECT_FALSE(c->banners().isBannerAdBeingRequested);
   EXPECT_TRUE(log.Contains("------ BANNER AD LOADED -------"));
-  EXPECT_TRUE(c->bannerView->visible());
+  EXPECT_TRUE(c->banners().bannerView->visible());
   EXPECT_TRUE(Reported("AdAnalysis:BANNER"));
 
-  std::shared_ptr<services::BannerView> first = c->bannerView;
+  std::shared_ptr<services::BannerView> first = c->banners().bannerView;
   c->HideBannerAd(Kind::BANNER);
   EXPECT_FALSE(first->visible());
   EXPECT_EQ(Painter(c)->bannerHeight, 0);
   c->ShowBannerAd(Kind::BANNER);
   EXPECT_EQ(successes, 2);  // at once, no new load
-  EXPECT_EQ(c->bannerView, first);
+  EXPECT_EQ(c->banners().bannerView, first);
   EXPECT_TRUE(first->visible());
   EXPECT_EQ(services::AdsNetwork::Instance().load_requests(), 1);
   EXPECT_EQ(Painter(c)->bannerWidht, 320);  // the view's own pixels
@@ -65,7 +65,7 @@ TEST_F(BannerTest, ASecondRequestReusesTheViewShowsItAndRaisesSuccessAtOnce) {
   EXPECT_TRUE(first->destroyed());
   EXPECT_TRUE(services::AdsNetwork::Instance().VisibleBanners().empty());
   c->ShowBannerAd(Kind::BANNER);
-  EXPECT_NE(c->bannerView, first);
+  EXPECT_NE(c->banners().bannerView, first);
   EXPECT_EQ(services::AdsNetwork::Instance().load_requests(), 2);
 }
 
@@ -81,7 +81,7 @@ TEST_F(BannerTest, HidingAKindNeverRequestedOnlyClearsItsBackground) {
     EXPECT_EQ(Painter(c)->adaptiveBannerHeight == 0, kind == Kind::ADAPTIVE);
     EXPECT_EQ(Painter(c)->nativeHeight == 0, kind == Kind::NATIVE);
   }
-  EXPECT_FALSE(c->bannerView || c->adaptiveBannerView || c->nativeBannerView);
+  EXPECT_FALSE(c->banners().bannerView || c->banners().adaptiveBannerView || c->banners().nativeBannerView);
   EXPECT_EQ(services::AdsNetwork::Instance().load_requests(), 0);
   c->HideBannerAd(static_cast<Kind>(7));  // no such kind: one warning
   EXPECT_TRUE(log.Contains("is no banner kind"));
@@ -91,10 +91,10 @@ TEST_F(BannerTest, WithAdsRemovedNothingIsRequestedAndRemovalDestroysTheBanner) 
   AdController* c = Controller();
   ASSERT_TRUE(c);
   c->ShowBannerAd(Kind::BANNER);
-  ASSERT_TRUE(PumpUntil([&] { return c->bannerView && c->bannerView->loaded(); }));
-  std::shared_ptr<services::BannerView> view = c->bannerView;
+  ASSERT_TRUE(PumpUntil([&] { return c->banners().bannerView && c->banners().bannerView->loaded(); }));
+  std::shared_ptr<services::BannerView> view = c->banners().bannerView;
   AdConstants::disableAds();
-  EXPECT_FALSE(c->bannerView);
+  EXPECT_FALSE(c->banners().bannerView);
   EXPECT_TRUE(view->destroyed());
   for (Kind kind : {Kind::BANNER, Kind::ADAPTIVE, Kind::NATIVE}) c->ShowBannerAd(kind);
   EXPECT_EQ(services::AdsNetwork::Instance().load_requests(), 1);
@@ -104,23 +104,23 @@ TEST_F(BannerTest, WithAdsRemovedNothingIsRequestedAndRemovalDestroysTheBanner) 
 TEST_F(BannerTest, OfflineOnlyThePlaceholderShowsAndAFailedLoadForgetsTheView) {
   AdController* c = Controller();
   ASSERT_TRUE(c);
-  AdConstants::isInternetAvaialble = false;
+  AdState::Get().isInternetAvaialble = false;
   c->ShowBannerAd(Kind::NATIVE);
-  EXPECT_FALSE(c->nativeBannerView);
+  EXPECT_FALSE(c->banners().nativeBannerView);
   EXPECT_EQ(Painter(c)->nativeWidht, 270);
   EXPECT_EQ(Painter(c)->nativeHeight, 230);
 
-  AdConstants::isInternetAvaialble = true;
+  AdState::Get().isInternetAvaialble = true;
   services::AdsNetworkConfig none = services::AdsNetwork::Instance().config();
   none.fill_rate = 0;
   services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(none));
   services::AdsNetwork::Instance().Initialize(nullptr);
   int failed = 0;
-  AdController::nativeBannerLoadingFailedMethod = [&] { ++failed; };
+  AdState::Get().nativeBannerLoadingFailedMethod = [&] { ++failed; };
   c->ShowBannerAd(Kind::NATIVE);
   ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
-  EXPECT_FALSE(c->nativeBannerView);
-  EXPECT_FALSE(c->isNativeBannerAdBeingRequested);
+  EXPECT_FALSE(c->banners().nativeBannerView);
+  EXPECT_FALSE(c->banners().isNativeBannerAdBeingRequested);
   EXPECT_TRUE(log.Contains("------ LOAD FAILED NATIVE BANNER AD -------"));
   EXPECT_EQ(Painter(c)->nativeHeight, 250);  // the frame keeps its last size until hidden
 }
@@ -254,12 +254,12 @@ TEST_F(BannerTest, ATapOnADrawnBannerRaisesItsClickAndOpenedEvents) {
   AdController* c = Controller();
   ASSERT_TRUE(c);
   int loaded = 0;
-  AdController::nativeBannerShowMethod = [&] { ++loaded; };
+  AdState::Get().nativeBannerShowMethod = [&] { ++loaded; };
   c->ShowBannerAd(Kind::NATIVE);
   ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
   const engine::Vec2 screen{1280, 720};
   // The medium rectangle, 300 x 250 at the bottom left.
-  EXPECT_EQ(services::BannerAdOverlay::BannerAt({299, 470}, screen), c->nativeBannerView);
+  EXPECT_EQ(services::BannerAdOverlay::BannerAt({299, 470}, screen), c->banners().nativeBannerView);
   EXPECT_FALSE(services::BannerAdOverlay::BannerAt({300, 600}, screen));
   EXPECT_FALSE(services::BannerAdOverlay::PointerDown({640, 360}, screen));
   EXPECT_TRUE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
@@ -276,10 +276,10 @@ TEST_F(BannerTest, ViewsHeldAfterTheNetworkEndsDoNotKeepItsThread) {
   AdController* c = Controller();
   ASSERT_TRUE(c);
   int loaded = 0;
-  AdController::bannerLoadingSuccessfulMethod = [&] { ++loaded; };
+  AdState::Get().bannerLoadingSuccessfulMethod = [&] { ++loaded; };
   c->ShowBannerAd(Kind::BANNER);
   ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
-  std::shared_ptr<services::BannerView> view = c->bannerView;
+  std::shared_ptr<services::BannerView> view = c->banners().bannerView;
   ASSERT_TRUE(view);
   const int before = ThreadCount();
   services::AdsNetwork::Reset(nullptr);

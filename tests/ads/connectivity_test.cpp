@@ -68,14 +68,14 @@ TEST_F(ConnectivityTest, SettlesOnceOnTheFirstAnswerOrAfterTheLastFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AdConstants::ResetState();
+    AdState::ResetForTests();
     Sites(c.sites);
     log.Clear();
     const std::vector<ConnectionResult> results = Check();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], c.expected);
-    EXPECT_EQ(AdConstants::isInternetAvaialble, c.internet);
-    EXPECT_FALSE(AdConstants::isInternetBeingChecked);
+    EXPECT_EQ(AdState::Get().isInternetAvaialble, c.internet);
+    EXPECT_FALSE(AdState::Get().isInternetBeingChecked);
     EXPECT_EQ(log.Count("=============== Checking Internet at "), static_cast<int>(c.sites.size()));
     EXPECT_EQ(log.Count("=============== Working Internet at "), c.internet ? 1 : 0);
   }
@@ -86,14 +86,14 @@ TEST_F(ConnectivityTest, EmptyOrMalformedSiteListAnswersCannotReachWebsiteOnce) 
   for (const char* list : {"{\"websitesToPing\": []}", "{\"websitesToPing\": \"http://x\"}",
                            "{\"websitesToPing\": null}", "{\"websitesToPing\": {}}"}) {
     SCOPED_TRACE(list);
-    AdConstants::ResetState();
+    AdState::ResetForTests();
     Write("WebsiteSettingsData.json", list);
     log.Clear();
     const std::vector<ConnectionResult> results = Check(2);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], ConnectionResult::CannotReachWebsite);
     EXPECT_FALSE(AdConstants::GetInternetStatus());
-    EXPECT_FALSE(AdConstants::isInternetBeingChecked);
+    EXPECT_FALSE(AdState::Get().isInternetBeingChecked);
     if (std::string(list) != "{\"websitesToPing\": []}") {
       EXPECT_EQ(log.Count("WebsiteSettingsData: expected"), 1);
     }

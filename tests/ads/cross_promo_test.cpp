@@ -9,7 +9,7 @@ namespace {
 
 class CrossPromoTest : public AdsFixture {
  protected:
-  CrossPromoTest() { CrossPromoManager::seq_CrossPromo = 0; }
+  CrossPromoTest() { AdState::Get().seq_CrossPromo = 0; }
   AdController* Controller() {
     AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
     if (c) c->SetEnabled(false);
@@ -31,14 +31,14 @@ TEST_F(CrossPromoTest, ThreeCardsAreShownInTurnOneAtATime) {
   ASSERT_TRUE(c);
   CrossPromoManager* m = CrossPromoManager::instance();
   ASSERT_TRUE(m);
-  EXPECT_EQ(c->crossPromoManager.get(), m);
+  EXPECT_EQ(c->crossPromo().crossPromoManager.get(), m);
   ASSERT_EQ(m->GetCrossPromotions().size(), 3u);
   std::vector<std::string> shown;
   for (int i = 0; i < 4; ++i) {
     m->ShowCrossPromotion(false);
     shown.push_back(Title());
     m->ShowCrossPromotion(false);  // one is up: ignored
-    EXPECT_EQ(CrossPromoManager::seq_CrossPromo, (i + 1) % 3);
+    EXPECT_EQ(AdState::Get().seq_CrossPromo, (i + 1) % 3);
     m->DestroyCrossPromotion();
     Frames(1);
   }
@@ -93,7 +93,7 @@ TEST_F(CrossPromoTest, AnInterstitialPromotionRaisesTheClosedEventOfTheFormatAsk
   AdController::AddEvent(AdController::AdEvent::staticAdClosedMethod, [&] { ++static_closed; });
   AdController::AddEvent(AdController::AdEvent::videoAdClosedMethod, [&] { ++video_closed; });
   for (AdController::AdType type : {AdController::AdType::STATIC, AdController::AdType::INTERSTITIAL}) {
-    c->cur_AdType = type;
+    c->fullScreen().cur_AdType = type;
     CrossPromoManager::instance()->ShowCrossPromotion(false);
     CrossPromotionDialog* d = Dialog();
     ASSERT_TRUE(d);
@@ -112,14 +112,14 @@ TEST_F(CrossPromoTest, ANativeBannerStaysHiddenWhileACentredPromotionIsUp) {
   ASSERT_TRUE(c);
   c->nativebannerPosition = services::BannerView::Position::Top;  // not beside the panel
   int shows = 0;
-  AdController::nativeBannerShowMethod = [&] { ++shows; };
+  AdState::Get().nativeBannerShowMethod = [&] { ++shows; };
   CrossPromoManager::instance()->ShowCrossPromotion(false);
   ASSERT_TRUE(Dialog());
-  AdController::nativeBannerShowMethod();
+  AdState::Get().nativeBannerShowMethod();
   EXPECT_EQ(shows, 1);  // the earlier subscriber still hears it
   Dialog()->CloseAd();
   Frames(2);
-  AdController::nativeBannerShowMethod();  // the dialog has unsubscribed
+  AdState::Get().nativeBannerShowMethod();  // the dialog has unsubscribed
   EXPECT_EQ(shows, 2);
 }
 

@@ -191,24 +191,24 @@ TEST_F(DeviceSettingsTest, ClassifiesDevicesAgainstTheRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AdConstants::ResetState();
+    AdState::ResetForTests();
     SetDevice(c.os, c.ram, c.gfx, c.battery);
     device_reports.clear();
     DeviceSettingsManager& m = Manager();
     ASSERT_NO_THROW(m.GetJson(c.json));
-    EXPECT_EQ(AdConstants::isLowEndDevice, c.low_end);
-    EXPECT_EQ(AdConstants::limitAds, c.limited);
+    EXPECT_EQ(AdState::Get().isLowEndDevice, c.low_end);
+    EXPECT_EQ(AdState::Get().limitAds, c.limited);
     EXPECT_EQ(device_reports, c.reports);
     if (c.reports.size() == 3) {
       // The flags are the battery test's (none), the switches the graphics test's copy (low-end).
-      EXPECT_TRUE(AdConstants::showBannerAd);
-      EXPECT_FALSE(AdConstants::showRewardedAd);
+      EXPECT_TRUE(AdState::Get().showBannerAd);
+      EXPECT_FALSE(AdState::Get().showRewardedAd);
       continue;
     }
     // The switches: limited wins over low-end; neither leaves them all on.
-    EXPECT_EQ(AdConstants::showRewardedAd, c.limited || !c.low_end);
-    EXPECT_EQ(AdConstants::showBannerAd, !c.limited);
-    EXPECT_EQ(AdConstants::showInterstitialAd, !c.limited && !c.low_end);
+    EXPECT_EQ(AdState::Get().showRewardedAd, c.limited || !c.low_end);
+    EXPECT_EQ(AdState::Get().showBannerAd, !c.limited);
+    EXPECT_EQ(AdState::Get().showInterstitialAd, !c.limited && !c.low_end);
   }
 }
 
@@ -224,10 +224,10 @@ TEST_F(DeviceSettingsTest, UnreadableRecordsThrowAndEmptyOnesChangeNothing) {
   }
   SetDevice("Android OS 8.1", 10, 10, 0.0f);
   for (const char* empty : {"", "  \n", "null"}) {
-    AdConstants::ResetState();
+    AdState::ResetForTests();
     EXPECT_NO_THROW(m.GetJson(empty));
-    EXPECT_FALSE(AdConstants::isLowEndDevice);
-    EXPECT_TRUE(AdConstants::showStaticAd);
+    EXPECT_FALSE(AdState::Get().isLowEndDevice);
+    EXPECT_TRUE(AdState::Get().showStaticAd);
   }
   m.GetJsonText("{broken");
   EXPECT_EQ(log.Count("Device settings cannot be read"), 1);
@@ -240,19 +240,19 @@ TEST_F(DeviceSettingsTest, LowMemorySettingsCopyTheSwitchesAndReportTheCurrentAn
   ASSERT_TRUE(device_reports.empty());
   m.ApplyLowMemorySettings();
   EXPECT_EQ(device_reports, std::vector<std::string>{"LOW_MEMORY_OS_Android_8_1"});
-  EXPECT_TRUE(AdConstants::showInterstitialAd);
-  EXPECT_FALSE(AdConstants::showBannerAd);
-  EXPECT_FALSE(AdConstants::isLowEndDevice);
+  EXPECT_TRUE(AdState::Get().showInterstitialAd);
+  EXPECT_FALSE(AdState::Get().showBannerAd);
+  EXPECT_FALSE(AdState::Get().isLowEndDevice);
 
   // On iOS no Android device is current: the switches are copied without a report.
   device_reports.clear();
-  AdConstants::ResetState();
+  AdState::ResetForTests();
   SetDevice("iPhone OS 13", 4000, 2048, 0.9f);
   DeviceSettingsManager& ios = Manager();
   ios.GetJson(Record("Ios", "", Entry("IOS_13", 512, 512, 20, kLowEnd, kNone, kNone)));
   ios.ApplyLowMemorySettings();
   EXPECT_TRUE(device_reports.empty());
-  EXPECT_FALSE(AdConstants::showBannerAd);
+  EXPECT_FALSE(AdState::Get().showBannerAd);
 }
 
 TEST_F(DeviceSettingsTest, SaveJsonIsTheInverseOfParsing) {

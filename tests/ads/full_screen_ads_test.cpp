@@ -12,9 +12,9 @@ using Shown = AdConstants::RewardedAdsShowState;
 class FullScreenAds : public AdsFixture {
  protected:
   ~FullScreenAds() override {
-    AdController::crossPromotionHook = nullptr;
-    AdController::rewardFallback = nullptr;
-    AdController::wallClock = nullptr;
+    AdState::Get().crossPromotionHook = nullptr;
+    AdState::Get().rewardFallback = nullptr;
+    AdState::Get().wallClock = nullptr;
   }
   // A controller past its start-up (without internet, so nothing was preloaded), then online:
   // every load from here on is the test's own.
@@ -27,10 +27,10 @@ class FullScreenAds : public AdsFixture {
     if (!c) return nullptr;
     EXPECT_TRUE(PumpUntilLog("------ ADS INITIALIZING FAILED -------"));
     Frames(60 * 7);  // past the preloading schedule
-    AdConstants::isInternetAvaialble = true;
+    AdState::Get().isInternetAvaialble = true;
     services::AdsNetwork::Instance().Initialize(nullptr);
-    AdController::crossPromotionHook = [this](bool rewarded) { promos.push_back(rewarded); };
-    AdController::rewardFallback = [this] { ++grants; };
+    AdState::Get().crossPromotionHook = [this](bool rewarded) { promos.push_back(rewarded); };
+    AdState::Get().rewardFallback = [this] { ++grants; };
     return c;
   }
   int Requests() const { return services::AdsNetwork::Instance().load_requests(); }
@@ -38,15 +38,15 @@ class FullScreenAds : public AdsFixture {
     return PumpUntil([&] {
       switch (type) {
         case AdType::STATIC:
-          return c->staticAd != nullptr;
+          return c->fullScreen().staticAd != nullptr;
         case AdType::INTERSTITIAL:
-          return c->interstitialAd != nullptr;
+          return c->fullScreen().interstitialAd != nullptr;
         case AdType::REWARDED:
-          return c->rewardedAd != nullptr;
+          return c->fullScreen().rewardedAd != nullptr;
         case AdType::REWARDED_INTERSTITIAL:
-          return c->rewardedInterstitialAd != nullptr;
+          return c->fullScreen().rewardedInterstitialAd != nullptr;
         default:
-          return c->openAd != nullptr;
+          return c->appOpen().openAd != nullptr;
       }
     });
   }
@@ -84,7 +84,7 @@ TEST_F(FullScreenAds, WithAdsRemovedDisplayFormatsFallBackToCrossPromotionAndRew
   EXPECT_EQ(Requests(), before) << "nothing display is requested while ads are removed";
   c->ShowAd(AdType::REWARDED);
   EXPECT_EQ(Requests(), before + 1);
-  EXPECT_EQ(c->RewardedAdTypeToShow, "Rewarded");
+  EXPECT_EQ(c->rewarded().RewardedAdTypeToShow, "Rewarded");
   EXPECT_TRUE(Active(c->RewardAdsCounter));
   ASSERT_TRUE(PumpUntilLog("(------ SHOWING REWARDED AD ------"));
   CloseShown(true);
@@ -96,14 +96,14 @@ TEST_F(FullScreenAds, InterstitialSwitchedOffIsHandledExactlyAsStatic) {
   ASSERT_TRUE(c);
   c->RequestStatic();
   ASSERT_TRUE(Loaded(c, AdType::STATIC));
-  AdConstants::showInterstitialAd = false;
+  AdState::Get().showInterstitialAd = false;
   for (AdType asked : {AdType::STATIC, AdType::INTERSTITIAL}) {
     SCOPED_TRACE(static_cast<int>(asked));
-    AdController::adtypeToShow = "";
-    c->cur_AdType = AdType::OPEN_AD;
+    AdState::Get().adtypeToShow = "";
+    c->fullScreen().cur_AdType = AdType::OPEN_AD;
     c->ShowAd(asked);
-    EXPECT_EQ(c->cur_AdType, AdType::STATIC);
-    EXPECT_EQ(AdController::adtypeToShow, "Static");
+    EXPECT_EQ(c->fullScreen().cur_AdType, AdType::STATIC);
+    EXPECT_EQ(AdState::Get().adtypeToShow, "Static");
     EXPECT_TRUE(Active(c->AdsCounterPanel));
     c->AdsCounterPanel->SetActive(false);
   }
@@ -111,7 +111,7 @@ TEST_F(FullScreenAds, InterstitialSwitchedOffIsHandledExactlyAsStatic) {
   c->ShowAd(AdType::INTERSTITIAL);
   ASSERT_TRUE(PumpUntilLog("(------ SHOWING STATIC AD ------"));
   EXPECT_FALSE(Active(c->AdsCounterPanel));
-  EXPECT_TRUE(AdConstants::IsAdWasShowing.load());
+  EXPECT_TRUE(AdState::Get().IsAdWasShowing.load());
   const int before = Requests();
   CloseShown(false);
   EXPECT_TRUE(log.Contains("(------ CLOSED STATIC AD ------"));
@@ -122,15 +122,15 @@ TEST_F(FullScreenAds, DisplayRequestWhileRewardedLoadsIsQueuedOnceAndIssuedAfter
   AdController* c = Ready();
   ASSERT_TRUE(c);
   c->RequestRewarded();
-  ASSERT_TRUE(c->isRewardedAdBeingRequested);
+  ASSERT_TRUE(c->fullScreen().isRewardedAdBeingRequested);
   const int before = Requests();
   c->RequestStatic();
   c->RequestStatic();
-  EXPECT_EQ(c->methodstobeloaded, std::vector<AdType>{AdType::STATIC});
+  EXPECT_EQ(c->fullScreen().methodstobeloaded, std::vector<AdType>{AdType::STATIC});
   EXPECT_EQ(Requests(), before);
   ASSERT_TRUE(Loaded(c, AdType::STATIC)) << "issued when the rewarded load finished";
-  EXPECT_TRUE(c->rewardedAd);
-  EXPECT_TRUE(c->methodstobeloaded.empty());
+  EXPECT_TRUE(c->fullScreen().rewardedAd);
+  EXPECT_TRUE(c->fullScreen().methodstobeloaded.empty());
   EXPECT_EQ(Requests(), before + 1);
   EXPECT_LT(log.Find("(------ REWARDED AD LOADED ------"), log.Find("------ REQUESTING STATIC AD -------"));
 }
@@ -141,41 +141,41 @@ TEST_F(FullScreenAds, RewardedRequestQueuedWhileInterstitialLoadsIsDroppedWhenIt
   c->RequestInterstitial();
   const int before = Requests();
   c->RequestRewarded();
-  EXPECT_EQ(c->methodstobeloaded, std::vector<AdType>{AdType::REWARDED});
+  EXPECT_EQ(c->fullScreen().methodstobeloaded, std::vector<AdType>{AdType::REWARDED});
   ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));
   Settle(10);
-  EXPECT_TRUE(c->methodstobeloaded.empty());
+  EXPECT_TRUE(c->fullScreen().methodstobeloaded.empty());
   EXPECT_EQ(Requests(), before) << "the dropped rewarded request is not made";
-  EXPECT_FALSE(c->rewardedAd);
+  EXPECT_FALSE(c->fullScreen().rewardedAd);
 }
 
 TEST_F(FullScreenAds, StartUpChainingPassesFailedGatesOnAndARewardedLoadRunsStaticThenInterstitial) {
   AdController* c = Ready();
   ASSERT_TRUE(c);
-  c->isFirstAdsFlowdone = false;
-  c->canShowAds = false;
+  c->fullScreen().isFirstAdsFlowdone = false;
+  c->fullScreen().canShowAds = false;
   c->RequestRewarded();
-  ASSERT_TRUE(PumpUntil([&] { return c->interstitialAd != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return c->fullScreen().interstitialAd != nullptr; }));
   const int r = log.Find("(------ REWARDED AD LOADED ------");
   const int s = log.Find("------ REQUESTING STATIC AD -------", r);
   EXPECT_GE(s, 0);
   EXPECT_GE(log.Find("------ REQUESTING INTERSITIAL AD -------", s), 0);
-  EXPECT_TRUE(c->canShowAds);
+  EXPECT_TRUE(c->fullScreen().canShowAds);
   // A rewarded-interstitial request whose gate fails ends the chaining by itself.
-  c->isFirstAdsFlowdone = false;
-  AdConstants::showRewardedInterstitialAd = false;
+  c->fullScreen().isFirstAdsFlowdone = false;
+  AdState::Get().showRewardedInterstitialAd = false;
   c->RequestRewardedInterstitial();
-  EXPECT_TRUE(c->isFirstAdsFlowdone);
+  EXPECT_TRUE(c->fullScreen().isFirstAdsFlowdone);
 }
 
 TEST_F(FullScreenAds, AppOpenAdExpiresAfterFourHoursAndSkipsTheFirstReturnAfterAnotherAd) {
   double now = 1'000'000;
-  AdController::wallClock = [&] { return now; };
+  AdState::Get().wallClock = [&] { return now; };
   AdController* c = Ready();
   ASSERT_TRUE(c);
   c->RequestAndLoadOpenAd();
   ASSERT_TRUE(Loaded(c, AdType::OPEN_AD));
-  EXPECT_EQ(c->_expireTime, now + 4 * 3600.0);
+  EXPECT_EQ(c->appOpen()._expireTime, now + 4 * 3600.0);
 
   // An interstitial shown and closed: the next focus return only clears the mark.
   c->RequestInterstitial();
@@ -185,22 +185,22 @@ TEST_F(FullScreenAds, AppOpenAdExpiresAfterFourHoursAndSkipsTheFirstReturnAfterA
   CloseShown(false);
   c->ShowAd(AdType::OPEN_AD);
   EXPECT_FALSE(OnScreen());
-  EXPECT_FALSE(AdConstants::IsAdWasShowing.load());
+  EXPECT_FALSE(AdState::Get().IsAdWasShowing.load());
   c->ShowAd(AdType::OPEN_AD);
   EXPECT_TRUE(log.Contains("Showing app open ad."));
   ASSERT_TRUE(OnScreen());
   CloseShown(false);
   EXPECT_TRUE(log.Contains("------ CLOSED OPEN AD -------"));
-  EXPECT_FALSE(c->isOpenAdBeingRequested);
+  EXPECT_FALSE(c->appOpen().isOpenAdBeingRequested);
 
   // The reloaded ad, four hours and a second later: not shown, and guarded from then on.
-  ASSERT_TRUE(PumpUntil([&] { return c->openAd && c->openAd->CanShowAd(); }));
+  ASSERT_TRUE(PumpUntil([&] { return c->appOpen().openAd && c->appOpen().openAd->CanShowAd(); }));
   now += 4 * 3600.0 + 1;
   log.Clear();
   c->ShowAdIfAvailable();
   EXPECT_TRUE(log.Contains("App open ad is not ready yet.", engine::LogLevel::Error));
   EXPECT_FALSE(OnScreen());
-  EXPECT_TRUE(c->isOpenAdBeingRequested);
+  EXPECT_TRUE(c->appOpen().isOpenAdBeingRequested);
   c->ShowAd(AdType::OPEN_AD);
   EXPECT_FALSE(log.Contains("Showing app open ad."));
 }
@@ -208,11 +208,11 @@ TEST_F(FullScreenAds, AppOpenAdExpiresAfterFourHoursAndSkipsTheFirstReturnAfterA
 TEST_F(FullScreenAds, PauseAlternatesStaticAndInterstitialBeginningWithStatic) {
   AdController* c = Ready();
   ASSERT_TRUE(c);
-  AdConstants::currentState = AdConstants::States::OnPause;
+  AdState::Get().currentState = AdConstants::States::OnPause;
   std::vector<AdType> seen;
   for (int i = 0; i < 4; ++i) {
     c->ChangeState();
-    seen.push_back(c->cur_AdType);
+    seen.push_back(c->fullScreen().cur_AdType);
   }
   EXPECT_EQ(seen, (std::vector<AdType>{AdType::STATIC, AdType::INTERSTITIAL, AdType::STATIC,
                                        AdType::INTERSTITIAL}));
@@ -243,28 +243,30 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
                  std::to_string(k.interstitial) + " P=" + std::to_string(static_cast<int>(k.previous)));
     c->RequestRewarded();
     c->RequestRewardedInterstitial();
-    ASSERT_TRUE(PumpUntil([&] { return c->rewardedAd && c->rewardedInterstitialAd; }));
-    if (!k.rewarded) c->rewardedAd.reset();
-    if (!k.interstitial) c->rewardedInterstitialAd.reset();
-    AdConstants::previousRewardedAdShown = k.previous;
-    c->RewardedAdTypeToShow = k.asked;
+    ASSERT_TRUE(
+        PumpUntil([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedInterstitialAd; }));
+    if (!k.rewarded) c->fullScreen().rewardedAd.reset();
+    if (!k.interstitial) c->fullScreen().rewardedInterstitialAd.reset();
+    AdState::Get().previousRewardedAdShown = k.previous;
+    c->rewarded().RewardedAdTypeToShow = k.asked;
     const int before = grants;
     c->CheckWhichAdToShow();
     auto shown = OnScreen();
     if (std::string(k.expect).empty()) {
       EXPECT_FALSE(shown);
-      EXPECT_EQ(AdConstants::previousRewardedAdShown, Shown::None);
+      EXPECT_EQ(AdState::Get().previousRewardedAdShown, Shown::None);
       continue;
     }
     ASSERT_TRUE(shown);
     const bool was_interstitial = shown->format() == services::AdFormat::RewardedInterstitial;
     EXPECT_EQ(was_interstitial, std::string(k.expect) == "I");
-    EXPECT_EQ(c->loadAllRewardedAds, (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
-    c->loadAllRewardedAds = false;
+    EXPECT_EQ(c->rewarded().loadAllRewardedAds,
+              (std::string(k.expect) == "I") != (std::string(k.asked) != "Rewarded"));
+    c->rewarded().loadAllRewardedAds = false;
     // The shown event comes from the network's thread: wait for it, not for a number of frames.
     const Shown want = was_interstitial ? Shown::RewardedInterstitial : Shown::Rewarded;
-    PumpUntil([&] { return AdConstants::previousRewardedAdShown == want; });
-    EXPECT_EQ(AdConstants::previousRewardedAdShown, want);
+    PumpUntil([&] { return AdState::Get().previousRewardedAdShown == want; });
+    EXPECT_EQ(AdState::Get().previousRewardedAdShown, want);
     CloseShown(true);
     PumpUntil([&] { return grants > before; }, 5);
     EXPECT_EQ(grants, before + 1);
@@ -274,13 +276,13 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
 TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
   AdController* c = Ready([](AdController& a) { a.showCrossPromotions = false; });
   ASSERT_TRUE(c);
-  AdConstants::previousRewardedAdShown = Shown::Rewarded;
-  c->RewardedAdTypeToShow = "Rewarded";
+  AdState::Get().previousRewardedAdShown = Shown::Rewarded;
+  c->rewarded().RewardedAdTypeToShow = "Rewarded";
   c->CheckWhichAdToShow();
-  EXPECT_EQ(AdConstants::previousRewardedAdShown, Shown::None);
-  EXPECT_FALSE(c->showNoAdAvailable);
+  EXPECT_EQ(AdState::Get().previousRewardedAdShown, Shown::None);
+  EXPECT_FALSE(c->rewarded().showNoAdAvailable);
   Frames(20);  // the 0.25 s before the no-ad path
-  EXPECT_TRUE(c->showNoAdAvailable);
+  EXPECT_TRUE(c->rewarded().showNoAdAvailable);
   EXPECT_TRUE(log.Contains("------ NO REWARDED AD AVAILABLE -------"));
   EXPECT_TRUE(log.Contains("Ad Not Available"));
   EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
@@ -298,10 +300,10 @@ TEST_F(FullScreenAds, ConfirmedOfferGoesThroughRewardedWhenRewardedInterstitialI
   ASSERT_TRUE(c);
   c->ShowAd(AdType::REWARDED_INTERSTITIAL);
   ASSERT_TRUE(Active(c->RewardConfirmationPanel));
-  AdConstants::showRewardedInterstitialAd = false;
+  AdState::Get().showRewardedInterstitialAd = false;
   c->ShowRewardedAdWithOrWithoutConfirmatation(false);
-  EXPECT_EQ(c->RewardedAdTypeToShow, "Rewarded");
-  EXPECT_TRUE(c->isRewardedAdBeingRequested);
+  EXPECT_EQ(c->rewarded().RewardedAdTypeToShow, "Rewarded");
+  EXPECT_TRUE(c->fullScreen().isRewardedAdBeingRequested);
   EXPECT_TRUE(Active(c->RewardAdsCounter));
   // The count-down ends, the rewarded ad shows; closed before its reward: nothing granted.
   ASSERT_TRUE(PumpUntilLog("(------ SHOWING REWARDED AD ------"));
@@ -329,14 +331,14 @@ TEST_F(FullScreenAds, StaticEventsReachTheirSubscribersUntilRemoved) {
   none.latency_min_seconds = none.latency_max_seconds = 0;
   services::AdsNetwork::Reset(std::make_unique<services::AdsNetwork>(none));
   services::AdsNetwork::Instance().Initialize(nullptr);
-  c->staticAd.reset();
+  c->fullScreen().staticAd.reset();
   c->RequestStatic();
   ASSERT_TRUE(PumpUntilLog("(------  LOAD FAILED STATIC AD ------"));
   EXPECT_TRUE(log.Contains("STATIC ad failed to load an ad with error : No fill.", engine::LogLevel::Error));
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(fails, 1);
-  EXPECT_TRUE(c->isStaticAdLoaded);
-  EXPECT_FALSE(c->isStaticAdBeingRequested);
+  EXPECT_TRUE(c->fullScreen().isStaticAdLoaded);
+  EXPECT_FALSE(c->fullScreen().isStaticAdBeingRequested);
   AdController::RemoveEvent(AdController::AdEvent::staticAdLoadFailedMethod, b);
 }
 
@@ -367,7 +369,7 @@ TEST_F(FullScreenAds, LoadingScreenEndsByShowingTheFormatLastAskedFor) {
   ASSERT_TRUE(c);
   c->RequestInterstitial();
   ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));
-  c->cur_AdType = AdType::INTERSTITIAL;
+  c->fullScreen().cur_AdType = AdType::INTERSTITIAL;
   c->ShowAdsLoadingUI();
   ASSERT_TRUE(engine.Find("/AdController/AdsLoadingUI"));
   Frames(60 * 2);

@@ -10,7 +10,7 @@ namespace {
 
 class RewardRace : public AdsFixture {
  protected:
-  ~RewardRace() override { AdController::rewardFallback = nullptr; }
+  ~RewardRace() override { AdState::Get().rewardFallback = nullptr; }
 
   // One frame with a little wall time, so the network's thread gets its turn.
   void Frame() {
@@ -35,13 +35,15 @@ TEST_F(RewardRace, AThousandViewsGrantExactlyOneRewardPerEarnedView) {
     a.ANDROID_Rewarded_Interstitial = "";
   });
   ASSERT_TRUE(c);
-  ASSERT_TRUE(PumpUntil([&] { return c->canShowAds && c->isFirstAdsFlowdone; }));  // start-up, offline
+  ASSERT_TRUE(PumpUntil([&] {
+    return c->fullScreen().canShowAds && c->fullScreen().isFirstAdsFlowdone;
+  }));  // start-up, offline
   Frames(60 * 7);
-  AdConstants::isInternetAvaialble = true;
+  AdState::Get().isInternetAvaialble = true;
   // The controller's own panel is a designer's count-down; here the choice comes at once.
   c->RewardAdsCounter = nullptr;
   int grants = 0;
-  AdController::rewardFallback = [&] { ++grants; };
+  AdState::Get().rewardFallback = [&] { ++grants; };
 
   std::mt19937 random(20261223);
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
@@ -62,8 +64,9 @@ TEST_F(RewardRace, AThousandViewsGrantExactlyOneRewardPerEarnedView) {
     SCOPED_TRACE("block " + std::to_string(block));
     for (int v = 0; v < kViews; ++v, ++views) {
       c->RequestRewarded();
-      ASSERT_TRUE(Until([&] { return c->rewardedAd && c->rewardedAd->CanShowAd(); }));
-      c->RewardedAdTypeToShow = "Rewarded";
+      ASSERT_TRUE(
+          Until([&] { return c->fullScreen().rewardedAd && c->fullScreen().rewardedAd->CanShowAd(); }));
+      c->rewarded().RewardedAdTypeToShow = "Rewarded";
       c->CheckWhichAdToShow();
       auto ad = services::AdsNetwork::Instance().ShowingAd();
       ASSERT_TRUE(ad);

@@ -79,7 +79,7 @@ TEST_F(StartSequenceTest, OutsideTheConsentRegionTheRequestStopsAndTheAdsStartAs
   ASSERT_TRUE(c);
   ASSERT_TRUE(PumpUntilLog("------Internet Available------"));
   Frames(30);
-  EXPECT_FALSE(AdController::isInitialized);  // waits for the splash's consent answer
+  EXPECT_FALSE(AdState::Get().isInitialized);  // waits for the splash's consent answer
   engine.active_scene().CreateRoot("GDPR")->AddComponent<GDPRScript>();
   ASSERT_TRUE(PumpUntilLog("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"));
   EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::NotRequired);

@@ -8,8 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
+#include "ads/ad_state.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/device.h"
@@ -55,10 +54,10 @@ TEST(ProcessReset, NothingOneTestLeavesReachesTheNextAfterTheReset) {
        [] { return !services::ConsentInformation::Instance().ConsentGiven(); }},
       {"the ad layer's flags",
        [] {
-         AdConstants::limitAds = true;
-         AdController::isInitialized = true;
+         AdState::Get().limitAds = true;
+         AdState::Get().isInitialized = true;
        },
-       [] { return !AdConstants::limitAds && !AdController::isInitialized; }},
+       [] { return !AdState::Get().limitAds && !AdState::Get().isInitialized; }},
       {"the analytics switches",
        [] {
          VeltromaAnalysisManager::isFirstTime = false;
