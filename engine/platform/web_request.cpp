@@ -246,6 +246,18 @@ void WebClient::WorkerLoop() {
   if (curl) curl_easy_cleanup(curl);
 }
 
+std::string LoggableUrl(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const size_t scheme = shown.find("://");
+  const size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t path = std::min(shown.find('/', host), shown.size());
+  const size_t at = shown.rfind('@', path == 0 ? 0 : path - 1);
+  if (at != std::string::npos && at >= host && at < path) shown.erase(host, at + 1 - host);
+  constexpr size_t kMax = 200;
+  if (shown.size() > kMax) shown = shown.substr(0, kMax) + "...";
+  return shown;
+}
+
 WebClient& WebRequests() {
   // Dispatcher() is made first so it outlives the client at exit.
   static WebClient client(Dispatcher());

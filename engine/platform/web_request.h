@@ -93,4 +93,9 @@ class WebClient {
 // The process-wide client, delivering through Dispatcher().
 WebClient& WebRequests();
 
+// `url` as it may be written to a log: scheme, host, port and path, without the user name and
+// password before the host, the query and the fragment (where keys and tokens travel), and
+// shortened past 200 characters.
+std::string LoggableUrl(const std::string& url);
+
 }  // namespace engine::platform
