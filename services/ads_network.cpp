@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/json_text.h"
 #include "engine/ui/ui_system.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
@@ -96,6 +97,13 @@ constexpr std::pair<AdFormat, const char*> kFormatNames[] = {
 };
 constexpr const char* kCallbackNames[] = {"init", "load", "paid", "show", "closed", "reward"};
 
+// Each problem is one more "; "-separated part of `error`, so one log line names them all.
+void Note(std::string* error, const std::string& problem) {
+  if (!error) return;
+  if (!error->empty()) *error += "; ";
+  *error += problem;
+}
+
 template <class T>
 bool Read(const nlohmann::json& j, const char* key, T& out, std::string* error) {
   auto it = j.find(key);
@@ -104,9 +112,37 @@ bool Read(const nlohmann::json& j, const char* key, T& out, std::string* error) 
     out = it->get<T>();
     return true;
   } catch (const nlohmann::json::exception&) {
-    if (error && error->empty()) *error = std::string("\"") + key + "\" has the wrong type";
+    Note(error, std::string("\"") + key + "\" has the wrong type");
     return false;
   }
+}
+
+template <class T>
+void ReadNumber(const nlohmann::json& j, const std::string& key, T& out, T lo, T hi, std::string* error) {
+  std::string why;
+  if (!engine::platform::ReadJsonNumber(j, key, out, lo, hi, &why)) Note(error, why);
+}
+
+// A [low, high] pair of seconds, each within [0, limit]; the pair is kept only when both are.
+bool ReadSpan(const nlohmann::json& j, const char* key, double limit, double* low, double* high,
+              std::string* error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return false;
+  if (!it->is_array() || it->size() != 2) {
+    Note(error, std::string("\"") + key + "\" must be a list of two numbers of seconds");
+    return false;
+  }
+  double v[2] = {0, 0};
+  for (size_t k = 0; k < 2; ++k) {
+    std::string why;
+    if (!engine::platform::ReadJsonReal((*it)[k], 0.0, limit, &v[k], &why)) {
+      Note(error, std::string("\"") + key + "\"[" + std::to_string(k) + "] " + why);
+      return false;
+    }
+  }
+  *low = std::min(v[0], v[1]);
+  *high = std::max(v[0], v[1]);
+  return true;
 }
 
 }  // namespace
@@ -123,28 +159,29 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
     if (error) *error = "expected an object";
     return c;
   }
-  Read(j, "seed", c.seed, error);
-  Read(j, "fill_rate", c.fill_rate, error);
-  Read(j, "load_failure_rate", c.load_failure_rate, error);
-  Read(j, "show_failure_rate", c.show_failure_rate, error);
+  ReadNumber(j, "seed", c.seed, uint32_t{0}, UINT32_MAX, error);
+  ReadNumber(j, "fill_rate", c.fill_rate, 0.0, 1.0, error);
+  ReadNumber(j, "load_failure_rate", c.load_failure_rate, 0.0, 1.0, error);
+  ReadNumber(j, "show_failure_rate", c.show_failure_rate, 0.0, 1.0, error);
   Read(j, "currency", c.currency, error);
-  Read(j, "precision", c.precision, error);
-  std::vector<double> latency;
-  if (Read(j, "latency_seconds", latency, error) && latency.size() == 2) {
-    c.latency_min_seconds = std::max(0.0, std::min(latency[0], latency[1]));
-    c.latency_max_seconds = std::max(c.latency_min_seconds, std::max(latency[0], latency[1]));
+  ReadNumber(j, "precision", c.precision, 0, 3, error);
+  ReadSpan(j, "latency_seconds", kMaxLatencySeconds, &c.latency_min_seconds, &c.latency_max_seconds, error);
+  ReadSpan(j, "reward_latency_seconds", 60.0, &c.reward_latency_min_seconds, &c.reward_latency_max_seconds,
+           error);
+  if (auto it = j.find("revenue_micros"); it != j.end() && !it->is_null()) {
+    if (!it->is_object()) Note(error, "\"revenue_micros\" must be an object of ad kinds");
+    for (auto& [f, name] : kFormatNames) {
+      int64_t micros = 0;
+      std::string why;
+      // Up to a million currency units an impression: far beyond any real price, and the sums
+      // of a long session stay far from the 64-bit limit.
+      if (engine::platform::ReadJsonNumber(*it, name, micros, int64_t{0}, kMaxRevenueMicros, &why)) {
+        if (it->contains(name)) c.revenue_micros[f] = micros;
+      } else {
+        Note(error, "\"revenue_micros\"." + why);
+      }
+    }
   }
-  std::vector<double> reward_latency;
-  if (Read(j, "reward_latency_seconds", reward_latency, error) && reward_latency.size() == 2) {
-    c.reward_latency_min_seconds = std::clamp(std::min(reward_latency[0], reward_latency[1]), 0.0, 60.0);
-    c.reward_latency_max_seconds =
-        std::clamp(std::max(reward_latency[0], reward_latency[1]), c.reward_latency_min_seconds, 60.0);
-  }
-  std::map<std::string, int64_t> revenue;
-  if (Read(j, "revenue_micros", revenue, error))
-    for (auto& [f, name] : kFormatNames)
-      if (auto it = revenue.find(name); it != revenue.end())
-        c.revenue_micros[f] = std::max<int64_t>(0, it->second);
   std::vector<std::string> worker;
   if (Read(j, "worker_thread_callbacks", worker, error))
     for (const std::string& w : worker)
@@ -160,9 +197,6 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
       if (!adapter.name.empty()) c.adapters.push_back(adapter);
     }
   }
-  c.fill_rate = std::clamp(c.fill_rate, 0.0, 1.0);
-  c.load_failure_rate = std::clamp(c.load_failure_rate, 0.0, 1.0);
-  c.show_failure_rate = std::clamp(c.show_failure_rate, 0.0, 1.0);
   return c;
 }
 
@@ -174,7 +208,7 @@ AdsNetworkConfig AdsNetworkConfig::Load() {
   }
   std::string error;
   AdsNetworkConfig c = FromJson(*j, &error);
-  if (!error.empty()) engine::LogError("ads_network.json: " + error + "; that setting keeps its default");
+  if (!error.empty()) engine::LogError("ads_network.json: " + error + "; each of these keeps its default");
   return c;
 }
 

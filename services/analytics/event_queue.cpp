@@ -17,6 +17,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/web_request.h"
 
 namespace services::analytics {
@@ -51,27 +52,31 @@ bool AppendDurably(const std::string& path, const std::string& text, std::string
   return synced;
 }
 
-void Overlay(UploadSettings& s, const json& section) {
+void Overlay(UploadSettings& s, const json& section, const std::string& where) {
   if (!section.is_object()) return;
   if (auto it = section.find("collector"); it != section.end() && it->is_string()) s.collector = *it;
-  if (auto it = section.find("batch_size"); it != section.end() && it->is_number_integer())
-    s.batch_size = std::clamp(it->get<int>(), 1, 1000);
-  if (auto it = section.find("retry_seconds"); it != section.end() && it->is_number())
-    s.retry_seconds = std::clamp(it->get<double>(), 0.01, 600.0);
-  if (auto it = section.find("timeout_ms"); it != section.end() && it->is_number_integer())
-    s.timeout_ms = std::clamp(it->get<int>(), 100, 120000);
+  std::string error;
+  auto check = [&](bool ok) {
+    if (!ok) engine::LogWarning(where + "." + error + "; the default is kept");
+    error.clear();
+  };
+  check(engine::platform::ReadJsonNumber(section, "batch_size", s.batch_size, 1, 1000, &error));
+  check(engine::platform::ReadJsonNumber(section, "retry_seconds", s.retry_seconds, 0.01, 600.0, &error));
+  check(engine::platform::ReadJsonNumber(section, "timeout_ms", s.timeout_ms, 100, 120000, &error));
 }
 
 void OverlayFile(UploadSettings& s, const std::string& path, const std::string& key) {
   if (!engine::platform::FileExists(path)) return;
   auto text = engine::platform::ReadTextFile(path);
   if (!text) return;
-  json j = json::parse(*text, nullptr, false);
+  std::string error;
+  json j = engine::platform::ParseJsonText(*text, &error);
   if (j.is_discarded() || !j.is_object()) {
-    engine::LogWarning("Analytics settings " + path + " are not a JSON object; ignored");
+    engine::LogWarning("Analytics settings " + path + " are not a JSON object" +
+                       (j.is_discarded() ? " (" + error + ")" : "") + "; ignored");
     return;
   }
-  if (auto it = j.find(key); it != j.end()) Overlay(s, *it);
+  if (auto it = j.find(key); it != j.end()) Overlay(s, *it, path + ": \"" + key + "\"");
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ void EventQueue::Load() {
   int skipped = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
-    json j = json::parse(line, nullptr, false);
+    json j = engine::platform::ParseJsonText(line);
     // A line torn by a crash mid-write, or edited by hand, is left out of the upload.
     if (j.is_discarded() || !j.is_object() || !j.contains("id") || !j["id"].is_string()) {
       ++skipped;
@@ -246,7 +251,7 @@ std::set<std::string> EventQueue::Post(const std::vector<Pending>& batch, std::s
     *error = response.error;
     return {};
   }
-  json answer = json::parse(response.body, nullptr, false);
+  json answer = engine::platform::ParseJsonText(response.body);
   if (answer.is_discarded() || !answer.is_object() || !answer.contains("acknowledged") ||
       !answer["acknowledged"].is_array()) {
     *error = "collector answer has no \"acknowledged\" list";
