@@ -56,6 +56,8 @@ std::string ConsentDebugSettings::ToString() const {
 }
 
 ConsentInformation::ConsentInformation() {
+  // Leftovers of a kept answer cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(AnswerPath());
   std::optional<std::string> text = engine::platform::ReadTextFile(AnswerPath());
   if (!text) return;
   nlohmann::json j = engine::platform::ParseJsonText(*text);

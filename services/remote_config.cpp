@@ -135,6 +135,8 @@ RemoteConfig::RemoteConfig(RemoteConfigSettings settings) : settings_(std::move(
                      "\" is outside the data and content folders; it is not read");
     settings_.source.clear();
   }
+  // Leftovers of a keep of the active values cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(ActivePath());
   if (std::optional<std::string> text = engine::platform::ReadTextFile(ActivePath())) {
     std::string reason;
     if (!ParseRemoteValues(*text, &active_, &reason))

@@ -11,6 +11,8 @@ namespace services::cloud_store {
 
 CloudKeyValueStore::CloudKeyValueStore()
     : path_(engine::platform::JoinPath(engine::platform::PersistentDataPath(), "cloud-store.json")) {
+  // Leftovers of a synchronisation cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(path_);
   auto text = engine::platform::ReadTextFile(path_);
   if (!text) return;
   auto j = engine::platform::ParseJsonText(*text);
