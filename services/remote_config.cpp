@@ -103,6 +103,15 @@ void FetchTask::ContinueWithOnMainThread(std::function<void(const FetchTask&)> n
   });
 }
 
+void FetchTask::Abandon() {
+  if (state_ != TaskState::Running) return;
+  state_ = TaskState::Canceled;
+  error_ = "the remote configuration stopped";
+  // Moved out first: dropping a continuation may drop the last other hold on this task.
+  std::vector<std::function<void(const FetchTask&)>> dropped = std::move(next_);
+  next_.clear();
+}
+
 void FetchTask::Finish(TaskState state, std::string error) {
   if (state_ != TaskState::Running) return;
   state_ = state;
@@ -144,7 +153,13 @@ RemoteConfig::RemoteConfig(RemoteConfigSettings settings) : settings_(std::move(
   }
 }
 
-RemoteConfig::~RemoteConfig() { *alive_ = false; }
+RemoteConfig::~RemoteConfig() {
+  *alive_ = false;
+  request_.Cancel();
+  // A fetch still in flight ends with the service: its continuations are dropped unrun, so one
+  // that holds its own task (as callers' continuations do) keeps nothing alive.
+  if (std::shared_ptr<FetchTask> task = std::move(in_flight_)) task->Abandon();
+}
 
 RemoteConfig& RemoteConfig::Instance() {
   if (!g_instance) g_instance = std::make_unique<RemoteConfig>(RemoteConfigSettings::Load());

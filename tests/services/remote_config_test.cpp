@@ -136,6 +136,27 @@ TEST_F(RemoteConfigTest, DataFolderOverridesMergeOverTheShippedCopyAndBadOnesAre
   EXPECT_EQ(log.Count("ads_network.json: not valid JSON"), 1);
 }
 
+// Quitting with a fetch in flight: the service's end drops the continuation, which (like the
+// ad controller's) holds its own task, so nothing is left alive - and the hanging request is
+// cancelled at once rather than waited for.
+TEST_F(RemoteConfigTest, AFetchInFlightAtTheEndLeavesNothingAlive) {
+  int port = 0;
+  const int silent = engine::platform::testing::ListenOnLoopback(&port);
+  ASSERT_GE(silent, 0);
+  std::weak_ptr<services::FetchTask> watched;
+  bool ran = false;
+  {
+    auto config = From("http://127.0.0.1:" + std::to_string(port) + "/");
+    std::shared_ptr<services::FetchTask> task = config->FetchAsync(0);
+    task->ContinueWithOnMainThread([task, &ran](const services::FetchTask&) { ran = true; });
+    watched = task;
+  }
+  EXPECT_TRUE(watched.expired());
+  engine::platform::Dispatcher().RunPending();
+  EXPECT_FALSE(ran);
+  close(silent);
+}
+
 // Values nested 100,000 deep (about 600 KB, under the 1 MiB answer cap) are refused with one
 // error naming the source, like a save file nested too deep, over HTTP and from a file alike.
 TEST_F(RemoteConfigTest, AnAnswerNestedTooDeepIsRefusedWithOneErrorNamingTheSource) {
