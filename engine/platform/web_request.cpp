@@ -23,6 +23,14 @@ struct WebRequestState {
   // for a delivery in progress; recursive so that the callback may cancel its own request.
   std::recursive_mutex delivery;
   WebCallback callback;
+  // The worker's transfer set while this request runs on it, so a cancel can wake the worker
+  // out of its wait on the network at once (a hanging server then holds nothing up).
+  std::mutex running_on_mutex;
+  CURLM* running_on = nullptr;
+  void Wake() {
+    std::lock_guard lock(running_on_mutex);
+    if (running_on) curl_multi_wakeup(running_on);
+  }
 };
 
 }  // namespace detail
@@ -68,7 +76,42 @@ long Millis(std::chrono::milliseconds value, std::chrono::milliseconds fallback)
   return static_cast<long>((value.count() > 0 ? value : fallback).count());
 }
 
-WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
+// Runs the transfer on the worker's own multi handle, waiting on the network in slices that a
+// cancel or the client's end cuts short (curl_multi_wakeup), so neither waits for the server.
+CURLcode RunTransfer(CURLM* multi, CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  {
+    std::lock_guard lock(state.running_on_mutex);
+    state.running_on = multi;
+  }
+  CURLcode code = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+      break;
+    }
+    if (state.cancelled.load() || stopping->load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  {
+    std::lock_guard lock(state.running_on_mutex);
+    state.running_on = nullptr;
+  }
+  curl_multi_remove_handle(multi, curl);
+  return code;
+}
+
+WebResponse Perform(CURLM* multi, CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
   WebResponse response;
   Transfer transfer{&state, stopping, {}, false};
   char error_text[CURL_ERROR_SIZE] = {};
@@ -107,7 +150,7 @@ WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>*
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.body.size()));
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = RunTransfer(multi, curl, state, stopping);
   curl_slist_free_all(headers);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
@@ -156,6 +199,7 @@ WebRequestHandle& WebRequestHandle::operator=(WebRequestHandle&& other) noexcept
 void WebRequestHandle::Cancel() {
   if (!state_) return;
   state_->cancelled = true;
+  state_->Wake();
   {
     std::lock_guard lock(state_->delivery);
     state_->callback = nullptr;  // releases what the callback captured, now
@@ -177,7 +221,10 @@ WebClient::~WebClient() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     for (auto& state : queue_) state->cancelled = true;
-    for (auto& state : running_) state->cancelled = true;
+    for (auto& state : running_) {
+      state->cancelled = true;
+      state->Wake();
+    }
     queue_.clear();
   }
   wake_.notify_all();
@@ -217,6 +264,7 @@ WebRequestHandle WebClient::Start(std::shared_ptr<WebRequestState> state) {
 
 void WebClient::WorkerLoop() {
   CURL* curl = curl_easy_init();
+  CURLM* multi = curl_multi_init();
   for (;;) {
     std::shared_ptr<WebRequestState> state;
     {
@@ -229,8 +277,8 @@ void WebClient::WorkerLoop() {
       running_.push_back(state);
     }
     WebResponse response;
-    if (curl) {
-      response = Perform(curl, *state, &stopping_);
+    if (curl && multi) {
+      response = Perform(multi, curl, *state, &stopping_);
     } else {
       response.network_error = true;
       response.error = "libcurl could not start a transfer";
@@ -243,6 +291,7 @@ void WebClient::WorkerLoop() {
       dispatcher_.Enqueue([state, response = std::move(response)] { Deliver(state, response); });
     }
   }
+  if (multi) curl_multi_cleanup(multi);
   if (curl) curl_easy_cleanup(curl);
 }
 
