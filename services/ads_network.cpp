@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/service_clock.h"
 #include "engine/ui/ui_system.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
@@ -16,17 +18,25 @@ namespace services {
 namespace detail {
 
 // Runs work after a delay: on its own thread (callbacks configured to come from another
-// thread) or by handing it to the main-thread dispatcher when it is due.
+// thread) or by handing it to the main-thread dispatcher when it is due. A timer made while the
+// program's clock is followed (a headless run, service_clock.h) counts its delays on that
+// clock: each frame the program hands it the time, it passes on what is due by then in the
+// order it is due, and waits for the callbacks it runs on its own thread, so every run of the
+// same script answers at the same frames, in the same order.
 class Timer {
  public:
-  explicit Timer(engine::platform::MainThreadDispatcher& dispatcher) : dispatcher_(dispatcher) {
+  explicit Timer(engine::platform::MainThreadDispatcher& dispatcher)
+      : dispatcher_(dispatcher), program_clock_(engine::platform::FollowsProgramClock()) {
     thread_ = std::thread([this] { Loop(); });
+    if (program_clock_) ticker_ = engine::platform::AddServiceTicker([this](double now) { Tick(now); });
   }
   ~Timer() {
+    if (program_clock_) engine::platform::RemoveServiceTicker(ticker_);
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
       due_.clear();
+      handed_.clear();
     }
     wake_.notify_all();
     if (thread_.get_id() == std::this_thread::get_id())
@@ -35,8 +45,7 @@ class Timer {
       thread_.join();
   }
   void Post(double delay_seconds, bool on_worker, std::function<void()> work) {
-    const auto at = std::chrono::steady_clock::now() +
-                    std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, delay_seconds) * 1e6));
+    const double at = Now() + std::max(0.0, delay_seconds);
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
@@ -50,17 +59,54 @@ class Timer {
     bool on_worker;
     std::function<void()> work;
   };
+  double Now() const {
+    if (program_clock_) return engine::platform::ServiceNow();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  // The program's clock moved to `now` (main thread): what is due goes out in order.
+  void Tick(double now) {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && !due_.empty() && due_.begin()->first <= now) {
+      Item item = std::move(due_.begin()->second);
+      due_.erase(due_.begin());
+      if (!item.on_worker) {
+        lock.unlock();
+        dispatcher_.Enqueue(std::move(item.work));
+        lock.lock();
+        continue;
+      }
+      // Run on the timer's own thread, as the real network would, and wait for it.
+      handed_.push_back(std::move(item.work));
+      wake_.notify_all();
+      ran_.wait(lock, [this] { return stopping_ || (handed_.empty() && !busy_); });
+    }
+  }
   void Loop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+      if (program_clock_) {
+        wake_.wait(lock, [this] { return stopping_ || !handed_.empty(); });
+        if (stopping_) break;
+        std::function<void()> work = std::move(handed_.front());
+        handed_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        work();
+        work = nullptr;  // what it holds goes on this thread, before the main thread goes on
+        lock.lock();
+        busy_ = false;
+        ran_.notify_all();
+        continue;
+      }
       if (due_.empty()) {
         wake_.wait(lock);
         continue;
       }
       auto first = due_.begin();
-      const auto at = first->first;  // a copy: the map may change while this thread waits
-      if (at > std::chrono::steady_clock::now()) {
-        wake_.wait_until(lock, at);
+      const double at = first->first;  // a copy: the map may change while this thread waits
+      const double now = Now();
+      if (at > now) {
+        wake_.wait_for(lock, std::chrono::duration<double>(at - now));
         continue;
       }
       Item item = std::move(first->second);
@@ -72,11 +118,16 @@ class Timer {
         dispatcher_.Enqueue(std::move(item.work));
       lock.lock();
     }
+    ran_.notify_all();
   }
   engine::platform::MainThreadDispatcher& dispatcher_;
+  const bool program_clock_;
+  uint64_t ticker_ = 0;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::multimap<std::chrono::steady_clock::time_point, Item> due_;
+  std::condition_variable wake_, ran_;
+  std::multimap<double, Item> due_;
+  std::deque<std::function<void()>> handed_;  // worker callbacks due now (program's clock)
+  bool busy_ = false;                         // running a handed worker callback
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/service_clock.h"
 #include "services/config_file.h"
 
 namespace services {
@@ -16,9 +17,8 @@ namespace {
 constexpr const char* kActiveFile = "remote_config_active.json";
 std::unique_ptr<RemoteConfig> g_instance;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+// Seconds since the Unix epoch on the stand-ins' clock (the program's own in a headless run).
+double Now() { return engine::platform::ServiceEpochNow(); }
 
 std::string ActivePath() {
   return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kActiveFile);

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/service_clock.h"
 
 namespace engine::platform {
 namespace detail {
@@ -19,6 +20,7 @@ struct WebRequestState {
   WebRequestOptions options;
   std::atomic<bool> cancelled{false};
   std::atomic<bool> done{false};
+  uint64_t order = 0;  // when it was made, among its client's requests
   // Held while the callback runs and while cancelling, so a cancel from another thread waits
   // for a delivery in progress; recursive so that the callback may cancel its own request.
   std::recursive_mutex delivery;
@@ -228,6 +230,7 @@ WebClient::~WebClient() {
     queue_.clear();
   }
   wake_.notify_all();
+  answered_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -253,9 +256,21 @@ WebRequestHandle WebClient::Post(const std::string& url, const std::string& body
   return Start(std::move(state));
 }
 
+void WebClient::WaitUntilAnswered() {
+  std::vector<Held> held;
+  {
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return stopping_ || (queue_.empty() && running_.empty()); });
+    held.swap(held_);
+  }
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.order < b.order; });
+  for (Held& h : held) dispatcher_.Enqueue(std::move(h.delivery));
+}
+
 WebRequestHandle WebClient::Start(std::shared_ptr<WebRequestState> state) {
   {
     std::lock_guard lock(mutex_);
+    state->order = next_order_++;
     queue_.push_back(state);
   }
   wake_.notify_one();
@@ -273,7 +288,10 @@ void WebClient::WorkerLoop() {
       if (stopping_) break;
       state = std::move(queue_.front());
       queue_.pop_front();
-      if (state->cancelled.load()) continue;
+      if (state->cancelled.load()) {
+        if (queue_.empty() && running_.empty()) answered_.notify_all();
+        continue;
+      }
       running_.push_back(state);
     }
     WebResponse response;
@@ -283,12 +301,14 @@ void WebClient::WorkerLoop() {
       response.network_error = true;
       response.error = "libcurl could not start a transfer";
     }
+    const bool hold = on_program_clock_.load() && FollowsProgramClock();
+    std::function<void()> delivery = [state, response = std::move(response)] { Deliver(state, response); };
+    if (!state->cancelled.load() && !hold) dispatcher_.Enqueue(std::move(delivery));
     {
       std::lock_guard lock(mutex_);
+      if (!state->cancelled.load() && hold) held_.push_back({state->order, std::move(delivery)});
       running_.erase(std::find(running_.begin(), running_.end(), state));
-    }
-    if (!state->cancelled.load()) {
-      dispatcher_.Enqueue([state, response = std::move(response)] { Deliver(state, response); });
+      if (queue_.empty() && running_.empty()) answered_.notify_all();
     }
   }
   if (multi) curl_multi_cleanup(multi);
@@ -309,7 +329,11 @@ std::string LoggableUrl(const std::string& url) {
 
 WebClient& WebRequests() {
   // Dispatcher() is made first so it outlives the client at exit.
-  static WebClient client(Dispatcher());
+  static WebClient& client = []() -> WebClient& {
+    static WebClient c(Dispatcher());
+    c.AnswerOnProgramClock(true);
+    return c;
+  }();
   return client;
 }
 

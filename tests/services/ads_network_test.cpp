@@ -3,7 +3,9 @@
 #include "services/ads_network.h"
 
 #include <atomic>
+#include <thread>
 
+#include "engine/platform/service_clock.h"
 #include "tests/services/services_fixture.h"
 
 namespace {
@@ -239,6 +241,50 @@ TEST_F(AdsNetworkTest, NumbersOutsideTheirFieldKeepTheirDefaultsAndAreNamed) {
   EXPECT_EQ(edge.latency_min_seconds, 0);
   EXPECT_EQ(edge.latency_max_seconds, 600);
   EXPECT_EQ(edge.revenue_micros.at(AdFormat::Rewarded), 1'000'000'000'000);
+}
+
+// On the program's clock (a headless run) the network's latencies count the program's time:
+// answers never come early however long real time passes, always come once the program's time
+// has passed, and callbacks configured for the network's thread have run on it by then.
+TEST_F(AdsNetworkTest, OnTheProgramsClockAnswersComeWhenTheProgramsTimeHasPassed) {
+  engine::platform::FollowProgramClock(100.0);
+  std::string error;
+  AdsNetworkConfig config = AdsNetworkConfig::FromJson(
+      nlohmann::json::parse(
+          R"({"seed": 7, "fill_rate": 1, "load_failure_rate": 0, "latency_seconds": [0.5, 0.5],
+                              "worker_thread_callbacks": ["init", "load"], "adapters": [{"name": "A"}]})"),
+      &error);
+  ASSERT_EQ(error, "");
+  {
+    AdsNetwork network(config);
+    std::atomic<bool> initialised{false};
+    std::thread::id init_thread;
+    network.Initialize([&](const std::map<std::string, services::AdapterStatus>&) {
+      init_thread = std::this_thread::get_id();
+      initialised = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // more than the latency, in real time
+    engine::platform::Dispatcher().RunPending();
+    EXPECT_FALSE(initialised);
+    engine::platform::AdvanceServiceClock(100.49);
+    EXPECT_FALSE(initialised);
+    engine::platform::AdvanceServiceClock(100.5);
+    EXPECT_TRUE(initialised);  // already run, on the network's own thread
+    EXPECT_NE(init_thread, std::this_thread::get_id());
+
+    // Two loads made at different program times answer in the order they are due.
+    std::vector<int> answered;
+    network.Load(AdFormat::Interstitial, "a",
+                 [&](std::shared_ptr<FullScreenAd>, const services::AdError*) { answered.push_back(1); });
+    engine::platform::AdvanceServiceClock(100.75);
+    network.Load(AdFormat::Interstitial, "b",
+                 [&](std::shared_ptr<FullScreenAd>, const services::AdError*) { answered.push_back(2); });
+    engine::platform::AdvanceServiceClock(101.0);
+    EXPECT_EQ(answered, (std::vector<int>{1}));
+    engine::platform::AdvanceServiceClock(101.25);
+    EXPECT_EQ(answered, (std::vector<int>{1, 2}));
+  }
+  engine::platform::StopFollowingProgramClock();
 }
 
 }  // namespace
