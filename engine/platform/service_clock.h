@@ -26,8 +26,9 @@ double ServiceNow();
 double ServiceEpochNow();
 
 // Moves the program's clock on to `now_seconds` and brings every stand-in up to it: waits until
-// the web requests started so far have been answered (their answers queued for the dispatcher),
-// then runs each ticker with the new time, in the order they were added. Does nothing while the
+// the web requests started so far have been answered (their answers queued for the dispatcher;
+// a server that does not answer within a second holds up one frame, once), then runs each
+// ticker with the new time, in the order they were added. Does nothing while the
 // steady clock is in use. Call it on the main thread, before the dispatcher runs.
 void AdvanceServiceClock(double now_seconds);
 

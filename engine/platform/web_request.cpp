@@ -21,6 +21,7 @@ struct WebRequestState {
   std::atomic<bool> cancelled{false};
   std::atomic<bool> done{false};
   uint64_t order = 0;  // when it was made, among its client's requests
+  bool late = false;   // outlasted a WaitUntilAnswered: not waited for again (client's mutex)
   // Held while the callback runs and while cancelling, so a cancel from another thread waits
   // for a delivery in progress; recursive so that the callback may cancel its own request.
   std::recursive_mutex delivery;
@@ -256,11 +257,22 @@ WebRequestHandle WebClient::Post(const std::string& url, const std::string& body
   return Start(std::move(state));
 }
 
-void WebClient::WaitUntilAnswered() {
+void WebClient::WaitUntilAnswered(std::chrono::milliseconds longest) {
   std::vector<Held> held;
   {
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [this] { return stopping_ || (queue_.empty() && running_.empty()); });
+    auto all_late = [this] {
+      for (const auto& s : queue_)
+        if (!s->late && !s->cancelled.load()) return false;
+      for (const auto& s : running_)
+        if (!s->late) return false;
+      return true;
+    };
+    if (!answered_.wait_for(lock, longest, [&] { return stopping_ || all_late(); })) {
+      // A server that does not answer in time holds up this wait once, not every frame.
+      for (auto& s : queue_) s->late = true;
+      for (auto& s : running_) s->late = true;
+    }
     held.swap(held_);
   }
   std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.order < b.order; });
@@ -289,7 +301,7 @@ void WebClient::WorkerLoop() {
       state = std::move(queue_.front());
       queue_.pop_front();
       if (state->cancelled.load()) {
-        if (queue_.empty() && running_.empty()) answered_.notify_all();
+        answered_.notify_all();
         continue;
       }
       running_.push_back(state);
@@ -308,7 +320,7 @@ void WebClient::WorkerLoop() {
       std::lock_guard lock(mutex_);
       if (!state->cancelled.load() && hold) held_.push_back({state->order, std::move(delivery)});
       running_.erase(std::find(running_.begin(), running_.end(), state));
-      if (queue_.empty() && running_.empty()) answered_.notify_all();
+      answered_.notify_all();
     }
   }
   if (multi) curl_multi_cleanup(multi);

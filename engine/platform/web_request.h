@@ -78,9 +78,11 @@ class WebClient {
                                       const WebRequestOptions& options = {});
 
   // Blocks until every request started so far has ended and its answer is queued for the
-  // dispatcher (or it was cancelled). Headless runs call it once a frame (for WebRequests(),
-  // through AdvanceServiceClock), so that an answer comes at the same frame in every run.
-  void WaitUntilAnswered();
+  // dispatcher (or it was cancelled), at most `longest`. Headless runs call it once a frame (for
+  // WebRequests(), through AdvanceServiceClock), so that an answer comes at the same frame in
+  // every run. A request still running after `longest` (a server that hangs) is not waited for
+  // again; its answer is queued at the first call after it came.
+  void WaitUntilAnswered(std::chrono::milliseconds longest = std::chrono::milliseconds(1000));
   // Whether this client's answers wait for WaitUntilAnswered while the program's clock is
   // followed (service_clock.h). Only the process-wide client does; a client of its own thread
   // (the analytics uploader's) delivers as answers come.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "engine/platform/dispatcher.h"
@@ -45,6 +46,39 @@ TEST_F(ServiceClockTest, AnswersComeAtTheNextFrameInTheOrderOfTheirRequests) {
   AdvanceServiceClock(10.0 + 1.0 / 60);
   Dispatcher().RunPending();
   EXPECT_EQ(answers, (std::vector<std::string>{"/slow", "/fast"}));
+}
+
+// A server that hangs holds up one frame's wait, once; its answer, when it comes, is queued at
+// the next frame like any other, and later frames never wait for it again.
+TEST_F(ServiceClockTest, AServerThatHangsHoldsUpOneWaitOnly) {
+  std::mutex gate;
+  gate.lock();
+  HttpTestServer hanging([&](const HttpRequest& r) {
+    std::lock_guard released(gate);
+    return HttpTestServer::Answer(200, "OK", r.path);
+  });
+  HttpTestServer fast([](const HttpRequest& r) { return HttpTestServer::Answer(200, "OK", r.path); });
+  FollowProgramClock(0);
+  std::vector<std::string> answers;
+  WebRequestHandle first =
+      WebRequests().Get(hanging.url("/late"), [&](const WebResponse& r) { answers.push_back(r.body); });
+  WebRequests().WaitUntilAnswered(std::chrono::milliseconds(50));  // gives up on it
+  Dispatcher().RunPending();
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(first.pending());
+  // A later frame waits for the new request only (a wait for the late one would outlast the
+  // test's own time limit).
+  WebRequestHandle second =
+      WebRequests().Get(fast.url("/next"), [&](const WebResponse& r) { answers.push_back(r.body); });
+  WebRequests().WaitUntilAnswered(std::chrono::hours(1));
+  Dispatcher().RunPending();
+  EXPECT_EQ(answers, (std::vector<std::string>{"/next"}));
+  gate.unlock();
+  while (first.pending()) {
+    WebRequests().WaitUntilAnswered(std::chrono::milliseconds(10));
+    Dispatcher().RunPending();
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"/next", "/late"}));
 }
 
 TEST_F(ServiceClockTest, TickersFollowTheProgramsTimeAndTheSteadyClockIsLeftAlone) {
