@@ -62,6 +62,17 @@ bool AppendDurably(const std::string& path, const std::string& text, std::string
   return true;
 }
 
+// The id of a line as the queue writes it ({"id":"<id>",...), or empty for any other line.
+std::string LeadingId(std::string_view line) {
+  constexpr std::string_view kStart = "{\"id\":\"";
+  if (line.substr(0, kStart.size()) != kStart) return {};
+  const size_t end = line.find('"', kStart.size());
+  if (end == std::string_view::npos) return {};
+  const std::string_view id = line.substr(kStart.size(), end - kStart.size());
+  if (id.empty() || id.find('\\') != std::string_view::npos) return {};
+  return std::string(id);
+}
+
 // Reads `path` a block at a time, handing each line (without its newline) to `line`; a line
 // longer than `max_line` is handed as one empty-marked overlong line instead of being held.
 // Returns false when the file is not there or not a regular file. `ends_whole` tells whether
@@ -199,13 +210,20 @@ void EventQueue::Load() {
       path_, kMaxEventLineBytes,
       [&](std::string_view line, bool overlong) {
         if (line.empty() && !overlong) return;
-        json j = overlong ? json(json::value_t::discarded) : engine::platform::ParseJsonText(line);
-        // A line torn by a crash mid-write, or edited by hand, is left out of the upload.
-        if (j.is_discarded() || !j.is_object() || !j.contains("id") || !j["id"].is_string()) {
-          ++skipped;
-          return;
+        std::string id;
+        // The queue's own lines begin with their id: found without parsing, so delivered and
+        // dropped events cost no parse. Kept lines are checked whole below.
+        if (!overlong) id = LeadingId(line);
+        if (id.empty()) {
+          json j = overlong ? json(json::value_t::discarded) : engine::platform::ParseJsonText(line);
+          // A line torn by a crash mid-write, or edited by hand, is left out of the upload.
+          if (j.is_discarded() || !j.is_object() || !j.contains("id") || !j["id"].is_string() ||
+              j["id"].get<std::string>().empty()) {
+            ++skipped;
+            return;
+          }
+          id = j["id"];
         }
-        std::string id = j["id"];
         if (acked.count(id)) {
           ++delivered;
           return;
@@ -220,6 +238,14 @@ void EventQueue::Load() {
       },
       &ends_whole);
   if (!exists) return;
+  std::erase_if(kept, [&](const Pending& p) {
+    const json j = engine::platform::ParseJsonText(p.line);
+    if (j.is_object() && j.contains("id") && j["id"].is_string() && j["id"].get<std::string>() == p.id)
+      return false;
+    ++skipped;
+    kept_bytes -= p.line.size() + 1;
+    return true;
+  });
   if (skipped) engine::LogWarning(path_ + ": " + std::to_string(skipped) + " unreadable event lines skipped");
   if (dropped)
     engine::LogWarning(path_ + ": the queue is over its bound of " +
