@@ -14,6 +14,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/json_text.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/ads_network.h"
 #include "services/config_file.h"
@@ -116,9 +117,9 @@ void AdStartup::Report(const char* operation, const std::string& name) {
 
 void AdStartup::OnCreate() {
   if (settings_.jsonDefaultValue.empty()) {
-    if (std::optional<std::string> text = services::ReadConfigText("device_settings_default.json"))
-      settings_.jsonDefaultValue = *text;
-    else
+    if (std::optional<std::string> text = services::ReadConfigText("device_settings_default.json")) {
+      settings_.jsonDefaultValue = defaultFileText_ = *text;
+    } else
       engine::LogError("device_settings_default.json is missing: the device settings are empty");
   }
   if (engine::Engine* engine = engine::Engine::Current()) {
@@ -234,11 +235,30 @@ void AdStartup::FetchKeysFromRemoteConfig() {
     for (const auto& [key, value] : services::RemoteConfig::Instance().AllValues())
       fetchValue[key] = value.text;
     RemoteConfigSuccess(fetchValue);
-    for (const auto& [key, value] : fetchValue) {
-      if (settings_.remoteConfigJsonVariablsName.find(key) != std::string::npos) {
-        settings_.jsonDefaultValue = value;
-        break;
+    // The device settings come from the key named remoteConfigJsonVariablsName, or else the
+    // first key contained in that name whose value is a JSON object: another key that happens
+    // to be part of the name (such as "Json") is no device settings and must not turn the ads
+    // off for the run.
+    const std::string& name = settings_.remoteConfigJsonVariablsName;
+    const auto is_settings = [](const std::string& text) {
+      return engine::platform::ParseJsonText(text).is_object();
+    };
+    auto chosen = fetchValue.end();
+    if (!name.empty()) {
+      auto exact = fetchValue.find(name);
+      if (exact != fetchValue.end()) chosen = exact;
+      for (auto it = fetchValue.begin(); chosen == fetchValue.end() && it != fetchValue.end(); ++it) {
+        if (it->first.empty() || name.find(it->first) == std::string::npos) continue;
+        if (is_settings(it->second))
+          chosen = it;
+        else
+          engine::LogWarning("Remote configuration: \"" + it->first +
+                             "\" is not device settings (no JSON object)");
       }
+    }
+    if (chosen != fetchValue.end()) {
+      settings_.jsonDefaultValue = remoteSettingsText_ = chosen->second;
+      remoteSettingsKey_ = chosen->first;
     }
   } catch (const std::exception& e) {
     engine::LogError(std::string("Remote configuration keys: ") + e.what());
@@ -258,6 +278,14 @@ void AdStartup::TellAdaptersConsent(bool consent) {
   for (const MediationAdapter& a : kAdapters) network.SetAdapterConsent(a.name, ConsentIn(a.form, consent));
 }
 
+std::string AdStartup::DeviceSettingsSource() const {
+  if (!remoteSettingsKey_.empty() && settings_.jsonDefaultValue == remoteSettingsText_)
+    return "the remote value \"" + remoteSettingsKey_ + "\"";
+  if (!defaultFileText_.empty() && settings_.jsonDefaultValue == defaultFileText_)
+    return "device_settings_default.json";
+  return "the controller's jsonDefaultValue";
+}
+
 void AdStartup::InitializeAdSdk() {
   AdState& state = AdState::Get();
   services::ConsentInformation& consent = services::ConsentInformation::Instance();
@@ -272,8 +300,8 @@ void AdStartup::InitializeAdSdk() {
   try {
     if (remoteDeviceSettings) remoteDeviceSettings->GetJson(settings_.jsonDefaultValue);
   } catch (const DeviceSettingsError& e) {
-    engine::LogError(std::string("Device settings cannot be read, the ads stay off for this run: ") +
-                     e.what());
+    engine::LogError("Device settings (" + DeviceSettingsSource() +
+                     ") cannot be read, the ads stay off for this run: " + e.what());
     return;
   }
   if (!low_memory_subscription_) {
@@ -302,8 +330,12 @@ void AdStartup::InitializeAdSdk() {
   services::AdsNetwork& network = services::AdsNetwork::Instance();
   network.SetRequestConfiguration(request);
   engine::Ref<engine::Behaviour> owner(&owner_);
+  // The network may answer on its own thread: the answer is handed to the main thread before it
+  // touches the controller (LoadAds starts tasks).
   network.Initialize([owner, this](const std::map<std::string, services::AdapterStatus>& adapters) {
-    if (owner) HandleInitCompleteAction(adapters);
+    MainThreadDispatcher::Enqueue([owner, this, adapters] {
+      if (owner) HandleInitCompleteAction(adapters);
+    });
   });
 }
 

@@ -74,6 +74,9 @@ class AdStartup {
 
   engine::Ref<DeviceSettingsManager> remoteDeviceSettings;
   std::map<std::string, std::string> fetchValue;
+  // Where jsonDefaultValue came from, named in the error when it cannot be read.
+  std::string DeviceSettingsSource() const;
+  std::string remoteSettingsKey_, remoteSettingsText_, defaultFileText_;
   DeviceSetting deviceSettingMode = DeviceSetting::NONE;
   std::string deviceModel, deviceGraphicsMemory;  // nothing fills them
 

@@ -83,7 +83,8 @@ void ConnectionManager::CheckConnection(ConnectionCallback callback) {
 
 engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback callback) {
   AdState::Get().isInternetBeingChecked = true;
-  engine::Log("=============== Checking Internet at " + url + " ===============");
+  engine::Log("=============== Checking Internet at " + engine::platform::LoggableUrl(url) +
+              " ===============");
   auto answer = std::make_shared<std::optional<engine::platform::WebResponse>>();
   engine::platform::WebRequestOptions options;
   options.connect_timeout = std::chrono::milliseconds(static_cast<int>(kRequestTimeoutSeconds * 1000));
@@ -99,7 +100,8 @@ engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback call
     isInternetAvailable = true;
     AdState::Get().isInternetBeingChecked = false;
     AdState::Get().isInternetAvaialble = true;
-    engine::Log("=============== Working Internet at " + url + " ===============");
+    engine::Log("=============== Working Internet at " + engine::platform::LoggableUrl(url) +
+                " ===============");
     if (url.find("google") != std::string::npos)
       engine::Log("=============== Google Is Reachable ===============");
     else if (url.find("bing") != std::string::npos)
@@ -107,7 +109,8 @@ engine::Task ConnectionManager::TestURL(std::string url, ConnectionCallback call
     if (callback) callback(ConnectionResult::Working);
     co_return;
   }
-  engine::Log("=============== Failed Internet at " + url + " ===============");
+  engine::Log("=============== Failed Internet at " + engine::platform::LoggableUrl(url) +
+              " ===============");
   ConnectionFailed(callback);
 }
 

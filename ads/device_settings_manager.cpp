@@ -1,11 +1,13 @@
 #include "ads/device_settings_manager.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ads/ad_state.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/log.h"
+#include "engine/platform/json_text.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/device_facts.h"
 
@@ -42,14 +44,26 @@ E EnumOf(const json& j, const char* const (&names)[N], const char* what) {
   throw DeviceSettingsError(std::string(what) + " \"" + s + "\" is not a known name");
 }
 
+// `j[key]` into a number field within [lo, hi]: a number outside it (or of the wrong kind) is
+// an error naming the field, never cut or wrapped.
+template <class T>
+void GetIn(const json& j, const char* key, T& out, T lo, T hi) {
+  std::string why;
+  if (!engine::platform::ReadJsonNumber(j, key, out, lo, hi, &why)) throw DeviceSettingsError(why);
+}
+
 template <class T>
 void Get(const json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return;
-  try {
-    out = it->get<T>();
-  } catch (const json::exception&) {
-    throw DeviceSettingsError(std::string("\"") + key + "\" has the wrong type");
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    GetIn(j, key, out, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
+  } else {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    try {
+      out = it->get<T>();
+    } catch (const json::exception&) {
+      throw DeviceSettingsError(std::string("\"") + key + "\" has the wrong type");
+    }
   }
 }
 
@@ -88,16 +102,19 @@ DeviceHardwareSettings ReadEntryHardware(const json& entry) {
   DeviceHardwareSettings hw;
   if (auto it = entry.find("deviceHardware"); it != entry.end() && !it->is_null()) {
     Object(*it, "deviceHardware");
-    Get(*it, "threshold_SystemMemory", hw.threshold_SystemMemory);
+    using Mb = decltype(hw.threshold_SystemMemory);
+    using Gb = decltype(hw.threshold_GraphicsMemory);
+    using Pc = decltype(hw.threshold_BatteryLevel);
+    GetIn(*it, "threshold_SystemMemory", hw.threshold_SystemMemory, Mb{0}, static_cast<Mb>(1 << 24));
     hw.onLowMemorySettings = ReadLow(*it, "onLowMemorySettings");
-    Get(*it, "threshold_GraphicsMemory", hw.threshold_GraphicsMemory);
+    GetIn(*it, "threshold_GraphicsMemory", hw.threshold_GraphicsMemory, Gb{0}, static_cast<Gb>(1 << 24));
     hw.onlowGraphicsMemorySettings = ReadLow(*it, "onlowGraphicsMemorySettings");
-    Get(*it, "threshold_BatteryLevel", hw.threshold_BatteryLevel);
+    GetIn(*it, "threshold_BatteryLevel", hw.threshold_BatteryLevel, Pc{0}, Pc{100});
     hw.onLowBatterySettings = ReadLow(*it, "onLowBatterySettings");
   }
   // The entry's own battery threshold (20 when absent) replaces the one inside deviceHardware.
   int battery = 20;
-  Get(entry, "threshold_BatteryLevel", battery);
+  GetIn(entry, "threshold_BatteryLevel", battery, 0, 100);
   hw.threshold_BatteryLevel = battery;
   return hw;
 }
@@ -162,8 +179,9 @@ std::string FractionText(float f) {
 
 std::optional<DeviceSettings> ParseDeviceSettings(const std::string& text) {
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) throw DeviceSettingsError("the device settings are not valid JSON");
+  std::string why;
+  json j = engine::platform::ParseJsonText(text, &why);
+  if (j.is_discarded()) throw DeviceSettingsError("the device settings are not valid JSON: " + why);
   if (j.is_null()) return std::nullopt;
   Object(j, "the device settings");
   DeviceSettings s;

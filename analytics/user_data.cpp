@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/json_text.h"
+
 std::string UserData::ToJson() const {
   nlohmann::ordered_json j;
   j["name"] = name;
@@ -13,7 +15,7 @@ std::string UserData::ToJson() const {
 }
 
 std::optional<UserData> UserData::FromJson(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  auto j = engine::platform::ParseJsonText(text);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   UserData d;
   if (auto it = j.find("name"); it != j.end() && it->is_string()) d.name = *it;
@@ -23,6 +25,8 @@ std::optional<UserData> UserData::FromJson(const std::string& text) {
     const auto v = it->get<long long>();
     if (v >= INT32_MIN && v <= INT32_MAX) d.LevelPlayed = static_cast<int>(v);
   }
-  if (auto it = j.find("volume"); it != j.end() && it->is_number()) d.volume = it->get<float>();
+  double volume = d.volume;
+  if (engine::platform::ReadJsonReal(j.value("volume", nlohmann::json()), -1e30, 1e30, &volume, nullptr))
+    d.volume = static_cast<float>(volume);
   return d;
 }

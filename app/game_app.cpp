@@ -11,6 +11,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "engine/platform/service_clock.h"
 #include "engine/scene_file/loader.h"
 #include "game/state/save_load.h"
 #include "services/device_facts.h"
@@ -74,7 +75,13 @@ int RunGame(const Options& options) {
   RegisterAllTypes();
   engine::scene_file::InstallLoaders(engine, engine::platform::ContentPath());
   engine.SetBuildScenes(kBuildScenes);
-  engine.AddPhaseHook(engine::Phase::Dispatch, [] { engine::platform::Dispatcher().RunPending(); });
+  // Headless runs count frames; the service stand-ins follow the same clock, so a run answers
+  // the same way at the same frames whatever the machine's speed (service_clock.h).
+  if (options.headless) engine::platform::FollowProgramClock(engine.RealTime());
+  engine.AddPhaseHook(engine::Phase::Dispatch, [&engine] {
+    engine::platform::AdvanceServiceClock(engine.RealTime());
+    engine::platform::Dispatcher().RunPending();
+  });
   // The platform's low-memory warning: the system's available memory, looked at every 5 s.
   engine.AddPhaseHook(engine::Phase::Dispatch, [&engine, next = 0.0]() mutable {
     if (engine.RealTime() < next) return;

@@ -14,7 +14,12 @@ findings=build/fuzz/findings
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$findings"
-targets=(save_data preference_store scene_file script)
+# Every fuzz/<name>_fuzz.cpp, so a new target runs without being listed here.
+targets=()
+for f in fuzz/*_fuzz.cpp; do
+  n=${f#fuzz/}
+  targets+=("${n%_fuzz.cpp}")
+done
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"

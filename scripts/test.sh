@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds everything with AddressSanitizer and UBSan
 # (warnings are errors), runs every test (windowed ones under a virtual X display), runs the
-# threaded ad tests under ThreadSanitizer, then builds
+# threaded paths (dispatcher, web requests, uploads, scene workers, the ads timer, whole program
+# runs) under ThreadSanitizer, then builds
 # the fuzz preset and runs each fuzz target for a minute.
 # SW_FUZZ_SECONDS=0 leaves the fuzzing out; SW_JOBS sets the build jobs (default: every core).
 set -euo pipefail
@@ -15,7 +16,7 @@ cmake --build --preset ci -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset ci -j "$jobs"
-# The threaded ad tests once more under ThreadSanitizer (only the ad test program is built).
+# The threaded tests once more under ThreadSanitizer (only their test programs and the program).
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan

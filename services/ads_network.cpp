@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/json_text.h"
+#include "engine/platform/service_clock.h"
 #include "engine/ui/ui_system.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
@@ -15,17 +18,25 @@ namespace services {
 namespace detail {
 
 // Runs work after a delay: on its own thread (callbacks configured to come from another
-// thread) or by handing it to the main-thread dispatcher when it is due.
+// thread) or by handing it to the main-thread dispatcher when it is due. A timer made while the
+// program's clock is followed (a headless run, service_clock.h) counts its delays on that
+// clock: each frame the program hands it the time, it passes on what is due by then in the
+// order it is due, and waits for the callbacks it runs on its own thread, so every run of the
+// same script answers at the same frames, in the same order.
 class Timer {
  public:
-  explicit Timer(engine::platform::MainThreadDispatcher& dispatcher) : dispatcher_(dispatcher) {
+  explicit Timer(engine::platform::MainThreadDispatcher& dispatcher)
+      : dispatcher_(dispatcher), program_clock_(engine::platform::FollowsProgramClock()) {
     thread_ = std::thread([this] { Loop(); });
+    if (program_clock_) ticker_ = engine::platform::AddServiceTicker([this](double now) { Tick(now); });
   }
   ~Timer() {
+    if (program_clock_) engine::platform::RemoveServiceTicker(ticker_);
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
       due_.clear();
+      handed_.clear();
     }
     wake_.notify_all();
     if (thread_.get_id() == std::this_thread::get_id())
@@ -34,8 +45,7 @@ class Timer {
       thread_.join();
   }
   void Post(double delay_seconds, bool on_worker, std::function<void()> work) {
-    const auto at = std::chrono::steady_clock::now() +
-                    std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, delay_seconds) * 1e6));
+    const double at = Now() + std::max(0.0, delay_seconds);
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
@@ -49,17 +59,54 @@ class Timer {
     bool on_worker;
     std::function<void()> work;
   };
+  double Now() const {
+    if (program_clock_) return engine::platform::ServiceNow();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  // The program's clock moved to `now` (main thread): what is due goes out in order.
+  void Tick(double now) {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && !due_.empty() && due_.begin()->first <= now) {
+      Item item = std::move(due_.begin()->second);
+      due_.erase(due_.begin());
+      if (!item.on_worker) {
+        lock.unlock();
+        dispatcher_.Enqueue(std::move(item.work));
+        lock.lock();
+        continue;
+      }
+      // Run on the timer's own thread, as the real network would, and wait for it.
+      handed_.push_back(std::move(item.work));
+      wake_.notify_all();
+      ran_.wait(lock, [this] { return stopping_ || (handed_.empty() && !busy_); });
+    }
+  }
   void Loop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
+      if (program_clock_) {
+        wake_.wait(lock, [this] { return stopping_ || !handed_.empty(); });
+        if (stopping_) break;
+        std::function<void()> work = std::move(handed_.front());
+        handed_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        work();
+        work = nullptr;  // what it holds goes on this thread, before the main thread goes on
+        lock.lock();
+        busy_ = false;
+        ran_.notify_all();
+        continue;
+      }
       if (due_.empty()) {
         wake_.wait(lock);
         continue;
       }
       auto first = due_.begin();
-      const auto at = first->first;  // a copy: the map may change while this thread waits
-      if (at > std::chrono::steady_clock::now()) {
-        wake_.wait_until(lock, at);
+      const double at = first->first;  // a copy: the map may change while this thread waits
+      const double now = Now();
+      if (at > now) {
+        wake_.wait_for(lock, std::chrono::duration<double>(at - now));
         continue;
       }
       Item item = std::move(first->second);
@@ -71,11 +118,16 @@ class Timer {
         dispatcher_.Enqueue(std::move(item.work));
       lock.lock();
     }
+    ran_.notify_all();
   }
   engine::platform::MainThreadDispatcher& dispatcher_;
+  const bool program_clock_;
+  uint64_t ticker_ = 0;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::multimap<std::chrono::steady_clock::time_point, Item> due_;
+  std::condition_variable wake_, ran_;
+  std::multimap<double, Item> due_;
+  std::deque<std::function<void()>> handed_;  // worker callbacks due now (program's clock)
+  bool busy_ = false;                         // running a handed worker callback
   bool stopping_ = false;
   std::thread thread_;
 };
@@ -96,6 +148,13 @@ constexpr std::pair<AdFormat, const char*> kFormatNames[] = {
 };
 constexpr const char* kCallbackNames[] = {"init", "load", "paid", "show", "closed", "reward"};
 
+// Each problem is one more "; "-separated part of `error`, so one log line names them all.
+void Note(std::string* error, const std::string& problem) {
+  if (!error) return;
+  if (!error->empty()) *error += "; ";
+  *error += problem;
+}
+
 template <class T>
 bool Read(const nlohmann::json& j, const char* key, T& out, std::string* error) {
   auto it = j.find(key);
@@ -104,9 +163,37 @@ bool Read(const nlohmann::json& j, const char* key, T& out, std::string* error) 
     out = it->get<T>();
     return true;
   } catch (const nlohmann::json::exception&) {
-    if (error && error->empty()) *error = std::string("\"") + key + "\" has the wrong type";
+    Note(error, std::string("\"") + key + "\" has the wrong type");
     return false;
   }
+}
+
+template <class T>
+void ReadNumber(const nlohmann::json& j, const std::string& key, T& out, T lo, T hi, std::string* error) {
+  std::string why;
+  if (!engine::platform::ReadJsonNumber(j, key, out, lo, hi, &why)) Note(error, why);
+}
+
+// A [low, high] pair of seconds, each within [0, limit]; the pair is kept only when both are.
+bool ReadSpan(const nlohmann::json& j, const char* key, double limit, double* low, double* high,
+              std::string* error) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return false;
+  if (!it->is_array() || it->size() != 2) {
+    Note(error, std::string("\"") + key + "\" must be a list of two numbers of seconds");
+    return false;
+  }
+  double v[2] = {0, 0};
+  for (size_t k = 0; k < 2; ++k) {
+    std::string why;
+    if (!engine::platform::ReadJsonReal((*it)[k], 0.0, limit, &v[k], &why)) {
+      Note(error, std::string("\"") + key + "\"[" + std::to_string(k) + "] " + why);
+      return false;
+    }
+  }
+  *low = std::min(v[0], v[1]);
+  *high = std::max(v[0], v[1]);
+  return true;
 }
 
 }  // namespace
@@ -123,28 +210,29 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
     if (error) *error = "expected an object";
     return c;
   }
-  Read(j, "seed", c.seed, error);
-  Read(j, "fill_rate", c.fill_rate, error);
-  Read(j, "load_failure_rate", c.load_failure_rate, error);
-  Read(j, "show_failure_rate", c.show_failure_rate, error);
+  ReadNumber(j, "seed", c.seed, uint32_t{0}, UINT32_MAX, error);
+  ReadNumber(j, "fill_rate", c.fill_rate, 0.0, 1.0, error);
+  ReadNumber(j, "load_failure_rate", c.load_failure_rate, 0.0, 1.0, error);
+  ReadNumber(j, "show_failure_rate", c.show_failure_rate, 0.0, 1.0, error);
   Read(j, "currency", c.currency, error);
-  Read(j, "precision", c.precision, error);
-  std::vector<double> latency;
-  if (Read(j, "latency_seconds", latency, error) && latency.size() == 2) {
-    c.latency_min_seconds = std::max(0.0, std::min(latency[0], latency[1]));
-    c.latency_max_seconds = std::max(c.latency_min_seconds, std::max(latency[0], latency[1]));
+  ReadNumber(j, "precision", c.precision, 0, 3, error);
+  ReadSpan(j, "latency_seconds", kMaxLatencySeconds, &c.latency_min_seconds, &c.latency_max_seconds, error);
+  ReadSpan(j, "reward_latency_seconds", 60.0, &c.reward_latency_min_seconds, &c.reward_latency_max_seconds,
+           error);
+  if (auto it = j.find("revenue_micros"); it != j.end() && !it->is_null()) {
+    if (!it->is_object()) Note(error, "\"revenue_micros\" must be an object of ad kinds");
+    for (auto& [f, name] : kFormatNames) {
+      int64_t micros = 0;
+      std::string why;
+      // Up to a million currency units an impression: far beyond any real price, and the sums
+      // of a long session stay far from the 64-bit limit.
+      if (engine::platform::ReadJsonNumber(*it, name, micros, int64_t{0}, kMaxRevenueMicros, &why)) {
+        if (it->contains(name)) c.revenue_micros[f] = micros;
+      } else {
+        Note(error, "\"revenue_micros\"." + why);
+      }
+    }
   }
-  std::vector<double> reward_latency;
-  if (Read(j, "reward_latency_seconds", reward_latency, error) && reward_latency.size() == 2) {
-    c.reward_latency_min_seconds = std::clamp(std::min(reward_latency[0], reward_latency[1]), 0.0, 60.0);
-    c.reward_latency_max_seconds =
-        std::clamp(std::max(reward_latency[0], reward_latency[1]), c.reward_latency_min_seconds, 60.0);
-  }
-  std::map<std::string, int64_t> revenue;
-  if (Read(j, "revenue_micros", revenue, error))
-    for (auto& [f, name] : kFormatNames)
-      if (auto it = revenue.find(name); it != revenue.end())
-        c.revenue_micros[f] = std::max<int64_t>(0, it->second);
   std::vector<std::string> worker;
   if (Read(j, "worker_thread_callbacks", worker, error))
     for (const std::string& w : worker)
@@ -160,9 +248,6 @@ AdsNetworkConfig AdsNetworkConfig::FromJson(const nlohmann::json& j, std::string
       if (!adapter.name.empty()) c.adapters.push_back(adapter);
     }
   }
-  c.fill_rate = std::clamp(c.fill_rate, 0.0, 1.0);
-  c.load_failure_rate = std::clamp(c.load_failure_rate, 0.0, 1.0);
-  c.show_failure_rate = std::clamp(c.show_failure_rate, 0.0, 1.0);
   return c;
 }
 
@@ -174,7 +259,7 @@ AdsNetworkConfig AdsNetworkConfig::Load() {
   }
   std::string error;
   AdsNetworkConfig c = FromJson(*j, &error);
-  if (!error.empty()) engine::LogError("ads_network.json: " + error + "; that setting keeps its default");
+  if (!error.empty()) engine::LogError("ads_network.json: " + error + "; each of these keeps its default");
   return c;
 }
 

@@ -40,6 +40,10 @@ struct AdapterConfig {
   bool ready = true;       // state reported at initialisation
 };
 
+// Longest answer latency a configuration may ask for, and the largest paid value of one impression.
+inline constexpr double kMaxLatencySeconds = 600;
+inline constexpr int64_t kMaxRevenueMicros = int64_t{1'000'000} * 1'000'000;
+
 struct AdsNetworkConfig {
   uint32_t seed = 0;  // 0: from the clock
   double fill_rate = 0.9;
@@ -55,7 +59,8 @@ struct AdsNetworkConfig {
   bool worker_thread[static_cast<int>(CallbackKind::Count)] = {};
   std::vector<AdapterConfig> adapters;
 
-  // Missing members keep the values above; `error` names a member of the wrong type.
+  // Missing members keep the values above; so does a member of the wrong type or out of its
+  // range, each named in `error` ("; " between them).
   static AdsNetworkConfig FromJson(const nlohmann::json& j, std::string* error);
   // "ads_network.json" from the data folder or content/; the defaults with one logged error
   // when it is missing or malformed.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/log.h"
+#include "engine/platform/json_text.h"
 #include "engine/render/canvas2d.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/ads_network.h"
@@ -27,10 +29,19 @@ const std::vector<BannerCreative>& Creatives() {
           BannerCreative k;
           if (auto p = c.find("product"); p != c.end() && p->is_string()) k.product = p->get<std::string>();
           if (auto t = c.find("tagline"); t != c.end() && t->is_string()) k.tagline = t->get<std::string>();
-          if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3 &&
-                                          (*col)[0].is_number() && (*col)[1].is_number() &&
-                                          (*col)[2].is_number())
-            k.color = {(*col)[0].get<float>(), (*col)[1].get<float>(), (*col)[2].get<float>(), 1};
+          if (auto col = c.find("color"); col != c.end() && col->is_array() && col->size() >= 3) {
+            double rgb[3] = {0, 0, 0};
+            std::string why;
+            bool ok = true;
+            for (size_t n = 0; n < 3 && ok; ++n)
+              ok = engine::platform::ReadJsonReal((*col)[n], 0, 1, &rgb[n], &why);
+            if (ok)
+              k.color = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]),
+                         1};
+            else
+              engine::LogError("ad_creatives.json: a banner colour channel " + why +
+                               "; the default colour is kept");
+          }
           out.push_back(std::move(k));
         }
     if (out.empty()) out.push_back({"Your product here", "", {}});

@@ -3,16 +3,23 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 
 namespace services {
 namespace {
 
+// The same limits as the save file: at most kMaxReadBytes read, at most kMaxJsonDepth deep.
 std::optional<nlohmann::json> Parse(const std::string& path) {
-  std::optional<std::string> text = engine::platform::ReadTextFile(path);
-  if (!text) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  engine::platform::FileError read_error;
+  std::optional<std::string> text = engine::platform::ReadTextFile(path, &read_error);
+  if (!text) {
+    engine::LogError(path + ": cannot be read (" + read_error.reason + "); it is ignored");
+    return std::nullopt;
+  }
+  std::string error;
+  nlohmann::json j = engine::platform::ParseJsonText(*text, &error);
   if (j.is_discarded()) {
-    engine::LogError(path + ": not valid JSON; it is ignored");
+    engine::LogError(path + ": not valid JSON (" + error + "); it is ignored");
     return std::nullopt;
   }
   return j;

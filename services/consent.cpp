@@ -5,6 +5,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/banner_ad_overlay.h"
 #include "services/config_file.h"
@@ -55,9 +56,11 @@ std::string ConsentDebugSettings::ToString() const {
 }
 
 ConsentInformation::ConsentInformation() {
+  // Leftovers of a kept answer cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(AnswerPath());
   std::optional<std::string> text = engine::platform::ReadTextFile(AnswerPath());
   if (!text) return;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json j = engine::platform::ParseJsonText(*text);
   if (j.is_object() && j.contains("consent") && j["consent"].is_boolean())
     answer_ = j["consent"].get<bool>();
   else

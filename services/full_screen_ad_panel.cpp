@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/json_text.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/ads_network.h"
 #include "services/config_file.h"
@@ -22,8 +23,9 @@ unsigned g_next_creative = 0;
 
 // One colour channel, 0..1 (read as a double: a huge number must not reach a float unchecked).
 float Channel(const nlohmann::json& j) {
-  const double v = j.get<double>();
-  return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f;
+  double v = 0;
+  if (!engine::platform::ReadJsonReal(j, -1e300, 1e300, &v, nullptr)) return 0.0f;
+  return static_cast<float>(std::clamp(v, 0.0, 1.0));
 }
 
 bool PlainName(const std::string& name) {
@@ -53,11 +55,11 @@ bool FullScreenAdPanel::Present(const std::shared_ptr<FullScreenAd>& ad) {
 
   std::vector<Creative> creatives;
   if (std::optional<nlohmann::json> j = ReadConfigJson("ad_creatives.json"); j && j->is_object()) {
-    try {
-      panel->close_after_ = j->value("close_after_seconds", 3.0f);
-      panel->reward_after_ = j->value("rewarded_seconds", 5.0f);
-    } catch (const nlohmann::json::exception& e) {
-      engine::LogError(std::string("ad_creatives.json: the timings keep their defaults: ") + e.what());
+    for (auto [key, field] : {std::pair{"close_after_seconds", &panel->close_after_},
+                              std::pair{"rewarded_seconds", &panel->reward_after_}}) {
+      std::string error;
+      if (!engine::platform::ReadJsonNumber(*j, key, *field, 0.0f, 600.0f, &error))
+        engine::LogError("ad_creatives.json: " + error + "; the default is kept");
     }
     if (auto list = j->find("fullscreen"); list != j->end() && list->is_array())
       for (const nlohmann::json& c : *list) {

@@ -7,6 +7,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
+#include "engine/platform/service_clock.h"
 #include "services/config_file.h"
 
 namespace services {
@@ -15,9 +17,8 @@ namespace {
 constexpr const char* kActiveFile = "remote_config_active.json";
 std::unique_ptr<RemoteConfig> g_instance;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+// Seconds since the Unix epoch on the stand-ins' clock (the program's own in a headless run).
+double Now() { return engine::platform::ServiceEpochNow(); }
 
 std::string ActivePath() {
   return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kActiveFile);
@@ -30,12 +31,27 @@ bool IsHttp(const std::string& source) {
 // A "Retry-After: N" header of an answer is not handed to us; throttled answers name their end
 // in the body instead ({"retry_after": seconds}) when they want to.
 double RetryAfter(const std::string& body, double fallback) {
-  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  nlohmann::json j = engine::platform::ParseJsonText(body);
   if (j.is_object() && j.contains("retry_after") && j["retry_after"].is_number()) {
     const double v = j["retry_after"].get<double>();
     if (v > 0 && v < 86400 * 7) return v;
   }
   return fallback;
+}
+
+// A file source names a file inside the data or the content folder: a relative path with no
+// ".." step, no other scheme and no absolute start.
+bool IsConfinedFileName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+      name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
+    return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,14 +67,24 @@ RemoteConfigSettings RemoteConfigSettings::Load() {
     engine::LogError("remote_config.json is missing or not an object: remote configuration has no source");
     return s;
   }
-  try {
-    s.source = j->value("source", s.source);
-    s.fetch_timeout_seconds = j->value("fetch_timeout_seconds", s.fetch_timeout_seconds);
-    s.throttle_seconds = j->value("throttle_seconds", s.throttle_seconds);
-  } catch (const nlohmann::json::exception&) {
-    engine::LogError("remote_config.json: a setting has the wrong type; the defaults are used");
-    s = {};
+  if (auto it = j->find("source"); it != j->end()) {
+    if (!it->is_string())
+      engine::LogError("remote_config.json: \"source\" must be a text; remote configuration has no source");
+    else if (IsHttp(it->get<std::string>()) || IsConfinedFileName(it->get<std::string>()))
+      s.source = it->get<std::string>();
+    else
+      engine::LogError("remote_config.json: \"source\" \"" +
+                       engine::platform::LoggableUrl(it->get<std::string>()) +
+                       "\" is neither an http(s) address nor a file inside the data or content "
+                       "folder; remote configuration has no source");
   }
+  std::string error;
+  if (!engine::platform::ReadJsonNumber(*j, "fetch_timeout_seconds", s.fetch_timeout_seconds, 0.1, 600.0,
+                                        &error))
+    engine::LogError("remote_config.json: " + error + "; the default is kept");
+  error.clear();
+  if (!engine::platform::ReadJsonNumber(*j, "throttle_seconds", s.throttle_seconds, 0.0, 7 * 86400.0, &error))
+    engine::LogError("remote_config.json: " + error + "; the default is kept");
   return s;
 }
 
@@ -77,6 +103,15 @@ void FetchTask::ContinueWithOnMainThread(std::function<void(const FetchTask&)> n
   });
 }
 
+void FetchTask::Abandon() {
+  if (state_ != TaskState::Running) return;
+  state_ = TaskState::Canceled;
+  error_ = "the remote configuration stopped";
+  // Moved out first: dropping a continuation may drop the last other hold on this task.
+  std::vector<std::function<void(const FetchTask&)>> dropped = std::move(next_);
+  next_.clear();
+}
+
 void FetchTask::Finish(TaskState state, std::string error) {
   if (state_ != TaskState::Running) return;
   state_ = state;
@@ -88,18 +123,29 @@ void FetchTask::Finish(TaskState state, std::string error) {
 
 bool ParseRemoteValues(const std::string& body, std::map<std::string, ConfigValue>* out,
                        std::string* reason) {
-  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  // The save file's limits: a value nested deeper would overflow the stack when written out below.
+  std::string error;
+  nlohmann::json j = engine::platform::ParseJsonText(body, &error);
   if (j.is_discarded() || !j.is_object()) {
-    if (reason) *reason = j.is_discarded() ? "not valid JSON" : "not a JSON object";
+    if (reason) *reason = j.is_discarded() ? "not valid JSON (" + error + ")" : "not a JSON object";
     return false;
   }
   out->clear();
   for (auto& [key, value] : j.items())
-    (*out)[key] = ConfigValue{value.is_string() ? value.get<std::string>() : value.dump()};
+    (*out)[key] =
+        ConfigValue{value.is_string() ? value.get<std::string>()
+                                      : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
   return true;
 }
 
 RemoteConfig::RemoteConfig(RemoteConfigSettings settings) : settings_(std::move(settings)) {
+  if (!settings_.source.empty() && !IsHttp(settings_.source) && !IsConfinedFileName(settings_.source)) {
+    engine::LogError("remote configuration: the source \"" + engine::platform::LoggableUrl(settings_.source) +
+                     "\" is outside the data and content folders; it is not read");
+    settings_.source.clear();
+  }
+  // Leftovers of a keep of the active values cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(ActivePath());
   if (std::optional<std::string> text = engine::platform::ReadTextFile(ActivePath())) {
     std::string reason;
     if (!ParseRemoteValues(*text, &active_, &reason))
@@ -107,7 +153,13 @@ RemoteConfig::RemoteConfig(RemoteConfigSettings settings) : settings_(std::move(
   }
 }
 
-RemoteConfig::~RemoteConfig() { *alive_ = false; }
+RemoteConfig::~RemoteConfig() {
+  *alive_ = false;
+  request_.Cancel();
+  // A fetch still in flight ends with the service: its continuations are dropped unrun, so one
+  // that holds its own task (as callers' continuations do) keeps nothing alive.
+  if (std::shared_ptr<FetchTask> task = std::move(in_flight_)) task->Abandon();
+}
 
 RemoteConfig& RemoteConfig::Instance() {
   if (!g_instance) g_instance = std::make_unique<RemoteConfig>(RemoteConfigSettings::Load());
@@ -194,8 +246,11 @@ void RemoteConfig::Answer(const engine::platform::WebResponse& response) {
   }
   std::string reason = response.error;
   std::map<std::string, ConfigValue> values;
-  if (reason.empty() && !ParseRemoteValues(response.body, &values, &reason))
+  if (reason.empty() && !ParseRemoteValues(response.body, &values, &reason)) {
     reason = "the answer is " + reason;
+    engine::LogError("remote configuration: the answer from " +
+                     engine::platform::LoggableUrl(settings_.source) + " is refused: " + reason);
+  }
   if (!reason.empty()) {
     info_.last_fetch_status = LastFetchStatus::Failure;
     info_.last_fetch_failure_reason = FetchFailureReason::Error;

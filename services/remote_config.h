@@ -42,6 +42,8 @@ class FetchTask {
  private:
   friend class RemoteConfig;
   void Finish(TaskState state, std::string error);
+  // Ends the task cancelled without running its continuations (the service is going away).
+  void Abandon();
   TaskState state_ = TaskState::Running;
   std::string error_;
   std::vector<std::function<void(const FetchTask&)>> next_;

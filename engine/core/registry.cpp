@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,16 +80,25 @@ std::optional<OpArg> ParseArg(ArgKind kind, std::string_view text,
     }
     case ArgKind::Float: {
       // A finite float only: infinity or NaN reach no operation, and a value past the float
-      // range (1e40) is refused rather than turned into infinity.
-      try {
-        size_t used = 0;
-        std::string s(text);
-        float v = std::stof(s, &used);
-        if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-        return OpArg{v};
-      } catch (...) {
-        return std::nullopt;
+      // range (1e40) is refused rather than turned into infinity. Values below the smallest
+      // normal float (1e-38, subnormals) are floats too, and one too small for any float
+      // (1e-50) reads as zero. Read the same way whatever the locale; a leading '+' and
+      // leading spaces are allowed as before.
+      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+      if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+      const char* end = text.data() + text.size();
+      float v = 0;
+      auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+      if (ec == std::errc::result_out_of_range && p == end) {
+        double d = 0;
+        auto [dp, dec] = std::from_chars(text.data(), end, d, std::chars_format::general);
+        if (dec != std::errc() || dp != end || !(std::fabs(d) < std::numeric_limits<float>::min()))
+          return std::nullopt;
+        v = static_cast<float>(d);
+        ec = std::errc();
       }
+      if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
+      return OpArg{v};
     }
     case ArgKind::Bool:
       if (text == "true" || text == "1") return OpArg{true};

@@ -81,6 +81,8 @@ std::string NewIdentifier() {
 // The identifier kept in the data folder, made and stored on first need.
 std::string LoadIdentifier() {
   const std::string path = JoinPath(PersistentDataPath(), "device_id");
+  // Leftovers of a write that was cut off; the identifier file itself is always whole.
+  RemoveStrayTemporaryFiles(path);
   if (FileExists(path)) {
     const std::string stored = ReadTrimmed(path);
     if (IsIdentifier(stored)) return stored;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/service_clock.h"
 
 namespace engine::platform {
 namespace detail {
@@ -19,10 +20,20 @@ struct WebRequestState {
   WebRequestOptions options;
   std::atomic<bool> cancelled{false};
   std::atomic<bool> done{false};
+  uint64_t order = 0;  // when it was made, among its client's requests
+  bool late = false;   // outlasted a WaitUntilAnswered: not waited for again (client's mutex)
   // Held while the callback runs and while cancelling, so a cancel from another thread waits
   // for a delivery in progress; recursive so that the callback may cancel its own request.
   std::recursive_mutex delivery;
   WebCallback callback;
+  // The worker's transfer set while this request runs on it, so a cancel can wake the worker
+  // out of its wait on the network at once (a hanging server then holds nothing up).
+  std::mutex running_on_mutex;
+  CURLM* running_on = nullptr;
+  void Wake() {
+    std::lock_guard lock(running_on_mutex);
+    if (running_on) curl_multi_wakeup(running_on);
+  }
 };
 
 }  // namespace detail
@@ -68,7 +79,42 @@ long Millis(std::chrono::milliseconds value, std::chrono::milliseconds fallback)
   return static_cast<long>((value.count() > 0 ? value : fallback).count());
 }
 
-WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
+// Runs the transfer on the worker's own multi handle, waiting on the network in slices that a
+// cancel or the client's end cuts short (curl_multi_wakeup), so neither waits for the server.
+CURLcode RunTransfer(CURLM* multi, CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  {
+    std::lock_guard lock(state.running_on_mutex);
+    state.running_on = multi;
+  }
+  CURLcode code = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+      break;
+    }
+    if (state.cancelled.load() || stopping->load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  {
+    std::lock_guard lock(state.running_on_mutex);
+    state.running_on = nullptr;
+  }
+  curl_multi_remove_handle(multi, curl);
+  return code;
+}
+
+WebResponse Perform(CURLM* multi, CURL* curl, WebRequestState& state, const std::atomic<bool>* stopping) {
   WebResponse response;
   Transfer transfer{&state, stopping, {}, false};
   char error_text[CURL_ERROR_SIZE] = {};
@@ -107,7 +153,7 @@ WebResponse Perform(CURL* curl, WebRequestState& state, const std::atomic<bool>*
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.body.size()));
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = RunTransfer(multi, curl, state, stopping);
   curl_slist_free_all(headers);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
@@ -156,6 +202,7 @@ WebRequestHandle& WebRequestHandle::operator=(WebRequestHandle&& other) noexcept
 void WebRequestHandle::Cancel() {
   if (!state_) return;
   state_->cancelled = true;
+  state_->Wake();
   {
     std::lock_guard lock(state_->delivery);
     state_->callback = nullptr;  // releases what the callback captured, now
@@ -177,10 +224,14 @@ WebClient::~WebClient() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     for (auto& state : queue_) state->cancelled = true;
-    for (auto& state : running_) state->cancelled = true;
+    for (auto& state : running_) {
+      state->cancelled = true;
+      state->Wake();
+    }
     queue_.clear();
   }
   wake_.notify_all();
+  answered_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -206,9 +257,32 @@ WebRequestHandle WebClient::Post(const std::string& url, const std::string& body
   return Start(std::move(state));
 }
 
+void WebClient::WaitUntilAnswered(std::chrono::milliseconds longest) {
+  std::vector<Held> held;
+  {
+    std::unique_lock lock(mutex_);
+    auto all_late = [this] {
+      for (const auto& s : queue_)
+        if (!s->late && !s->cancelled.load()) return false;
+      for (const auto& s : running_)
+        if (!s->late) return false;
+      return true;
+    };
+    if (!answered_.wait_for(lock, longest, [&] { return stopping_ || all_late(); })) {
+      // A server that does not answer in time holds up this wait once, not every frame.
+      for (auto& s : queue_) s->late = true;
+      for (auto& s : running_) s->late = true;
+    }
+    held.swap(held_);
+  }
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.order < b.order; });
+  for (Held& h : held) dispatcher_.Enqueue(std::move(h.delivery));
+}
+
 WebRequestHandle WebClient::Start(std::shared_ptr<WebRequestState> state) {
   {
     std::lock_guard lock(mutex_);
+    state->order = next_order_++;
     queue_.push_back(state);
   }
   wake_.notify_one();
@@ -217,6 +291,7 @@ WebRequestHandle WebClient::Start(std::shared_ptr<WebRequestState> state) {
 
 void WebClient::WorkerLoop() {
   CURL* curl = curl_easy_init();
+  CURLM* multi = curl_multi_init();
   for (;;) {
     std::shared_ptr<WebRequestState> state;
     {
@@ -225,30 +300,52 @@ void WebClient::WorkerLoop() {
       if (stopping_) break;
       state = std::move(queue_.front());
       queue_.pop_front();
-      if (state->cancelled.load()) continue;
+      if (state->cancelled.load()) {
+        answered_.notify_all();
+        continue;
+      }
       running_.push_back(state);
     }
     WebResponse response;
-    if (curl) {
-      response = Perform(curl, *state, &stopping_);
+    if (curl && multi) {
+      response = Perform(multi, curl, *state, &stopping_);
     } else {
       response.network_error = true;
       response.error = "libcurl could not start a transfer";
     }
+    const bool hold = on_program_clock_.load() && FollowsProgramClock();
+    std::function<void()> delivery = [state, response = std::move(response)] { Deliver(state, response); };
+    if (!state->cancelled.load() && !hold) dispatcher_.Enqueue(std::move(delivery));
     {
       std::lock_guard lock(mutex_);
+      if (!state->cancelled.load() && hold) held_.push_back({state->order, std::move(delivery)});
       running_.erase(std::find(running_.begin(), running_.end(), state));
-    }
-    if (!state->cancelled.load()) {
-      dispatcher_.Enqueue([state, response = std::move(response)] { Deliver(state, response); });
+      answered_.notify_all();
     }
   }
+  if (multi) curl_multi_cleanup(multi);
   if (curl) curl_easy_cleanup(curl);
+}
+
+std::string LoggableUrl(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const size_t scheme = shown.find("://");
+  const size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t path = std::min(shown.find('/', host), shown.size());
+  const size_t at = shown.rfind('@', path == 0 ? 0 : path - 1);
+  if (at != std::string::npos && at >= host && at < path) shown.erase(host, at + 1 - host);
+  constexpr size_t kMax = 200;
+  if (shown.size() > kMax) shown = shown.substr(0, kMax) + "...";
+  return shown;
 }
 
 WebClient& WebRequests() {
   // Dispatcher() is made first so it outlives the client at exit.
-  static WebClient client(Dispatcher());
+  static WebClient& client = []() -> WebClient& {
+    static WebClient c(Dispatcher());
+    c.AnswerOnProgramClock(true);
+    return c;
+  }();
   return client;
 }
 

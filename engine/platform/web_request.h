@@ -77,6 +77,17 @@ class WebClient {
                                       const std::string& content_type, WebCallback done,
                                       const WebRequestOptions& options = {});
 
+  // Blocks until every request started so far has ended and its answer is queued for the
+  // dispatcher (or it was cancelled), at most `longest`. Headless runs call it once a frame (for
+  // WebRequests(), through AdvanceServiceClock), so that an answer comes at the same frame in
+  // every run. A request still running after `longest` (a server that hangs) is not waited for
+  // again; its answer is queued at the first call after it came.
+  void WaitUntilAnswered(std::chrono::milliseconds longest = std::chrono::milliseconds(1000));
+  // Whether this client's answers wait for WaitUntilAnswered while the program's clock is
+  // followed (service_clock.h). Only the process-wide client does; a client of its own thread
+  // (the analytics uploader's) delivers as answers come.
+  void AnswerOnProgramClock(bool on) { on_program_clock_ = on; }
+
  private:
   WebRequestHandle Start(std::shared_ptr<detail::WebRequestState> state);
   void WorkerLoop();
@@ -86,11 +97,26 @@ class WebClient {
   std::condition_variable wake_;
   std::deque<std::shared_ptr<detail::WebRequestState>> queue_;
   std::vector<std::shared_ptr<detail::WebRequestState>> running_;
+  std::condition_variable answered_;  // queue_ and running_ became empty
+  // While the program's clock is followed, answers wait here until WaitUntilAnswered queues
+  // them in the order their requests were made, so their order does not depend on the network.
+  struct Held {
+    uint64_t order;
+    std::function<void()> delivery;
+  };
+  std::vector<Held> held_;
+  uint64_t next_order_ = 0;
+  std::atomic<bool> on_program_clock_{false};
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> workers_;
 };
 
 // The process-wide client, delivering through Dispatcher().
 WebClient& WebRequests();
+
+// `url` as it may be written to a log: scheme, host, port and path, without the user name and
+// password before the host, the query and the fragment (where keys and tokens travel), and
+// shortened past 200 characters.
+std::string LoggableUrl(const std::string& url);
 
 }  // namespace engine::platform

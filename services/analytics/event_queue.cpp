@@ -2,6 +2,7 @@
 #include "services/analytics/event_queue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -17,6 +19,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/web_request.h"
 
 namespace services::analytics {
@@ -25,53 +28,120 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-// Appends `text` to `path` and flushes it to disk before returning.
-bool AppendDurably(const std::string& path, const std::string& text, std::string* error) {
+// Appends `text` to `path` and flushes it to disk before returning. A failure part-way (a full
+// disk, a file size limit) cuts the file back to where it was, so it still ends in a whole line
+// and the next append starts one of its own; `torn` is set when even that could not be done.
+bool AppendDurably(const std::string& path, const std::string& text, std::string* error,
+                   bool* torn = nullptr) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error) *error = path + ": " + std::strerror(errno);
     return false;
   }
+  struct stat before {};
+  const bool sized = ::fstat(fd, &before) == 0;
+  auto fail = [&](int code) {
+    if (error) *error = path + ": " + std::strerror(code);
+    // Written or not, an event reported as lost must not reach the next load.
+    const bool restored = sized && ::ftruncate(fd, before.st_size) == 0 && ::fsync(fd) == 0;
+    if (torn) *torn = !restored;
+    ::close(fd);
+    return false;
+  };
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (error) *error = path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     data += n;
     left -= static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  if (!synced && error) *error = path + ": " + std::strerror(errno);
+  if (::fsync(fd) != 0) return fail(errno);
   ::close(fd);
-  return synced;
+  return true;
 }
 
-void Overlay(UploadSettings& s, const json& section) {
+// The id of a line as the queue writes it ({"id":"<id>",...), or empty for any other line.
+std::string LeadingId(std::string_view line) {
+  constexpr std::string_view kStart = "{\"id\":\"";
+  if (line.substr(0, kStart.size()) != kStart) return {};
+  const size_t end = line.find('"', kStart.size());
+  if (end == std::string_view::npos) return {};
+  const std::string_view id = line.substr(kStart.size(), end - kStart.size());
+  if (id.empty() || id.find('\\') != std::string_view::npos) return {};
+  return std::string(id);
+}
+
+// Reads `path` a block at a time, handing each line (without its newline) to `line`; a line
+// longer than `max_line` is handed as one empty-marked overlong line instead of being held.
+// Returns false when the file is not there or not a regular file. `ends_whole` tells whether
+// the last byte was a newline (or the file is empty).
+bool ForEachLine(const std::string& path, size_t max_line,
+                 const std::function<void(std::string_view, bool)>& line, bool* ends_whole) {
+  if (engine::platform::GetPathState(path) != engine::platform::PathState::RegularFile) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  std::string current;
+  bool overlong = false;
+  char last = '\n';
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    last = block[n - 1];
+    std::string_view rest(block, static_cast<size_t>(n));
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      const std::string_view piece = rest.substr(0, end);
+      if (!overlong) {
+        if (current.size() + piece.size() > max_line) {
+          overlong = true;
+          current.clear();
+          current.shrink_to_fit();
+        } else {
+          current.append(piece);
+        }
+      }
+      if (end == std::string_view::npos) break;
+      line(current, overlong);
+      current.clear();
+      overlong = false;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  ::close(fd);
+  if (!current.empty() || overlong) line(current, overlong);
+  if (ends_whole) *ends_whole = last == '\n';
+  return true;
+}
+
+void Overlay(UploadSettings& s, const json& section, const std::string& where) {
   if (!section.is_object()) return;
   if (auto it = section.find("collector"); it != section.end() && it->is_string()) s.collector = *it;
-  if (auto it = section.find("batch_size"); it != section.end() && it->is_number_integer())
-    s.batch_size = std::clamp(it->get<int>(), 1, 1000);
-  if (auto it = section.find("retry_seconds"); it != section.end() && it->is_number())
-    s.retry_seconds = std::clamp(it->get<double>(), 0.01, 600.0);
-  if (auto it = section.find("timeout_ms"); it != section.end() && it->is_number_integer())
-    s.timeout_ms = std::clamp(it->get<int>(), 100, 120000);
+  std::string error;
+  auto check = [&](bool ok) {
+    if (!ok) engine::LogWarning(where + "." + error + "; the default is kept");
+    error.clear();
+  };
+  check(engine::platform::ReadJsonNumber(section, "batch_size", s.batch_size, 1, 1000, &error));
+  check(engine::platform::ReadJsonNumber(section, "retry_seconds", s.retry_seconds, 0.01, 600.0, &error));
+  check(engine::platform::ReadJsonNumber(section, "timeout_ms", s.timeout_ms, 100, 120000, &error));
 }
 
 void OverlayFile(UploadSettings& s, const std::string& path, const std::string& key) {
   if (!engine::platform::FileExists(path)) return;
   auto text = engine::platform::ReadTextFile(path);
   if (!text) return;
-  json j = json::parse(*text, nullptr, false);
+  std::string error;
+  json j = engine::platform::ParseJsonText(*text, &error);
   if (j.is_discarded() || !j.is_object()) {
-    engine::LogWarning("Analytics settings " + path + " are not a JSON object; ignored");
+    engine::LogWarning("Analytics settings " + path + " are not a JSON object" +
+                       (j.is_discarded() ? " (" + error + ")" : "") + "; ignored");
     return;
   }
-  if (auto it = j.find(key); it != j.end()) Overlay(s, *it);
+  if (auto it = j.find(key); it != j.end()) Overlay(s, *it, path + ": \"" + key + "\"");
 }
 
 }  // namespace
@@ -122,33 +192,84 @@ EventQueue::~EventQueue() {
 }
 
 void EventQueue::Load() {
+  // Leftovers of a compaction cut off by a kill; the queue file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(path_);
   std::set<std::string> acked;
-  if (auto text = engine::platform::ReadTextFile(path_ + ".acked")) {
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) acked.insert(line);
-  }
-  auto text = engine::platform::ReadTextFile(path_);
-  if (!text) return;
-  // A line torn by a crash has no end: close it, so the next event starts a line of its own.
-  if (!text->empty() && text->back() != '\n') {
-    std::string error;
-    if (!AppendDurably(path_, "\n", &error)) engine::LogWarning("Analytics queue: " + error);
-  }
-  std::istringstream in(*text);
-  int skipped = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
-    json j = json::parse(line, nullptr, false);
-    // A line torn by a crash mid-write, or edited by hand, is left out of the upload.
-    if (j.is_discarded() || !j.is_object() || !j.contains("id") || !j["id"].is_string()) {
-      ++skipped;
-      continue;
-    }
-    const std::string id = j["id"];
-    if (!acked.count(id)) Keep({id, line});
-  }
+  ForEachLine(
+      path_ + ".acked", 256,
+      [&](std::string_view line, bool overlong) {
+        if (!overlong && !line.empty()) acked.insert(std::string(line));
+      },
+      nullptr);
+  // Read a line at a time, keeping only the newest events not yet acknowledged, at most the
+  // queue's bound: a file of any size is read in one pass without being held whole.
+  std::deque<Pending> kept;
+  size_t kept_bytes = 0, skipped = 0, delivered = 0, dropped = 0;
+  bool ends_whole = true;
+  const bool exists = ForEachLine(
+      path_, kMaxEventLineBytes,
+      [&](std::string_view line, bool overlong) {
+        if (line.empty() && !overlong) return;
+        std::string id;
+        // The queue's own lines begin with their id: found without parsing, so delivered and
+        // dropped events cost no parse. Kept lines are checked whole below.
+        if (!overlong) id = LeadingId(line);
+        if (id.empty()) {
+          json j = overlong ? json(json::value_t::discarded) : engine::platform::ParseJsonText(line);
+          // A line torn by a crash mid-write, or edited by hand, is left out of the upload.
+          if (j.is_discarded() || !j.is_object() || !j.contains("id") || !j["id"].is_string() ||
+              j["id"].get<std::string>().empty()) {
+            ++skipped;
+            return;
+          }
+          id = j["id"];
+        }
+        if (acked.count(id)) {
+          ++delivered;
+          return;
+        }
+        kept_bytes += line.size() + 1;
+        kept.push_back({std::move(id), std::string(line)});
+        while (kept.size() > settings_.max_queued_events || kept_bytes > settings_.max_queued_bytes) {
+          kept_bytes -= kept.front().line.size() + 1;
+          kept.pop_front();
+          ++dropped;
+        }
+      },
+      &ends_whole);
+  if (!exists) return;
+  std::erase_if(kept, [&](const Pending& p) {
+    const json j = engine::platform::ParseJsonText(p.line);
+    if (j.is_object() && j.contains("id") && j["id"].is_string() && j["id"].get<std::string>() == p.id)
+      return false;
+    ++skipped;
+    kept_bytes -= p.line.size() + 1;
+    return true;
+  });
   if (skipped) engine::LogWarning(path_ + ": " + std::to_string(skipped) + " unreadable event lines skipped");
+  if (dropped)
+    engine::LogWarning(path_ + ": the queue is over its bound of " +
+                       std::to_string(settings_.max_queued_events) + " events; the oldest " +
+                       std::to_string(dropped) + " unsent events are dropped");
+  dropped_ += dropped;
+  // Compaction: what was delivered, dropped or unreadable leaves the file, which then holds
+  // exactly the queue. A torn last line is closed either way, so the next event starts its own.
+  if (delivered || dropped || skipped || !ends_whole) {
+    std::string text;
+    text.reserve(kept_bytes);
+    for (const Pending& p : kept) text += p.line + "\n";
+    engine::platform::FileError error;
+    if (engine::platform::WriteFileAtomic(path_, text, &error)) {
+      // Only after the queue is written: a kill between the two leaves ids of events no longer queued.
+      engine::platform::DeleteFile(path_ + ".acked");
+    } else {
+      engine::LogWarning("Analytics queue " + path_ + " not compacted: " + error.reason);
+      std::string append_error;
+      if (!ends_whole && !AppendDurably(path_, "\n", &append_error))
+        engine::LogWarning("Analytics queue: " + append_error);
+    }
+  }
+  for (Pending& p : kept) Keep(std::move(p));
 }
 
 bool EventQueue::Append(const std::string& name, const ordered_json& params, std::string* error) {
@@ -163,7 +284,18 @@ bool EventQueue::Append(const std::string& name, const ordered_json& params, std
   event["params"] = params.is_object() ? params : ordered_json::object();
   // Texts that are not valid UTF-8 are kept with replacement characters rather than lost.
   const std::string line = event.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-  if (!AppendDurably(path_, line + "\n", error)) return false;
+  if (line.size() > kMaxEventLineBytes) {
+    if (error) *error = "the event is larger than " + std::to_string(kMaxEventLineBytes) + " bytes";
+    return false;
+  }
+  // After a failed append that could not be undone the file may end in part of a line.
+  const std::string text = (torn_ ? "\n" : "") + line + "\n";
+  bool torn = false;
+  if (!AppendDurably(path_, text, error, &torn)) {
+    torn_ = torn_ || torn;
+    return false;
+  }
+  torn_ = false;
   seq_ = seq;
   Keep({event["id"].get<std::string>(), line});
   changed_.notify_all();
@@ -177,10 +309,27 @@ size_t EventQueue::PendingCount() const {
 
 void EventQueue::Keep(Pending event) {
   // Without a collector nothing uploads: the file alone keeps the event, memory only counts it.
-  if (settings_.collector.empty())
+  if (settings_.collector.empty()) {
     ++kept_on_disk_only_;
-  else
-    pending_.push_back(std::move(event));
+    return;
+  }
+  pending_bytes_ += event.line.size() + 1;
+  pending_.push_back(std::move(event));
+  // Bounded: the oldest unsent events go first (the file keeps them until the next start's
+  // compaction drops them too).
+  size_t dropped = 0;
+  while (pending_.size() > settings_.max_queued_events || pending_bytes_ > settings_.max_queued_bytes) {
+    pending_bytes_ -= pending_.front().line.size() + 1;
+    pending_.pop_front();
+    ++dropped;
+  }
+  if (dropped && !over_bound_logged_) {
+    over_bound_logged_ = true;
+    engine::LogWarning("Analytics queue " + path_ + " is full (" +
+                       std::to_string(settings_.max_queued_events) +
+                       " events): the oldest unsent events are dropped");
+  }
+  dropped_ += dropped;
 }
 
 void EventQueue::RetryNow() {
@@ -246,7 +395,7 @@ std::set<std::string> EventQueue::Post(const std::vector<Pending>& batch, std::s
     *error = response.error;
     return {};
   }
-  json answer = json::parse(response.body, nullptr, false);
+  json answer = engine::platform::ParseJsonText(response.body);
   if (answer.is_discarded() || !answer.is_object() || !answer.contains("acknowledged") ||
       !answer["acknowledged"].is_array()) {
     *error = "collector answer has no \"acknowledged\" list";
@@ -290,7 +439,11 @@ void EventQueue::UploadLoop() {
       MarkAcked(acked);
       std::lock_guard lock(mutex_);
       pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                    [&](const Pending& p) { return acked.count(p.id) > 0; }),
+                                    [&](const Pending& p) {
+                                      if (!acked.count(p.id)) return false;
+                                      pending_bytes_ -= p.line.size() + 1;
+                                      return true;
+                                    }),
                      pending_.end());
       changed_.notify_all();
     }

@@ -1,7 +1,9 @@
 // A durable analytics event queue: every event is one JSON line appended (and flushed to disk)
 // to a file in the data folder, e.g. "analytics-cloud.jsonl":
 //   {"id":"<session>-<seq>","session":"...","seq":3,"time":"2026-12-23T17:00:00Z","name":"...","params":{...}}
-// The file stays the record of what was sent (scripts/analytics-events reads it back).
+// The file stays the record of what is still to be sent (scripts/analytics-events reads it
+// back): each start compacts it, leaving out what the collector acknowledged, lines that cannot
+// be read and, past the queue's bound, the oldest unsent events. It is read a line at a time.
 //
 // When a collector address is configured, a background thread uploads the events not yet
 // acknowledged in batches (POST {"events":[...]}); the collector answers
@@ -23,11 +25,17 @@
 
 namespace services::analytics {
 
+// Longest event line kept; a longer one is not written, and not read back.
+inline constexpr size_t kMaxEventLineBytes = 1 << 20;
+
 struct UploadSettings {
   std::string collector;      // empty: keep events only on disk
   int batch_size = 50;        // events per request, 1..1000
   double retry_seconds = 30;  // first pause after a failed upload; doubles up to 10 minutes
   int timeout_ms = 10000;     // whole request
+  // The queue's bound: past either, the oldest unsent events are dropped (logged, counted).
+  size_t max_queued_events = 100'000;
+  size_t max_queued_bytes = size_t{32} << 20;
 };
 
 // Reads the "key" section of "analytics.json": the content folder's copy, with the data
@@ -51,6 +59,11 @@ class EventQueue {
   const std::string& session() const { return session_; }
   // Events written but not yet acknowledged by a collector.
   size_t PendingCount() const;
+  // Unsent events dropped in this run because the queue was over its bound.
+  size_t DroppedCount() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+  }
   // Wakes the uploader now (skips the pause after a failure).
   void RetryNow();
   // Blocks until nothing is pending or `seconds` passed; true when nothing is pending.
@@ -77,6 +90,10 @@ class EventQueue {
   mutable std::condition_variable changed_;
   std::deque<Pending> pending_;
   size_t kept_on_disk_only_ = 0;  // unsent events while no collector is configured
+  size_t pending_bytes_ = 0;
+  size_t dropped_ = 0;
+  bool over_bound_logged_ = false;
+  bool torn_ = false;  // a failed append could not be undone: the file may end mid-line
   bool stopping_ = false;
   bool retry_now_ = false;
   std::thread uploader_;

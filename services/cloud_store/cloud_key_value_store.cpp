@@ -5,14 +5,17 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_text.h"
 
 namespace services::cloud_store {
 
 CloudKeyValueStore::CloudKeyValueStore()
     : path_(engine::platform::JoinPath(engine::platform::PersistentDataPath(), "cloud-store.json")) {
+  // Leftovers of a synchronisation cut off by a kill; the file itself is always whole.
+  engine::platform::RemoveStrayTemporaryFiles(path_);
   auto text = engine::platform::ReadTextFile(path_);
   if (!text) return;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
+  auto j = engine::platform::ParseJsonText(*text);
   if (j.is_discarded() || !j.is_object()) {
     engine::LogWarning("Cloud store " + path_ + " is not a JSON object; starting empty");
     return;

@@ -68,7 +68,7 @@ TEST_F(AdControllerTest, TheDeviceJsonDecidesThePreloading) {
   EXPECT_FALSE(c->fullScreen().canShowAds);
 }
 
-TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInTheName) {
+TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInTheNameAndHoldsSettings) {
   struct Case {
     const char* name;
     std::string body;
@@ -79,6 +79,11 @@ TEST_F(AdControllerTest, RemoteKeysReplaceTheDeviceJsonOnlyWhenOneIsContainedInT
       {"no key in the name", R"({"Banner_Ad_Active": true, "DeviceSettingsJsonX": "x"})", false},
       {"a key contained in the name",
        R"({"Banner_Ad_Active": true, "DeviceSettings": "{\"platform\": \"Ios\"}"})", true},
+      {"a short key contained in the name whose value is no settings",
+       R"({"Banner_Ad_Active": true, "Json": "x"})", false},
+      {"the name itself wins over a key contained in it",
+       R"({"Banner_Ad_Active": true, "Device": "{}", "DeviceSettingsJson": "{\"platform\": \"Ios\"}"})",
+       true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -264,19 +269,26 @@ TEST_F(AdControllerTest, AnUnreadableDeviceJsonLeavesTheAdsOffWithOneError) {
     bool remote;
     std::string json;
   };
-  for (const Case& k : std::vector<Case>{
-           {"built-in", false, "{oops"},
-           {"remote value not JSON", true, "not json at all"},
-           {"unknown os", false, R"({"platform": "Android", "androidSettings": [{"os": "Android_2"}]})"}}) {
+  for (
+      const Case& k : std::vector<Case>{
+          {"built-in", false, "{oops"},
+          {"remote value not JSON", true, "not json at all"},
+          {"unknown os", false, R"({"platform": "Android", "androidSettings": [{"os": "Android_2"}]})"},
+          {"a threshold beyond any memory", false,
+           R"({"platform": "Android", "androidSettings": [{"deviceHardware": {"threshold_SystemMemory": 1e300}}]})"},
+          {"a battery level over 100", false,
+           R"({"platform": "Android", "androidSettings": [{"threshold_BatteryLevel": 250}]})"}}) {
     SCOPED_TRACE(k.name);
     if (k.remote) Remote(200, nlohmann::json{{"DeviceSettingsJson", k.json}}.dump());
     AdController* c = PlaceController([&](AdController& a) {
       a.useRemoteConfig = k.remote;
       if (!k.remote) a.jsonDefaultValue = k.json;
     });
-    ASSERT_TRUE(UpTo("Device settings cannot be read"));
+    ASSERT_TRUE(UpTo("cannot be read, the ads stay off for this run"));
     Frames(60 * 5);
-    EXPECT_EQ(log.Count("Device settings cannot be read"), 1);
+    EXPECT_EQ(log.Count("cannot be read, the ads stay off for this run"), 1);
+    EXPECT_TRUE(log.Contains(k.remote ? "Device settings (the remote value \"DeviceSettingsJson\")"
+                                      : "Device settings (the controller's jsonDefaultValue)"));
     EXPECT_TRUE(AdState::Get().isInitialized);
     EXPECT_FALSE(log.Contains("Adapter:"));
     EXPECT_FALSE(log.Contains("REQUESTING"));

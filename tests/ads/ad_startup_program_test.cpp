@@ -18,7 +18,9 @@ TEST(AdStartupProgram, ScriptedRunShowsTheStartUpLogInOrder) {
     std::ofstream(dir + "/WebsiteSettingsData.json")
         << "{\"websitesToPing\": [\"" << site->url("/ping") << "\"]}";
     std::ofstream(dir + "/ads_network.json")
-        << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0})";
+        << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0,)"
+        // The network's ready answer on its own thread: the controller must take it on the main one.
+        << R"( "worker_thread_callbacks": ["init", "paid", "closed", "reward"]})";
   }
   const std::string out = dir + "/out.txt";
   const int code =

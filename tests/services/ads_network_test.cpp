@@ -3,7 +3,9 @@
 #include "services/ads_network.h"
 
 #include <atomic>
+#include <thread>
 
+#include "engine/platform/service_clock.h"
 #include "tests/services/services_fixture.h"
 
 namespace {
@@ -174,6 +176,115 @@ TEST_F(AdsNetworkTest, ConsentAndRequestConfigurationAreKept) {
   std::string error;
   AdsNetworkConfig::FromJson({{"fill_rate", "lots"}}, &error);
   EXPECT_NE(error.find("fill_rate"), std::string::npos);
+}
+
+// Every number of ads_network.json is checked against its field: out of range, a fraction for a
+// whole number or the wrong type is named in the one logged line and keeps its default.
+TEST_F(AdsNetworkTest, NumbersOutsideTheirFieldKeepTheirDefaultsAndAreNamed) {
+  const AdsNetworkConfig defaults;
+  struct Case {
+    const char* json;
+    const char* named;
+  };
+  const Case cases[] = {
+      {R"({"seed": 4294967296})", "\"seed\" is 4294967296; it must be a whole number from 0 to 4294967295"},
+      {R"({"seed": -1})", "\"seed\" is -1"},
+      {R"({"seed": 1e300})", "\"seed\" is 1e+300"},
+      {R"({"precision": 9223372036854775807})", "\"precision\" is 9223372036854775807"},
+      {R"({"precision": 2.5})", "\"precision\" is 2.5"},
+      {R"({"fill_rate": 1e300})", "\"fill_rate\" is 1e+300; it must be a number from 0 to 1"},
+      {R"({"load_failure_rate": -0.5})", "\"load_failure_rate\" is -0.5"},
+      {R"({"show_failure_rate": 2})", "\"show_failure_rate\" is 2"},
+      {R"({"latency_seconds": [0, 1e300]})",
+       "\"latency_seconds\"[1] is 1e+300; it must be a number from 0 to 600"},
+      {R"({"latency_seconds": [-1, 1]})", "\"latency_seconds\"[0] is -1"},
+      {R"({"latency_seconds": [1]})", "\"latency_seconds\" must be a list of two numbers"},
+      {R"({"reward_latency_seconds": [0, 61]})", "\"reward_latency_seconds\"[1] is 61"},
+      {R"({"revenue_micros": {"rewarded": 18446744073709551615}})",
+       "\"revenue_micros\".\"rewarded\" is 18446744073709551615"},
+      {R"({"revenue_micros": {"banner": -3}})", "\"revenue_micros\".\"banner\" is -3"},
+      {R"({"revenue_micros": {"app_open": 1e300}})", "\"revenue_micros\".\"app_open\" is 1e+300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error;
+    const AdsNetworkConfig read = AdsNetworkConfig::FromJson(nlohmann::json::parse(c.json), &error);
+    EXPECT_EQ(error.find(c.named), 0u) << error;
+    EXPECT_EQ(read.seed, defaults.seed);
+    EXPECT_EQ(read.precision, defaults.precision);
+    EXPECT_EQ(read.fill_rate, defaults.fill_rate);
+    EXPECT_EQ(read.load_failure_rate, defaults.load_failure_rate);
+    EXPECT_EQ(read.show_failure_rate, defaults.show_failure_rate);
+    EXPECT_EQ(read.latency_min_seconds, defaults.latency_min_seconds);
+    EXPECT_EQ(read.latency_max_seconds, defaults.latency_max_seconds);
+    EXPECT_EQ(read.reward_latency_max_seconds, defaults.reward_latency_max_seconds);
+    EXPECT_TRUE(read.revenue_micros.empty());
+    // Through the file: one error line naming the file and the field.
+    Write("ads_network.json", c.json);
+    AdsNetworkConfig::Load();
+    EXPECT_EQ(log.Count(std::string("ads_network.json: ") + c.named), 1);
+  }
+  // Several at once: each is named in the one line.
+  Write("ads_network.json", R"({"seed": -1, "precision": 4, "fill_rate": 0.5})");
+  const AdsNetworkConfig loaded = AdsNetworkConfig::Load();
+  EXPECT_EQ(loaded.fill_rate, 0.5);
+  EXPECT_TRUE(
+      log.Contains("\"seed\" is -1; it must be a whole number from 0 to 4294967295; \"precision\" is 4"));
+  // The largest values inside each range are kept.
+  std::string error;
+  const AdsNetworkConfig edge = AdsNetworkConfig::FromJson(
+      nlohmann::json::parse(R"({"seed": 4294967295, "precision": 3, "latency_seconds": [600, 0],
+                              "revenue_micros": {"rewarded": 1000000000000}})"),
+      &error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(edge.seed, UINT32_MAX);
+  EXPECT_EQ(edge.latency_min_seconds, 0);
+  EXPECT_EQ(edge.latency_max_seconds, 600);
+  EXPECT_EQ(edge.revenue_micros.at(AdFormat::Rewarded), 1'000'000'000'000);
+}
+
+// On the program's clock (a headless run) the network's latencies count the program's time:
+// answers never come early however long real time passes, always come once the program's time
+// has passed, and callbacks configured for the network's thread have run on it by then.
+TEST_F(AdsNetworkTest, OnTheProgramsClockAnswersComeWhenTheProgramsTimeHasPassed) {
+  engine::platform::FollowProgramClock(100.0);
+  std::string error;
+  AdsNetworkConfig config = AdsNetworkConfig::FromJson(
+      nlohmann::json::parse(
+          R"({"seed": 7, "fill_rate": 1, "load_failure_rate": 0, "latency_seconds": [0.5, 0.5],
+                              "worker_thread_callbacks": ["init", "load"], "adapters": [{"name": "A"}]})"),
+      &error);
+  ASSERT_EQ(error, "");
+  {
+    AdsNetwork network(config);
+    std::atomic<bool> initialised{false};
+    std::thread::id init_thread;
+    network.Initialize([&](const std::map<std::string, services::AdapterStatus>&) {
+      init_thread = std::this_thread::get_id();
+      initialised = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // more than the latency, in real time
+    engine::platform::Dispatcher().RunPending();
+    EXPECT_FALSE(initialised);
+    engine::platform::AdvanceServiceClock(100.49);
+    EXPECT_FALSE(initialised);
+    engine::platform::AdvanceServiceClock(100.5);
+    EXPECT_TRUE(initialised);  // already run, on the network's own thread
+    EXPECT_NE(init_thread, std::this_thread::get_id());
+
+    // Two loads made at different program times answer in the order they are due.
+    std::vector<int> answered;
+    network.Load(AdFormat::Interstitial, "a",
+                 [&](std::shared_ptr<FullScreenAd>, const services::AdError*) { answered.push_back(1); });
+    engine::platform::AdvanceServiceClock(100.75);
+    network.Load(AdFormat::Interstitial, "b",
+                 [&](std::shared_ptr<FullScreenAd>, const services::AdError*) { answered.push_back(2); });
+    engine::platform::AdvanceServiceClock(101.0);
+    EXPECT_EQ(answered, (std::vector<int>{1}));
+    engine::platform::AdvanceServiceClock(101.25);
+    EXPECT_EQ(answered, (std::vector<int>{1, 2}));
+  }
+  engine::platform::StopFollowingProgramClock();
 }
 
 }  // namespace

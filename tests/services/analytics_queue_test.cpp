@@ -3,6 +3,7 @@
 // killed in the middle of a request included.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/files.h"
 #include "services/analytics/analytics_services.h"
 #include "tests/engine/platform/http_test_server.h"
 #include "tests/services/collector.h"
@@ -198,6 +200,100 @@ TEST_F(AnalyticsQueueTest, CollectorSettingsComeFromTheDataFolderAndMustBeHttp) 
     EXPECT_LE(s.batch_size, 1000);
   }
   engine::platform::SetPersistentDataPath("");
+}
+
+// A full disk in the middle of an append: the event is reported lost and the file still ends in a
+// whole line, so the next event of the run is kept and read back at the next start.
+TEST_F(AnalyticsQueueTest, AFailedAppendLeavesTheFileEndingInAWholeLine) {
+  EventQueue q(Path(), {});
+  Append(q, 2, "Before");
+  const auto size = std::filesystem::file_size(Path());
+  // The file may grow by 20 bytes only: the next line is cut part-way, as on a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = size + 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = q.Append("Lost", ordered_json{{"n", 99}}, &error);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(Path()), size);
+  Append(q, 1, "After");
+  EXPECT_EQ(q.PendingCount(), 3u);
+  EventQueue next(Path(), {});
+  EXPECT_EQ(next.PendingCount(), 3u);
+  EXPECT_FALSE(log.Contains("unreadable event lines skipped"));
+  std::vector<std::string> names;
+  for (auto& line : Lines(Path())) names.push_back(nlohmann::json::parse(line)["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Before0", "Before1", "After0"}));
+}
+
+// Each start compacts the queue: what the collector acknowledged leaves the file (and the list
+// of acknowledged ids goes), and past the bound the oldest unsent events are dropped, logged
+// with their count.
+TEST_F(AnalyticsQueueTest, EachStartCompactsDeliveredEventsAndBoundsTheQueue) {
+  {
+    std::ofstream out(Path());
+    std::ofstream acked(Path() + ".acked");
+    for (int i = 0; i < 150; ++i) {
+      out << ordered_json{{"id", "s-" + std::to_string(i)}, {"name", "E" + std::to_string(i)}}.dump() << "\n";
+      if (i < 30) acked << "s-" << i << "\n";
+    }
+    out << "{\"id\":\"torn";
+  }
+  UploadSettings bounded;
+  bounded.max_queued_events = 100;
+  {
+    EventQueue q(Path(), bounded);
+    EXPECT_EQ(q.PendingCount(), 100u);
+    EXPECT_EQ(q.DroppedCount(), 20u);
+  }
+  EXPECT_EQ(log.Count("the oldest 20 unsent events are dropped"), 1);
+  EXPECT_EQ(log.Count("1 unreadable event lines skipped"), 1);
+  const auto ids = QueuedIds();
+  ASSERT_EQ(ids.size(), 100u);
+  EXPECT_EQ(ids.front(), "s-50");
+  EXPECT_EQ(ids.back(), "s-149");
+  EXPECT_FALSE(std::filesystem::exists(Path() + ".acked"));
+  // Nothing left to compact: the next start leaves the file as it is.
+  const auto written = std::filesystem::last_write_time(Path());
+  EventQueue again(Path(), bounded);
+  EXPECT_EQ(again.PendingCount(), 100u);
+  EXPECT_EQ(std::filesystem::last_write_time(Path()), written);
+}
+
+// A queue far past the whole-file read limit (64 MiB) is still read, a line at a time, and its
+// newest events within the bound are uploaded.
+TEST_F(AnalyticsQueueTest, AQueuePastTheReadLimitIsReadAndItsNewestEventsUploaded) {
+  size_t lines = 0;
+  {
+    std::ofstream out(Path());
+    const std::string pad(110, 'p');
+    while (out.tellp() < std::streamoff{70} << 20) {
+      out << R"({"id":"old-)" << lines << R"(","name":"E","params":{"pad":")" << pad << "\"}}\n";
+      ++lines;
+    }
+  }
+  ASSERT_GT(std::filesystem::file_size(Path()), engine::platform::kMaxReadBytes);
+  int port = 0;
+  const int fd = engine::platform::testing::ListenOnLoopback(&port);
+  ASSERT_GE(fd, 0);
+  {
+    services::testing::Collector collector(fd);
+    UploadSettings upload = Upload(port, 1000);
+    upload.max_queued_events = 2000;
+    EventQueue q(Path(), upload);
+    EXPECT_EQ(q.DroppedCount(), lines - 2000);
+    ASSERT_TRUE(q.WaitUntilDelivered(30));
+    EXPECT_EQ(collector.counted(), 2000u);
+    EXPECT_EQ(collector.acknowledged().front().front(), "old-" + std::to_string(lines - 2000));
+  }
+  EXPECT_LT(std::filesystem::file_size(Path()), 1u << 20);
+  close(fd);
 }
 
 }  // namespace

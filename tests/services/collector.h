@@ -1,6 +1,8 @@
 // A small analytics collector on 127.0.0.1 for the upload tests: it serves a listening socket
 // it is given, reads each POST {"events":[...]}, records the batch and answers
-// {"acknowledged":[ids]} - or, for the first `fail_first` requests, a 500.
+// {"acknowledged":[ids]} - or, for the first `fail_first` requests, a 500. Like a real
+// collector it counts an event once: a repeat of an id it has (a batch sent again after its
+// answer was lost) is acknowledged again but not counted.
 #pragma once
 
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +59,20 @@ class Collector {
     return acked_;
   }
   int requests() const { return requests_; }
+  // Events counted: each id once, however often it came.
+  size_t counted() const {
+    std::lock_guard lock(mutex_);
+    return seen_.size();
+  }
+  std::set<std::string> counted_ids() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  // Events that came again after they were counted.
+  size_t repeats() const {
+    std::lock_guard lock(mutex_);
+    return repeats_;
+  }
 
  private:
   void Serve() {
@@ -78,6 +95,8 @@ class Collector {
           {
             std::lock_guard lock(mutex_);
             acked_.push_back(ids);
+            for (const std::string& id : ids)
+              if (!seen_.insert(id).second) ++repeats_;
           }
           answer = Answer(200, nlohmann::json({{"acknowledged", ids}}).dump());
         }
@@ -97,6 +116,8 @@ class Collector {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<std::vector<std::string>> acked_;
+  std::set<std::string> seen_;
+  size_t repeats_ = 0;
   std::thread thread_;
 };
 

@@ -1,6 +1,8 @@
 // The remote-configuration stand-in over real HTTP on loopback and local files.
 #include "services/remote_config.h"
 
+#include <filesystem>
+
 #include "services/config_file.h"
 #include "tests/engine/platform/http_test_server.h"
 #include "tests/services/services_fixture.h"
@@ -132,6 +134,119 @@ TEST_F(RemoteConfigTest, DataFolderOverridesMergeOverTheShippedCopyAndBadOnesAre
   ASSERT_TRUE(merged);
   EXPECT_NE((*merged)["fill_rate"], 0.25);
   EXPECT_EQ(log.Count("ads_network.json: not valid JSON"), 1);
+}
+
+// Quitting with a fetch in flight: the service's end drops the continuation, which (like the
+// ad controller's) holds its own task, so nothing is left alive - and the hanging request is
+// cancelled at once rather than waited for.
+TEST_F(RemoteConfigTest, AFetchInFlightAtTheEndLeavesNothingAlive) {
+  int port = 0;
+  const int silent = engine::platform::testing::ListenOnLoopback(&port);
+  ASSERT_GE(silent, 0);
+  std::weak_ptr<services::FetchTask> watched;
+  bool ran = false;
+  {
+    auto config = From("http://127.0.0.1:" + std::to_string(port) + "/");
+    std::shared_ptr<services::FetchTask> task = config->FetchAsync(0);
+    task->ContinueWithOnMainThread([task, &ran](const services::FetchTask&) { ran = true; });
+    watched = task;
+  }
+  EXPECT_TRUE(watched.expired());
+  engine::platform::Dispatcher().RunPending();
+  EXPECT_FALSE(ran);
+  close(silent);
+}
+
+// Values nested 100,000 deep (about 600 KB, under the 1 MiB answer cap) are refused with one
+// error naming the source, like a save file nested too deep, over HTTP and from a file alike.
+TEST_F(RemoteConfigTest, AnAnswerNestedTooDeepIsRefusedWithOneErrorNamingTheSource) {
+  const std::string deep =
+      R"({"Banner_Ad_Active": true, "Deep": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  ASSERT_GT(deep.size(), 190'000u);
+  HttpTestServer server([&](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", deep); });
+  auto remote = From(server.url("/config?key=secret"));
+  EXPECT_EQ(Fetch(*remote), services::TaskState::Faulted);
+  EXPECT_EQ(log.Count("the answer from " + server.url("/config") +
+                      " is refused: the answer is not valid "
+                      "JSON (nested deeper than 512 levels)"),
+            1);
+  EXPECT_FALSE(log.Contains("secret"));
+  remote->ActivateAsync(nullptr);
+  EXPECT_TRUE(remote->AllValues().empty());
+
+  Write("deep.json", deep);
+  auto local = From("deep.json");
+  EXPECT_EQ(Fetch(*local), services::TaskState::Faulted);
+  EXPECT_EQ(log.Count("the answer from deep.json is refused"), 1);
+  // The kept values of an earlier run are read through the same limits.
+  Write("remote_config_active.json", deep);
+  auto next = From("");
+  EXPECT_TRUE(next->AllValues().empty());
+  EXPECT_TRUE(log.Contains("remote_config_active.json: not valid JSON (nested deeper than 512 levels)"));
+  // Within the limit a nested value arrives as its JSON text.
+  Write("nested.json", R"({"Deep": )" + std::string(500, '[') + std::string(500, ']') + "}");
+  auto fine = From("nested.json");
+  ASSERT_EQ(Fetch(*fine), services::TaskState::Completed);
+  fine->ActivateAsync(nullptr);
+  EXPECT_EQ(fine->AllValues().at("Deep").StringValue().size(), 1000u);
+}
+
+// Every configuration text goes through the save file's limits, and a refused one is named.
+TEST_F(RemoteConfigTest, EveryConfigurationFileNestedTooDeepIsIgnoredWithItsNameLogged) {
+  for (const char* file : {"ads_network.json", "consent_settings.json", "WebsiteSettingsData.json",
+                           "ad_creatives.json", "remote_config.json", "cross_promotions/cards/x.json"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::create_directories(data_dir + "/cross_promotions/cards");
+    Write(file, std::string(100'000, '[') + std::string(100'000, ']'));
+    services::ReadConfigJson(file);
+    EXPECT_EQ(
+        log.Count(data_dir + "/" + file + ": not valid JSON (nested deeper than 512 levels); it is ignored"),
+        1);
+  }
+}
+
+// A file source is a file of the data or the content folder, never a path out of them.
+TEST_F(RemoteConfigTest, AFileSourceOutsideTheDataAndContentFoldersIsNotRead) {
+  Write("x.json", R"({"Outside": true})");
+  std::filesystem::create_directories(data_dir + "/inner");
+  Write("inner/values.json", R"({"Inside": true})");
+  struct Case {
+    std::string source;
+    bool read;
+  };
+  const std::string outside = data_dir + "/x.json";
+  const Case cases[] = {
+      {"../x.json", false},         {"inner/../../x.json", false}, {outside, false},
+      {"file://" + outside, false}, {"inner/..", false},           {"..", false},
+      {"inner\\..\\x.json", false}, {"inner/values.json", true},   {"x.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Write("remote_config.json", nlohmann::json({{"source", c.source}}).dump());
+    const services::RemoteConfigSettings settings = services::RemoteConfigSettings::Load();
+    EXPECT_EQ(settings.source, c.read ? c.source : "");
+    // Even a source set by code is confined.
+    auto config = From(c.source);
+    EXPECT_EQ(Fetch(*config), c.read ? services::TaskState::Completed : services::TaskState::Faulted);
+  }
+}
+
+// Numbers of remote_config.json are checked: a bad one is named and keeps its default.
+TEST_F(RemoteConfigTest, SettingsOutsideTheirRangeKeepTheirDefaults) {
+  Write("remote_config.json",
+        R"({"source": "v.json", "fetch_timeout_seconds": 1e300, "throttle_seconds": -5})");
+  const services::RemoteConfigSettings s = services::RemoteConfigSettings::Load();
+  EXPECT_EQ(s.source, "v.json");
+  EXPECT_EQ(s.fetch_timeout_seconds, 10);
+  EXPECT_EQ(s.throttle_seconds, 60);
+  EXPECT_TRUE(log.Contains(
+      "remote_config.json: \"fetch_timeout_seconds\" is 1e+300; it must be a number from 0.1 to 600; the "
+      "default is kept"));
+  EXPECT_TRUE(log.Contains("remote_config.json: \"throttle_seconds\" is -5;"));
+  Write("remote_config.json", R"({"source": 7, "fetch_timeout_seconds": 2})");
+  const services::RemoteConfigSettings t = services::RemoteConfigSettings::Load();
+  EXPECT_EQ(t.source, "");
+  EXPECT_EQ(t.fetch_timeout_seconds, 2);
 }
 
 }  // namespace

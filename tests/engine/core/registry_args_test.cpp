@@ -53,6 +53,26 @@ TEST_F(RegistryArgs, ScriptTextOutsideTheKindIsRefused) {
   EXPECT_EQ(std::get<float>(*ParseArg(ArgKind::Float, "1e38")), 1e38f);
 }
 
+TEST_F(RegistryArgs, EveryFiniteFloatIsAccepted) {
+  const std::pair<const char*, float> accepted[] = {
+      {"1e-38", 1e-38f},        // below the smallest normal float
+      {"-1.5e-39", -1.5e-39f},  // subnormal
+      {"1e-45", 1e-45f},        // the smallest subnormal
+      {"1e-50", 0.0f},          // too small for any float: zero
+      {"3.4028235e38", 3.4028235e38f},
+      {"+2.5", 2.5f},
+      {" 7", 7.0f},
+      {"-0", -0.0f},
+  };
+  for (const auto& [text, value] : accepted) {
+    std::optional<OpArg> arg = ParseArg(ArgKind::Float, text);
+    ASSERT_TRUE(arg) << text;
+    EXPECT_EQ(std::get<float>(*arg), value) << text;
+  }
+  ASSERT_TRUE(CallOperation(*counter, "Scale", *ParseArg(ArgKind::Float, "1e-38")));
+  EXPECT_EQ(counter->last_float, 1e-38f);
+}
+
 TEST_F(RegistryArgs, AFloatGivenToAnIntOperationArrivesOnlyWhenItIsAWholeInt) {
   struct Case {
     float given;

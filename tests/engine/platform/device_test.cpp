@@ -53,6 +53,14 @@ TEST_F(DeviceTest, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
   EXPECT_NE(Device().unique_identifier, id);
 }
 
+TEST_F(DeviceTest, TemporaryFileOfAnInterruptedIdentifierWriteIsRemoved) {
+  const std::string id = Device().unique_identifier;
+  ASSERT_TRUE(WriteFileAtomic(dir_ / ".device_id.tmp-k1ll3d", "half"));
+  ResetDeviceCache();  // as on the next start
+  EXPECT_EQ(Device().unique_identifier, id);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / ".device_id.tmp-k1ll3d"));
+}
+
 TEST_F(DeviceTest, DamagedIdentifierFileIsReplaced) {
   ASSERT_TRUE(WriteFileAtomic(dir_ / "device_id", "not-an-id"));
   LogCapture log;

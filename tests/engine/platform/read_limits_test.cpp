@@ -119,6 +119,63 @@ TEST(JsonText, HostileScalarsAreErrorsOrKeptExact) {
   EXPECT_EQ(ParseJsonText("18446744073709551615").get<std::uint64_t>(), UINT64_MAX);
 }
 
+// Configuration numbers are checked against their field's range, never cut or wrapped: a refused
+// one leaves the default and says what it was and what it must be.
+TEST(JsonText, ConfigurationNumbersOutsideTheirFieldAreRefusedAndTheDefaultKept) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    double value;  // read into the field (when accepted)
+  };
+  const Case ints[] = {
+      {"7", true, 7},
+      {"3.0", true, 3},
+      {"4294967295", true, 4294967295.0},
+      {"4294967296", false, 0},
+      {"-1", false, 0},
+      {"18446744073709551615", false, 0},
+      {"18446744073709551616", false, 0},
+      {"1e300", false, 0},
+      {"2.5", false, 0},
+      {"\"7\"", false, 0},
+      {"true", false, 0},
+      {"null", true, 42},  // no value: the default stays, no error
+  };
+  for (const Case& c : ints) {
+    const nlohmann::json object = {{"seed", ParseJsonText(c.text)}};
+    uint32_t seed = 42;
+    std::string error;
+    EXPECT_EQ(ReadJsonNumber(object, "seed", seed, uint32_t{0}, UINT32_MAX, &error), c.accepted) << c.text;
+    EXPECT_EQ(seed, c.accepted ? static_cast<uint32_t>(c.value) : 42u) << c.text;
+    if (!c.accepted)
+      EXPECT_EQ(error.rfind("\"seed\" is ", 0), 0u) << error;
+    else
+      EXPECT_EQ(error, "");
+  }
+  const Case reals[] = {
+      {"0.25", true, 0.25}, {"1", true, 1},      {"1.0000001", false, 0},
+      {"-0.5", false, 0},   {"1e308", false, 0}, {"[0.5]", false, 0},
+  };
+  for (const Case& c : reals) {
+    const nlohmann::json object = {{"fill_rate", ParseJsonText(c.text)}};
+    double rate = 0.9;
+    std::string error;
+    EXPECT_EQ(ReadJsonNumber(object, "fill_rate", rate, 0.0, 1.0, &error), c.accepted) << c.text;
+    EXPECT_EQ(rate, c.accepted ? c.value : 0.9) << c.text;
+  }
+  // A float field never sees a double beyond its range.
+  float seconds = 3;
+  std::string error;
+  EXPECT_FALSE(ReadJsonNumber(nlohmann::json{{"s", 1e300}}, "s", seconds, 0.0f, 600.0f, &error));
+  EXPECT_EQ(seconds, 3.0f);
+  EXPECT_EQ(error, "\"s\" is 1e+300; it must be a number from 0 to 600");
+  // A hostile value hundreds of digits long is shortened in the message.
+  int n = 1;
+  EXPECT_FALSE(
+      ReadJsonNumber(ParseJsonText("{\"n\": 0." + std::string(300, '1') + "}"), "n", n, 0, 10, &error));
+  EXPECT_LT(error.size(), 120u);
+}
+
 // The preference store reads through the same limits: hostile files give an empty store with one
 // error, a FIFO in the file's place is not waited on, and a 10 MB value comes back whole.
 TEST(ReadLimits, PreferenceStoreGetsAnEmptyStoreFromHostileFiles) {

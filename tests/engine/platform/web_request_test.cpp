@@ -250,5 +250,21 @@ TEST_F(WebRequestTest, DetachedRequestStillDelivers) {
   EXPECT_TRUE(PumpUntil([&] { return called; }));
 }
 
+// Addresses written to the log keep where they go and lose what opens the door there.
+TEST(LoggableUrl, KeepsSchemeHostPortAndPathAndDropsCredentialsQueryAndFragment) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://user:secret@ping.example.com:8443/check?token=abc#x", "https://ping.example.com:8443/check"},
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/"},
+      {"http://key@host", "http://host"},
+      {"http://host/a@b/c", "http://host/a@b/c"},  // an @ in the path is no user name
+      {"http://host?u=p@q", "http://host"},
+      {"https://a:b@c:d@host/p", "https://host/p"},
+      {"values.json", "values.json"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(LoggableUrl(url), shown) << url;
+  EXPECT_EQ(LoggableUrl("http://h/" + std::string(1000, 'a')).size(), 203u);
+}
+
 }  // namespace
 }  // namespace engine::platform
