@@ -72,6 +72,8 @@ std::string LegacyHolder::SavePath() const {
 void LegacyHolder::LoadGame() {
   const std::string path = SavePath();
   if (path.empty()) return;
+  // A write cut off by a crash or a kill leaves its temporary file beside the file.
+  fs::RemoveStrayTemporaryFiles(path);
   if (!fs::FileExists(path)) {
     loaded_ = true;
     engine::Log("No save file found!");

@@ -107,6 +107,18 @@ TEST_F(LegacyTest, CoinsGoToTheFileAndComeBackWithoutTouchingTheRealBalance) {
   EXPECT_EQ(SaveData::Instance, nullptr);
 }
 
+TEST_F(LegacyTest, ALoadRemovesTheTemporaryFileOfACutOffWrite) {
+  LoadScene();
+  Frames(1);
+  robber->AddCurrency(20);
+  const std::string stray = data_dir + "/.save.data.tmp-4242";
+  Spit(stray, "{\"Coins\": 9");
+  holder->LoadGame();
+  EXPECT_FALSE(std::filesystem::exists(stray));
+  ASSERT_TRUE(holder->GData.has_value());
+  EXPECT_EQ(holder->GData->Coins, 25);
+}
+
 TEST_F(LegacyTest, InventoryIsKeptUnderCarListAndDeletedWithTheFile) {
   LoadScene();
   Frames(1);
