@@ -1,5 +1,5 @@
-// The windowed front end: an SDL window with OpenGL, the 3D scene and the UI drawn every
-// frame, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
+// The windowed front end: an SDL window with OpenGL, the 3D scene and the UI drawn whenever
+// they change, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/dynamic_resolution.h"
+#include "engine/render/frame_recorder.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_painter.h"
@@ -44,6 +45,7 @@ class WindowFrontend final : public Frontend {
       if (auto* sr = engine_->FindModule<engine::render::SceneRenderer>()) sr->Attach(nullptr);
     }
     canvas_.reset();
+    recorder_.reset();
     renderer_.reset();
     window_.Close();
   }
@@ -78,7 +80,9 @@ class WindowFrontend final : public Frontend {
     engine::render::CanvasOptions co;
     co.picture_folder = engine::platform::ContentPath() + "/pictures";
     canvas_ = engine::render::GlCanvas2D::Create(window_, co);
-    engine.Module<engine::render::SceneRenderer>().Attach(renderer_.get());
+    // The scene is written down each frame and drawn only when it changed (see Draw).
+    recorder_ = std::make_unique<engine::render::FrameRecorder>(*renderer_);
+    engine.Module<engine::render::SceneRenderer>().Attach(recorder_.get());
     engine.Module<engine::audio::AudioModule>().Open(engine::audio::AudioMode::Device);
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
@@ -229,6 +233,11 @@ class WindowFrontend final : public Frontend {
     }
   }
 
+  // Every frame writes down its 3D scene and builds its UI's draw lists, which costs little; the
+  // rasteriser, which costs the most, only runs when either differs from the picture on screen
+  // (or that picture was lost, or a screenshot wants it). A still screen (a menu, a pause panel)
+  // thus rests between changes, and a hidden or minimised window draws nothing at all. The game
+  // steps on as ever: only the drawing rests.
   void Draw() {
     const Clock::time_point draw_start = Clock::now();
     const int w = window_.Width(), h = window_.Height();
@@ -251,9 +260,24 @@ class WindowFrontend final : public Frontend {
       engine::render::SetGuiCanvas(canvas_.get());
       engine_->RunGuiPass();
       engine::render::SetGuiCanvas(nullptr);
-      canvas_->Render();
+      canvas_->EndDrawing();
     }
-    if (!pending_shot_.empty()) {
+    const bool shot = !pending_shot_.empty();
+    if (!shot && !window_.Visible()) {
+      LimitFrameRate();
+      return;
+    }
+    const bool lost = window_.TakePictureLost();
+    // Both asked every frame: each keeps what it compares the next frame with.
+    const bool same_scene = recorder_->SameAsReplayed();
+    const bool same_ui = !canvas_ || canvas_->SameAsShown();
+    if (same_scene && same_ui && !lost && !shot) {
+      LimitFrameRate();
+      return;
+    }
+    recorder_->Replay();
+    if (canvas_) canvas_->Render();
+    if (shot) {
       shot_ok_ = renderer_->SavePng(pending_shot_);
       if (shot_ok_) engine::Log("Screenshot written to " + pending_shot_);
       pending_shot_.clear();
@@ -286,6 +310,7 @@ class WindowFrontend final : public Frontend {
   bool auto_scale_ = false;
   engine::render::Window window_;
   std::unique_ptr<engine::render::GlRenderer> renderer_;
+  std::unique_ptr<engine::render::FrameRecorder> recorder_;
   std::unique_ptr<engine::render::GlCanvas2D> canvas_;
   int input_hook_ = 0;
   int render_hook_ = 0;

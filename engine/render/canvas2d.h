@@ -92,6 +92,11 @@ class GlCanvas2D final : public Canvas2D {
 
   void NewFrame() override;
   void Render() override;
+  // Ends the frame's drawing without drawing it yet (Render then draws it). After it,
+  // SameAsShown tells whether the frame would draw exactly what the last Render drew: the same
+  // vertices, indices, pictures and clips.
+  void EndDrawing();
+  bool SameAsShown();
   Vec2 Size() const override;
   void FillRect(Vec2 min, Vec2 max, Color color, float rounding = 0) override;
   void StrokeRect(Vec2 min, Vec2 max, Color color, float thickness = 1, float rounding = 0) override;
