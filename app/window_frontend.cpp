@@ -182,6 +182,7 @@ class WindowFrontend final : public Frontend {
   }
 
   bool EndsWithScript() const override { return false; }
+  long FramesShown() const override { return frames_shown_; }
 
  private:
   bool WalkingPlayerActive() const {
@@ -288,6 +289,7 @@ class WindowFrontend final : public Frontend {
       dynamic_scale_.Update(std::chrono::duration<float, std::milli>(Clock::now() - draw_start).count());
     }
     window_.Swap();
+    ++frames_shown_;
     LimitFrameRate();
   }
 
@@ -319,6 +321,7 @@ class WindowFrontend final : public Frontend {
   bool user_released_ = false;
   std::string pending_shot_;
   bool shot_ok_ = false;
+  long frames_shown_ = 0;
 };
 
 }  // namespace

@@ -141,7 +141,8 @@ struct Case {
 
 const Case kCases[] = {
     {"idle menu, daily rewards open", "Splash",
-     "wait-active /UI/DailyRewardsPanel\npress /UI/Brightness/DoneButton\nexpect-active /UI/Brightness false\n"
+     "wait-active /UI/DailyRewardsPanel\npress /UI/Brightness/DoneButton\nexpect-active /UI/Brightness "
+     "false\n"
      "wait-real 0.5\nscreenshot MARK\nwait-real 600\nquit\n"},
     {"paused gameplay", "Sablewick",
      "frames 30\nkey Escape down\nframes 1\nkey Escape up\nframes 2\nexpect-active /UI/PauseMenu/Panel true\n"
@@ -155,8 +156,8 @@ double RunGame(const Settings& s, const Case& k, const std::string& threads) {
   std::string script = k.script;
   for (size_t at; (at = script.find("MARK")) != std::string::npos;) script.replace(at, 4, mark);
   std::ofstream(dir + "/idle.txt") << script;
-  Child c = Spawn({s.bin, "--scene", k.scene, "--data-dir", dir + "/data", "--script", dir + "/idle.txt"}, dir,
-                  threads);
+  Child c = Spawn({s.bin, "--scene", k.scene, "--data-dir", dir + "/data", "--script", dir + "/idle.txt"},
+                  dir, threads);
   const double cores = MeasureChild(c, mark, s.seconds);
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -221,8 +222,9 @@ int main(int argc, char** argv) {
       }
       const double g = Median(game), b = Median(bare);
       const bool met = g <= 1.5 * b;
-      std::printf("  LP_NUM_THREADS=%-7s %-32s %.3f cores, bare GL %.3f cores  RATIO %.2fx  goal <= 1.5x: %s\n",
-                  *threads ? threads : "(unset)", k.name, g, b, b > 0 ? g / b : 0.0, met ? "met" : "MISSED");
+      std::printf(
+          "  LP_NUM_THREADS=%-7s %-32s %.3f cores, bare GL %.3f cores  RATIO %.2fx  goal <= 1.5x: %s\n",
+          *threads ? threads : "(unset)", k.name, g, b, b > 0 ? g / b : 0.0, met ? "met" : "MISSED");
       std::fflush(stdout);
     }
   }
