@@ -83,9 +83,11 @@ class WindowFrontend final : public Frontend {
     // The scene is written down each frame and drawn only when it changed (see Draw).
     recorder_ = std::make_unique<engine::render::FrameRecorder>(*renderer_);
     engine.Module<engine::render::SceneRenderer>().Attach(recorder_.get());
-    engine.Module<engine::audio::AudioModule>().Open(engine::audio::AudioMode::Device);
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
+    // The sound device answers while the first scene loads (after the other SDL parts have
+    // started: SDL's start-up of a part is not to be run on two threads at once).
+    engine.Module<engine::audio::AudioModule>().OpenDeviceInBackground();
     input.SetWindowSize(window_.Width(), window_.Height());
     // ---- frame limiter (from the preference store); the player's key bindings are applied by
     // the game at every scene start, once its own actions exist

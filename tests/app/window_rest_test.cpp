@@ -73,11 +73,16 @@ TEST_F(WindowRest, AStillScreenRestsAndEachChangeIsDrawnOnce) {
     void (*apply)(engine::Engine&);
   };
   const Change changes[] = {
-      {"the box moves", [](engine::Engine& e) { e.Find("/Box")->transform.SetPosition({0.5f, 0, 0}); }},
-      {"the label's text", [](engine::Engine& e) {
+      {"the box moves",
+       [](engine::Engine& e) {
+         e.Find("/Box")->transform.SetPosition({0.5f, 0, 0});
+       }},
+      {"the label's text",
+       [](engine::Engine& e) {
          e.Find("/Canvas/Label")->GetComponent<engine::ui::TextLabel>()->SetText("moved");
        }},
-      {"the box's colour", [](engine::Engine& e) {
+      {"the box's colour",
+       [](engine::Engine& e) {
          e.Find("/Box")->GetComponent<engine::render::Shape>()->color = {0.1f, 0.9f, 0.2f, 1};
        }},
   };

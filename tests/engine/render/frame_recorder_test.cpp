@@ -64,7 +64,11 @@ TEST(FrameRecorder, AFrameIsTheSameOnlyWhenEveryCallAndValueIs) {
          r.EndFrame();
        },
        false},
-      {"a frame not ended", [](Renderer& r) { r.BeginFrame(kWidth, kHeight, {0.2f, 0.3f, 0.5f, 1}); }, false},
+      {"a frame not ended",
+       [](Renderer& r) {
+         r.BeginFrame(kWidth, kHeight, {0.2f, 0.3f, 0.5f, 1});
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
