@@ -186,6 +186,7 @@ struct GlCanvas2D::State {
   ImFont* font = nullptr;
   FontSet fonts;
   bool in_frame = false;
+  bool atlas_pixels_freed = false;
   bool ended = false;  // EndDrawing built this frame's draw lists; Render has not drawn them
   bool warned_outside_frame = false;
   // The draw lists as bytes: of the ended frame (once SameAsShown has asked) and of the frame
@@ -297,6 +298,12 @@ void GlCanvas2D::NewFrame() {
   if (s.in_frame) Render();
   ImGui::SetCurrentContext(s.context);
   ImGui_ImplOpenGL3_NewFrame();
+  // The first NewFrame has uploaded the font atlas: its pixels (some megabytes in two copies)
+  // are the driver's now. Glyph metrics stay, so text still measures and draws.
+  if (!s.atlas_pixels_freed) {
+    ImGui::GetIO().Fonts->ClearTexData();
+    s.atlas_pixels_freed = true;
+  }
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   s.in_frame = true;
