@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "app/frontend.h"
@@ -62,6 +64,15 @@ class WindowFrontend final : public Frontend {
       *error = "no display found (DISPLAY is not set); run it with --headless to play without a window";
       return false;
     }
+    // The UI's fonts are rasterised on a helper thread while the window opens.
+    engine::render::CanvasOptions co;
+    co.picture_folder = engine::platform::ContentPath() + "/pictures";
+    std::future<engine::render::GlCanvas2D::PreparedFonts> fonts;
+    try {
+      fonts = std::async(std::launch::async, [co] { return engine::render::GlCanvas2D::PrepareFonts(co); });
+    } catch (const std::system_error&) {
+      // no thread to be had: the canvas rasterises them itself
+    }
     engine::render::WindowOptions wo;
     wo.title = engine::platform::Application().product_name;
     wo.width = options.width;
@@ -77,9 +88,7 @@ class WindowFrontend final : public Frontend {
       *error = "OpenGL could not start; run it with --headless";
       return false;
     }
-    engine::render::CanvasOptions co;
-    co.picture_folder = engine::platform::ContentPath() + "/pictures";
-    canvas_ = engine::render::GlCanvas2D::Create(window_, co);
+    canvas_ = engine::render::GlCanvas2D::Create(window_, co, fonts.valid() ? fonts.get() : nullptr);
     // The scene is written down each frame and drawn only when it changed (see Draw).
     recorder_ = std::make_unique<engine::render::FrameRecorder>(*renderer_);
     engine.Module<engine::render::SceneRenderer>().Attach(recorder_.get());

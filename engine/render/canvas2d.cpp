@@ -171,6 +171,11 @@ void Fan(ImDrawList* list, ImTextureID texture, const ImVec2* points, const ImVe
 // ---------------------------------------------------------------------------------------------
 // GlCanvas2D
 
+struct GlCanvas2D::Fonts {
+  ImFontAtlas atlas;
+  FontSet set;
+};
+
 struct GlCanvas2D::State {
   struct Picture {
     GLuint texture = 0;
@@ -180,6 +185,7 @@ struct GlCanvas2D::State {
 
   Window* window = nullptr;
   CanvasOptions options;
+  PreparedFonts prepared;  // the context's atlas; outlives the context (declared first)
   ImGuiContext* context = nullptr;
   bool sdl_backend = false;
   bool gl_backend = false;
@@ -263,7 +269,17 @@ struct GlCanvas2D::State {
 GlCanvas2D::GlCanvas2D(std::unique_ptr<State> state) : state_(std::move(state)) {}
 GlCanvas2D::~GlCanvas2D() = default;
 
-std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptions& options) {
+void GlCanvas2D::FontsDeleter::operator()(Fonts* fonts) const { delete fonts; }
+
+GlCanvas2D::PreparedFonts GlCanvas2D::PrepareFonts(const CanvasOptions& options) {
+  PreparedFonts fonts(new Fonts);
+  fonts->set.Build(&fonts->atlas, options.font_file, options.base_font_px);
+  fonts->atlas.Build();  // glyph metrics now, so text can be measured before the first frame
+  return fonts;
+}
+
+std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptions& options,
+                                               PreparedFonts fonts) {
   if (!window.IsOpen()) {
     LogError("Canvas: the window is not open");
     return nullptr;
@@ -271,17 +287,17 @@ std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptio
   auto state = std::make_unique<State>();
   state->window = &window;
   state->options = options;
+  state->prepared = fonts ? std::move(fonts) : PrepareFonts(options);
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  state->context = ImGui::CreateContext();
+  state->context = ImGui::CreateContext(&state->prepared->atlas);
   ImGui::SetCurrentContext(state->context);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   // ImGui only draws: it sees no mouse and leaves the cursor alone.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-  state->fonts.Build(io.Fonts, options.font_file, options.base_font_px);
+  state->fonts = state->prepared->set;
   state->font = state->fonts.layout;
-  io.Fonts->Build();  // glyph metrics now, so text can be measured before the first frame
   state->sdl_backend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
   state->gl_backend = state->sdl_backend && ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!state->gl_backend) {
