@@ -1,9 +1,10 @@
 // Programmer mistakes are assertions, apart from bad data: a checked build stops at one, and a
 // test can watch one fire. Registration is the first user: an operation named twice in one
 // registration is such a mistake, while registering a whole type again replaces it cleanly.
+#include "engine/core/assert.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
