@@ -26,6 +26,9 @@ class Frontend {
   virtual void AddScriptActions(ScriptRunner& runner) = 0;
   // A headless run ends when its script ends; a windowed one goes on with the player.
   virtual bool EndsWithScript() const = 0;
+  // How many frames have been drawn and shown so far: a window draws only frames that differ
+  // from the picture it shows (headless ones draw none).
+  virtual long FramesShown() const { return 0; }
 };
 
 std::unique_ptr<Frontend> MakeHeadlessFrontend();

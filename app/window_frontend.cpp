@@ -1,5 +1,5 @@
-// The windowed front end: an SDL window with OpenGL, the 3D scene and the UI drawn every
-// frame, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
+// The windowed front end: an SDL window with OpenGL, the 3D scene and the UI drawn whenever
+// they change, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
 #include <algorithm>
@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "app/frontend.h"
@@ -21,6 +23,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/dynamic_resolution.h"
+#include "engine/render/frame_recorder.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_painter.h"
@@ -44,6 +47,7 @@ class WindowFrontend final : public Frontend {
       if (auto* sr = engine_->FindModule<engine::render::SceneRenderer>()) sr->Attach(nullptr);
     }
     canvas_.reset();
+    recorder_.reset();
     renderer_.reset();
     window_.Close();
   }
@@ -60,6 +64,15 @@ class WindowFrontend final : public Frontend {
       *error = "no display found (DISPLAY is not set); run it with --headless to play without a window";
       return false;
     }
+    // The UI's fonts are rasterised on a helper thread while the window opens.
+    engine::render::CanvasOptions co;
+    co.picture_folder = engine::platform::ContentPath() + "/pictures";
+    std::future<engine::render::GlCanvas2D::PreparedFonts> fonts;
+    try {
+      fonts = std::async(std::launch::async, [co] { return engine::render::GlCanvas2D::PrepareFonts(co); });
+    } catch (const std::system_error&) {
+      // no thread to be had: the canvas rasterises them itself
+    }
     engine::render::WindowOptions wo;
     wo.title = engine::platform::Application().product_name;
     wo.width = options.width;
@@ -75,13 +88,15 @@ class WindowFrontend final : public Frontend {
       *error = "OpenGL could not start; run it with --headless";
       return false;
     }
-    engine::render::CanvasOptions co;
-    co.picture_folder = engine::platform::ContentPath() + "/pictures";
-    canvas_ = engine::render::GlCanvas2D::Create(window_, co);
-    engine.Module<engine::render::SceneRenderer>().Attach(renderer_.get());
-    engine.Module<engine::audio::AudioModule>().Open(engine::audio::AudioMode::Device);
+    canvas_ = engine::render::GlCanvas2D::Create(window_, co, fonts.valid() ? fonts.get() : nullptr);
+    // The scene is written down each frame and drawn only when it changed (see Draw).
+    recorder_ = std::make_unique<engine::render::FrameRecorder>(*renderer_);
+    engine.Module<engine::render::SceneRenderer>().Attach(recorder_.get());
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
+    // The sound device answers while the first scene loads (after the other SDL parts have
+    // started: SDL's start-up of a part is not to be run on two threads at once).
+    engine.Module<engine::audio::AudioModule>().OpenDeviceInBackground();
     input.SetWindowSize(window_.Width(), window_.Height());
     // ---- frame limiter (from the preference store); the player's key bindings are applied by
     // the game at every scene start, once its own actions exist
@@ -178,6 +193,7 @@ class WindowFrontend final : public Frontend {
   }
 
   bool EndsWithScript() const override { return false; }
+  long FramesShown() const override { return frames_shown_; }
 
  private:
   bool WalkingPlayerActive() const {
@@ -229,6 +245,11 @@ class WindowFrontend final : public Frontend {
     }
   }
 
+  // Every frame writes down its 3D scene and builds its UI's draw lists, which costs little; the
+  // rasteriser, which costs the most, only runs when either differs from the picture on screen
+  // (or that picture was lost, or a screenshot wants it). A still screen (a menu, a pause panel)
+  // thus rests between changes, and a hidden or minimised window draws nothing at all. The game
+  // steps on as ever: only the drawing rests.
   void Draw() {
     const Clock::time_point draw_start = Clock::now();
     const int w = window_.Width(), h = window_.Height();
@@ -251,9 +272,24 @@ class WindowFrontend final : public Frontend {
       engine::render::SetGuiCanvas(canvas_.get());
       engine_->RunGuiPass();
       engine::render::SetGuiCanvas(nullptr);
-      canvas_->Render();
+      canvas_->EndDrawing();
     }
-    if (!pending_shot_.empty()) {
+    const bool shot = !pending_shot_.empty();
+    if (!shot && !window_.Visible()) {
+      LimitFrameRate();
+      return;
+    }
+    const bool lost = window_.TakePictureLost();
+    // Both asked every frame: each keeps what it compares the next frame with.
+    const bool same_scene = recorder_->SameAsReplayed();
+    const bool same_ui = !canvas_ || canvas_->SameAsShown();
+    if (same_scene && same_ui && !lost && !shot) {
+      LimitFrameRate();
+      return;
+    }
+    recorder_->Replay();
+    if (canvas_) canvas_->Render();
+    if (shot) {
       shot_ok_ = renderer_->SavePng(pending_shot_);
       if (shot_ok_) engine::Log("Screenshot written to " + pending_shot_);
       pending_shot_.clear();
@@ -264,6 +300,7 @@ class WindowFrontend final : public Frontend {
       dynamic_scale_.Update(std::chrono::duration<float, std::milli>(Clock::now() - draw_start).count());
     }
     window_.Swap();
+    ++frames_shown_;
     LimitFrameRate();
   }
 
@@ -286,6 +323,7 @@ class WindowFrontend final : public Frontend {
   bool auto_scale_ = false;
   engine::render::Window window_;
   std::unique_ptr<engine::render::GlRenderer> renderer_;
+  std::unique_ptr<engine::render::FrameRecorder> recorder_;
   std::unique_ptr<engine::render::GlCanvas2D> canvas_;
   int input_hook_ = 0;
   int render_hook_ = 0;
@@ -294,6 +332,7 @@ class WindowFrontend final : public Frontend {
   bool user_released_ = false;
   std::string pending_shot_;
   bool shot_ok_ = false;
+  long frames_shown_ = 0;
 };
 
 }  // namespace

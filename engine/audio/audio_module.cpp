@@ -32,7 +32,9 @@ bool IsClipName(const std::string& name) {
 }  // namespace
 
 const AudioClip& AudioModule::Clip(const std::string& name) {
-  const int rate = system_.Mode() == AudioMode::Null ? kSilentSampleRate : system_.SampleRate();
+  // A device on its way gets clips at its rate already.
+  const bool silent = system_.Mode() == AudioMode::Null && !system_.OpeningDevice();
+  const int rate = silent ? kSilentSampleRate : system_.SampleRate();
   auto it = clips_.find({name, rate});
   if (it != clips_.end()) return it->second;
   if (!IsClipName(name)) {

@@ -20,6 +20,8 @@ class AudioModule : public EngineModule {
   AudioSystem& system() { return system_; }
   // Opens the output (the front end calls it; without a call the module runs on Null).
   AudioMode Open(AudioMode mode) { return system_.Open(mode); }
+  // The device opened on a helper thread (see AudioSystem::OpenDeviceInBackground).
+  void OpenDeviceInBackground() { system_.OpenDeviceInBackground(); }
   // A clip by name: content/sounds/<name>.wav when present, else the synthesiser's; cached
   // per name and rate. Without a device nobody hears the samples, only their length counts:
   // clips are then made at kSilentSampleRate, a fraction of a real rate's synthesis.

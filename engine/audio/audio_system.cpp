@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -20,7 +21,7 @@ void SDLCALL AudioSystem::Callback(void* self, Uint8* stream, int bytes) {
                                        bytes / static_cast<int>(sizeof(float)));
 }
 
-bool AudioSystem::OpenDevice() {
+bool AudioSystem::OpenDevice(bool start) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("Audio: cannot start SDL audio: ") + SDL_GetError());
     return false;
@@ -52,10 +53,12 @@ bool AudioSystem::OpenDevice() {
     return false;
   }
   const char* driver = SDL_GetCurrentAudioDriver();
-  driver_ = driver ? driver : "unknown";
-  sample_rate_ = have.freq;
-  SDL_PauseAudioDevice(device_, 0);
-  Log("Audio: opened device on driver " + driver_ + " at " + std::to_string(sample_rate_) + " Hz");
+  // From the helper thread these wait in the opener's fields until the main thread takes over.
+  (start ? driver_ : opened_driver_) = driver ? driver : "unknown";
+  (start ? sample_rate_ : opened_rate_) = have.freq;
+  if (start) SDL_PauseAudioDevice(device_, 0);
+  Log("Audio: opened device on driver " + std::string(driver ? driver : "unknown") + " at " +
+      std::to_string(have.freq) + " Hz");
   return true;
 }
 
@@ -71,7 +74,38 @@ AudioMode AudioSystem::Open(AudioMode mode) {
   return mode_;
 }
 
+void AudioSystem::OpenDeviceInBackground() {
+  Close();
+  opened_ = false;
+  opened_ok_ = false;
+  try {
+    opener_ = std::thread([this] {
+      opened_ok_ = OpenDevice(false);
+      opened_.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    Open(AudioMode::Device);  // no thread to be had: open it here
+  }
+}
+
+void AudioSystem::TakeOverDevice() {
+  if (!opener_.joinable() || !opened_.load(std::memory_order_acquire)) return;
+  opener_.join();
+  if (!opened_ok_) {
+    Open(AudioMode::Null);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    mode_ = AudioMode::Device;
+    driver_ = opened_driver_;
+    sample_rate_ = opened_rate_;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
 void AudioSystem::Close() {
+  if (opener_.joinable()) opener_.join();
   // Not under the mutex: closing waits for the callback, which takes it.
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
@@ -150,6 +184,7 @@ void AudioSystem::ReleaseFinished() {
 }
 
 void AudioSystem::Update(float dt) {
+  TakeOverDevice();
   std::lock_guard lock(mutex_);
   if (mode_ == AudioMode::Null && dt > 0) {
     double frames = static_cast<double>(dt) * sample_rate_;

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -49,6 +51,13 @@ class AudioSystem {
   // Opens the output; returns the mode actually in use. Device tries the default SDL driver, then
   // SDL's dummy driver, then falls back to Null, logging each failure. Reopening closes first.
   AudioMode Open(AudioMode mode);
+  // Opens the device (as Open(Device)) on a helper thread and returns at once: a sound device
+  // can take a tenth of a second to answer, or fail and leave the dummy driver. Until Update
+  // sees it open the system runs as Null, its voices advancing with Update; from then on the
+  // device plays them where they are.
+  void OpenDeviceInBackground();
+  // True while a device opened in the background has not been taken over by Update yet.
+  bool OpeningDevice() const { return opener_.joinable(); }
   void Close();
   AudioMode Mode() const { return mode_; }
   // "null", or the SDL driver in use ("alsa", "pulseaudio", "dummy" ...).
@@ -149,7 +158,10 @@ class AudioSystem {
   };
 
   static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
-  bool OpenDevice();
+  // `start`: let the callback run at once (false leaves that to the main thread).
+  bool OpenDevice(bool start = true);
+  // Update's part of OpenDeviceInBackground: takes over the device once it is open.
+  void TakeOverDevice();
   Source* Find(SourceId id);
   const Source* Find(SourceId id) const;
   int StartVoice(uint32_t source, const AudioClip& clip, bool one_shot, float gain);
@@ -175,6 +187,12 @@ class AudioSystem {
   int sample_rate_ = kDefaultSampleRate;
   SDL_AudioDeviceID device_ = 0;
   bool owns_subsystem_ = false;
+  // The background opening: the thread writes the device fields above, then `opened_`.
+  std::thread opener_;
+  std::atomic<bool> opened_{false};
+  bool opened_ok_ = false;
+  std::string opened_driver_;
+  int opened_rate_ = kDefaultSampleRate;
 };
 
 }  // namespace engine::audio

@@ -361,6 +361,11 @@ int PhysicsWorld::Step(float frame_dt) {
 
 void PhysicsWorld::StepFixed() { state_->SubStep(); }
 
+void PhysicsWorld::StepBulletOnly() {
+  const float dt = state_->settings.fixed_dt;
+  state_->world->stepSimulation(dt, 0, dt);
+}
+
 float PhysicsWorld::fixed_dt() const { return state_->settings.fixed_dt; }
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {

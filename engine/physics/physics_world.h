@@ -39,6 +39,10 @@ class PhysicsWorld {
   int Step(float frame_dt);
   // Runs exactly one fixed step regardless of the accumulator.
   void StepFixed();
+  // One fixed step of Bullet's own world alone, without what this world adds around it
+  // (vehicles, characters, kinematic targets, triggers): the floor the benchmarks hold a
+  // step of the same bodies against.
+  void StepBulletOnly();
   float fixed_dt() const;
   void SetGravity(Vec3 gravity);
 

@@ -57,7 +57,10 @@ VehicleImpl::VehicleImpl(WorldState& state, BodyId chassis, const VehicleDef& de
       wheels_(def.wheels),
       tuning_(def.tuning),
       mode_(def.steering_mode) {
-  body_->setActivationState(DISABLE_DEACTIVATION);
+  // A parked car may rest like any other body: Bullet puts it to sleep once it has stood still
+  // for a while, and then neither it nor its wheels cost a step. The thresholds are low, so a
+  // car only rests when truly still, never while it rolls out slowly.
+  body_->setSleepingThresholds(0.05f, 0.05f);
   raycaster_ = std::make_unique<WheelRaycaster>(state.world.get(), body_, def.wheel_mask);
   btRaycastVehicle::btVehicleTuning bt = ToBtTuning(tuning_);
   vehicle_ = std::make_unique<btRaycastVehicle>(bt, body_, raycaster_.get());
@@ -90,6 +93,12 @@ void VehicleImpl::ApplyWheelTuning() {
 void VehicleImpl::SetTuning(const VehicleTuning& tuning) {
   tuning_ = tuning;
   ApplyWheelTuning();
+  Wake();
+}
+
+void VehicleImpl::Wake() {
+  body_->activate(true);
+  resting_ = false;
 }
 
 void VehicleImpl::SetAcceptInput(bool accept) {
@@ -105,7 +114,18 @@ void VehicleImpl::SetInput(const VehicleInput& input) {
   input_.handbrake = input.handbrake;
 }
 
+bool VehicleImpl::Resting() {
+  // Held input, or steering still on its way back, wakes it; so does whatever Bullet wakes it
+  // for (a body that runs into it).
+  const bool asked = enabled_ && (input_.throttle != 0 || input_.steer != 0 || input_.brake != 0 ||
+                                  input_.handbrake || steer_ != 0);
+  if (asked) body_->activate();
+  return !body_->isActive();
+}
+
 void VehicleImpl::PreStep(float dt) {
+  resting_ = Resting();
+  if (resting_) return;
   const int n = vehicle_->getNumWheels();
   if (!enabled_) {
     for (int i = 0; i < n; ++i) {
@@ -171,6 +191,7 @@ void VehicleImpl::UpdateWheels(float dt) {
 }
 
 void VehicleImpl::PostStep() {
+  if (resting_) return;  // nothing moved
   // Bullet places the wheels before moving the chassis; place them again where it ended up.
   // That placement also clears the contact flag the step found, so keep it.
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
@@ -196,6 +217,7 @@ void VehicleImpl::SetVelocity(Vec3 velocity) {
     return;
   }
   body_->setLinearVelocity(internal::ToBt(velocity));
+  Wake();
 }
 
 Vec3 VehicleImpl::velocity() const { return FromBt(body_->getLinearVelocity()); }
@@ -219,6 +241,7 @@ void VehicleImpl::Teleport(const Pose& pose) {
   vehicle_->resetSuspension();
   steer_ = 0;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->setSteeringValue(0, i);
+  Wake();
   PostStep();
 }
 

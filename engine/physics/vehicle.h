@@ -123,6 +123,9 @@ class Vehicle {
   // Current front wheel angle in degrees; positive turns right.
   virtual float steer_degrees() const = 0;
   virtual BodyId chassis() const = 0;
+  // True while the car rests: it has stood still a while with nothing asking it to move, and a
+  // step costs it nothing. Input, a push or any of the calls above that move it wake it.
+  virtual bool resting() const = 0;
 };
 
 }  // namespace engine::physics

@@ -171,6 +171,11 @@ void Fan(ImDrawList* list, ImTextureID texture, const ImVec2* points, const ImVe
 // ---------------------------------------------------------------------------------------------
 // GlCanvas2D
 
+struct GlCanvas2D::Fonts {
+  ImFontAtlas atlas;
+  FontSet set;
+};
+
 struct GlCanvas2D::State {
   struct Picture {
     GLuint texture = 0;
@@ -180,13 +185,22 @@ struct GlCanvas2D::State {
 
   Window* window = nullptr;
   CanvasOptions options;
+  PreparedFonts prepared;  // the context's atlas; outlives the context (declared first)
   ImGuiContext* context = nullptr;
   bool sdl_backend = false;
   bool gl_backend = false;
   ImFont* font = nullptr;
   FontSet fonts;
   bool in_frame = false;
+  bool atlas_pixels_freed = false;
+  bool ended = false;  // EndDrawing built this frame's draw lists; Render has not drawn them
   bool warned_outside_frame = false;
+  // The draw lists as bytes: of the ended frame (once SameAsShown has asked) and of the frame
+  // last drawn (empty when it was never written down).
+  std::vector<unsigned char> ended_bytes;
+  bool ended_written = false;
+  std::vector<unsigned char> shown_bytes;
+  bool shown_known = false;
   int clip_depth = 0;
   std::map<std::string, Picture, std::less<>> pictures;  // texture 0: missing (warned once)
   std::vector<TextLine> lines;
@@ -255,7 +269,17 @@ struct GlCanvas2D::State {
 GlCanvas2D::GlCanvas2D(std::unique_ptr<State> state) : state_(std::move(state)) {}
 GlCanvas2D::~GlCanvas2D() = default;
 
-std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptions& options) {
+void GlCanvas2D::FontsDeleter::operator()(Fonts* fonts) const { delete fonts; }
+
+GlCanvas2D::PreparedFonts GlCanvas2D::PrepareFonts(const CanvasOptions& options) {
+  PreparedFonts fonts(new Fonts);
+  fonts->set.Build(&fonts->atlas, options.font_file, options.base_font_px);
+  fonts->atlas.Build();  // glyph metrics now, so text can be measured before the first frame
+  return fonts;
+}
+
+std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptions& options,
+                                               PreparedFonts fonts) {
   if (!window.IsOpen()) {
     LogError("Canvas: the window is not open");
     return nullptr;
@@ -263,17 +287,17 @@ std::unique_ptr<GlCanvas2D> GlCanvas2D::Create(Window& window, const CanvasOptio
   auto state = std::make_unique<State>();
   state->window = &window;
   state->options = options;
+  state->prepared = fonts ? std::move(fonts) : PrepareFonts(options);
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  state->context = ImGui::CreateContext();
+  state->context = ImGui::CreateContext(&state->prepared->atlas);
   ImGui::SetCurrentContext(state->context);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   // ImGui only draws: it sees no mouse and leaves the cursor alone.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
-  state->fonts.Build(io.Fonts, options.font_file, options.base_font_px);
+  state->fonts = state->prepared->set;
   state->font = state->fonts.layout;
-  io.Fonts->Build();  // glyph metrics now, so text can be measured before the first frame
   state->sdl_backend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext());
   state->gl_backend = state->sdl_backend && ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!state->gl_backend) {
@@ -290,21 +314,91 @@ void GlCanvas2D::NewFrame() {
   if (s.in_frame) Render();
   ImGui::SetCurrentContext(s.context);
   ImGui_ImplOpenGL3_NewFrame();
+  // The first NewFrame has uploaded the font atlas: its pixels (some megabytes in two copies)
+  // are the driver's now. Glyph metrics stay, so text still measures and draws.
+  if (!s.atlas_pixels_freed) {
+    ImGui::GetIO().Fonts->ClearTexData();
+    s.atlas_pixels_freed = true;
+  }
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   s.in_frame = true;
+  s.ended = false;
   s.clip_depth = 0;
 }
 
-void GlCanvas2D::Render() {
+void GlCanvas2D::EndDrawing() {
   State& s = *state_;
   if (!s.in_frame) return;
   ImGui::SetCurrentContext(s.context);
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   for (; s.clip_depth > 0; --s.clip_depth) list->PopClipRect();
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   s.in_frame = false;
+  s.ended = true;
+  s.ended_written = false;
+}
+
+namespace {
+
+template <class T>
+void Append(std::vector<unsigned char>& out, const T* data, size_t count) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  out.insert(out.end(), bytes, bytes + sizeof(T) * count);
+}
+
+// Everything of the draw data that decides the picture, as bytes (vertices have no padding).
+void WriteDrawData(const ImDrawData& data, std::vector<unsigned char>& out) {
+  out.clear();
+  const float frame[6] = {data.DisplayPos.x,  data.DisplayPos.y,       data.DisplaySize.x,
+                          data.DisplaySize.y, data.FramebufferScale.x, data.FramebufferScale.y};
+  Append(out, frame, 6);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    const int counts[3] = {list.CmdBuffer.Size, list.VtxBuffer.Size, list.IdxBuffer.Size};
+    Append(out, counts, 3);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      const float clip[4] = {cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w};
+      Append(out, clip, 4);
+      const std::uintptr_t refs[2] = {reinterpret_cast<std::uintptr_t>(cmd.TextureId),
+                                      reinterpret_cast<std::uintptr_t>(cmd.UserCallback)};
+      Append(out, refs, 2);
+      const unsigned int range[3] = {cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount};
+      Append(out, range, 3);
+    }
+    for (const ImDrawVert& v : list.VtxBuffer) {
+      const float f[4] = {v.pos.x, v.pos.y, v.uv.x, v.uv.y};
+      Append(out, f, 4);
+      Append(out, &v.col, 1);
+    }
+    Append(out, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size));
+  }
+}
+
+}  // namespace
+
+bool GlCanvas2D::SameAsShown() {
+  State& s = *state_;
+  if (s.in_frame) EndDrawing();
+  if (!s.ended) return false;
+  if (!s.ended_written) {
+    ImGui::SetCurrentContext(s.context);
+    if (const ImDrawData* data = ImGui::GetDrawData()) WriteDrawData(*data, s.ended_bytes);
+    s.ended_written = true;
+  }
+  return s.shown_known && s.ended_bytes == s.shown_bytes;
+}
+
+void GlCanvas2D::Render() {
+  State& s = *state_;
+  if (s.in_frame) EndDrawing();
+  if (!s.ended) return;
+  ImGui::SetCurrentContext(s.context);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  s.ended = false;
+  s.shown_known = s.ended_written;
+  if (s.ended_written) s.shown_bytes.swap(s.ended_bytes);
+  s.ended_written = false;
 }
 
 Vec2 GlCanvas2D::Size() const {

@@ -83,15 +83,31 @@ struct CanvasOptions {
 
 class GlCanvas2D final : public Canvas2D {
  public:
+  // The canvas's fonts, rasterised ahead: that takes some milliseconds of CPU and needs no
+  // window, so the program has it done on a helper thread while the window opens.
+  struct Fonts;
+  struct FontsDeleter {
+    void operator()(Fonts* fonts) const;
+  };
+  using PreparedFonts = std::unique_ptr<Fonts, FontsDeleter>;
+  static PreparedFonts PrepareFonts(const CanvasOptions& options);
+
   // Sets up Dear ImGui on the open window's context. Null (with the reason logged) when it cannot.
-  // The canvas must be destroyed before the window closes.
-  static std::unique_ptr<GlCanvas2D> Create(Window& window, const CanvasOptions& options);
+  // The canvas must be destroyed before the window closes. `fonts` (made with the same options)
+  // saves rasterising them here.
+  static std::unique_ptr<GlCanvas2D> Create(Window& window, const CanvasOptions& options,
+                                            PreparedFonts fonts = nullptr);
   ~GlCanvas2D() override;
   GlCanvas2D(const GlCanvas2D&) = delete;
   GlCanvas2D& operator=(const GlCanvas2D&) = delete;
 
   void NewFrame() override;
   void Render() override;
+  // Ends the frame's drawing without drawing it yet (Render then draws it). After it,
+  // SameAsShown tells whether the frame would draw exactly what the last Render drew: the same
+  // vertices, indices, pictures and clips.
+  void EndDrawing();
+  bool SameAsShown();
   Vec2 Size() const override;
   void FillRect(Vec2 min, Vec2 max, Color color, float rounding = 0) override;
   void StrokeRect(Vec2 min, Vec2 max, Color color, float thickness = 1, float rounding = 0) override;

@@ -50,6 +50,7 @@ bool Window::Open(const WindowOptions& options) {
   fullscreen_ = options.fullscreen;
   focused_ = true;
   quit_requested_ = false;
+  picture_lost_ = true;
   UpdateSize();
   return true;
 }
@@ -77,6 +78,13 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& consumer) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateSize();
+          picture_lost_ = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          picture_lost_ = true;
           break;
         case SDL_WINDOWEVENT_CLOSE:
           quit_requested_ = true;
@@ -110,10 +118,22 @@ void Window::SetFullscreen(bool on) {
   }
   fullscreen_ = on;
   UpdateSize();
+  picture_lost_ = true;
 }
 
 void Window::Swap() {
   if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool Window::Visible() const {
+  if (!window_) return false;
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+bool Window::TakePictureLost() {
+  const bool lost = picture_lost_;
+  picture_lost_ = false;
+  return lost;
 }
 
 }  // namespace engine::render

@@ -55,6 +55,11 @@ class Window {
 
   // Shows the back buffer. Take screenshots before this.
   void Swap();
+  // False while the window is hidden or minimised: nothing drawn would be seen.
+  bool Visible() const;
+  // True once since the window was shown, uncovered, resized or restored: what it showed may be
+  // gone, so the next frame is drawn in full even if it holds nothing new.
+  bool TakePictureLost();
 
   SDL_Window* Handle() const { return window_; }
   void* GlContext() const { return context_; }
@@ -69,6 +74,7 @@ class Window {
   std::function<void(bool)> focus_changed_;
   bool focused_ = true;
   bool quit_requested_ = false;
+  bool picture_lost_ = true;
   bool fullscreen_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -32,10 +32,16 @@ class VehicleImpl final : public Vehicle {
   void PreStep(float dt);
   void PostStep();
 
-  void StartEngine() override { engine_ = true; }
+  void StartEngine() override {
+    engine_ = true;
+    Wake();
+  }
   void StopEngine() override { engine_ = false; }
   bool engine_running() const override { return engine_; }
-  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  void SetEnabled(bool enabled) override {
+    enabled_ = enabled;
+    Wake();
+  }
   bool enabled() const override { return enabled_; }
   void SetAcceptInput(bool accept) override;
   bool accepts_input() const override { return accept_input_; }
@@ -57,9 +63,14 @@ class VehicleImpl final : public Vehicle {
   bool wheel_on_ground(int wheel) const override;
   float steer_degrees() const override { return steer_ * tuning_.max_steer_degrees; }
   BodyId chassis() const override { return chassis_; }
+  bool resting() const override { return !body_->isActive(); }
 
  private:
   void ApplyWheelTuning();
+  // Whether the car rests this step (asleep in Bullet, nothing asking it to move); wakes it
+  // when its input asks.
+  bool Resting();
+  void Wake();
   void UpdateWheels(float dt);
   bool ValidWheel(int wheel) const;
 
@@ -76,6 +87,7 @@ class VehicleImpl final : public Vehicle {
   bool enabled_ = true;
   bool accept_input_ = true;
   float steer_ = 0;  // -1..1 of full lock, positive right
+  bool resting_ = false;
 };
 
 }  // namespace engine::physics::internal

@@ -272,6 +272,48 @@ TEST_P(DeviceAudio, PlaysOnARealOrDummyDriverAndStopsAtTheClipsEnd) {
   SetLogEcho(true);
 }
 
+// The device opened on a helper thread: until Update takes it over the system plays as Null
+// (a clip started meanwhile advances with Update), then the device plays it on from there; a
+// close while the device is still opening waits for it and leaves Null.
+TEST(DeviceAudioInBackground, PlaysAsNullUntilTheDeviceIsTakenOverThenOnTheDevice) {
+  SetLogEcho(false);
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  {
+    AudioSystem audio;
+    audio.OpenDeviceInBackground();
+    EXPECT_TRUE(audio.OpeningDevice());
+    EXPECT_EQ(audio.Mode(), AudioMode::Null);
+    SourceId id = audio.CreateSource();
+    audio.SetClip(id, Flat(0.4f));
+    audio.Play(id);
+    audio.Update(0.1f);  // a quarter of the clip, as Null
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.OpeningDevice() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      audio.Update(0);
+    }
+    ASSERT_FALSE(audio.OpeningDevice());
+    ASSERT_EQ(audio.Mode(), AudioMode::Device);
+    EXPECT_NE(audio.DriverName(), "null");
+    EXPECT_TRUE(audio.IsPlaying(id));
+    audio.Update(10.0f);  // the device's callback moves playback now, not Update
+    EXPECT_TRUE(audio.IsPlaying(id));
+    give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.IsPlaying(id) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(audio.IsPlaying(id));
+  }
+  {
+    AudioSystem audio;
+    audio.OpenDeviceInBackground();
+    audio.Close();
+    EXPECT_FALSE(audio.OpeningDevice());
+    EXPECT_EQ(audio.Mode(), AudioMode::Null);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing gave SDL's audio back";
+  }
+  SetLogEcho(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Alone, DeviceAudio, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(AfterProgramStartedAudio, DeviceAudio, ::testing::Values(true));
 

@@ -73,6 +73,34 @@ TEST(PhysicsVehicle, ThrottleDrivesForwardAndStoppingHoldsItStill) {
   EXPECT_EQ(road.WheelsOnGround(), 4);
 }
 
+TEST(PhysicsVehicle, AParkedCarRestsWhereItStandsAndWakesToInputOrAPush) {
+  Road road;
+  road.Run(4);
+  ASSERT_TRUE(road.car->resting()) << "a car left standing falls asleep";
+  const Vec3 parked = road.car->chassis_pose().position;
+  const Pose wheel = road.car->wheel_pose(0);
+  road.Run(5);
+  EXPECT_EQ(road.car->chassis_pose().position, parked) << "resting, it does not creep";
+  EXPECT_EQ(road.car->wheel_pose(0).position, wheel.position);
+  EXPECT_EQ(road.WheelsOnGround(), 4);
+
+  // Something that runs into it wakes it.
+  road.world.CreateBody(
+      {.kind = BodyKind::Dynamic, .shape = ShapeDef::Box({1, 1, 1}), .position = {0, 4, 0}, .mass = 200});
+  road.Run(1);
+  EXPECT_FALSE(road.car->resting()) << "a crate dropped on the roof";
+  road.Run(6);
+  EXPECT_TRUE(road.car->resting()) << "still again with the crate on it";
+
+  // The driver's throttle wakes it and drives.
+  road.GetIn();
+  road.car->SetInput({.throttle = 1});
+  const Vec3 before = road.car->chassis_pose().position;
+  road.Run(2);
+  EXPECT_FALSE(road.car->resting());
+  EXPECT_GT(road.car->chassis_pose().position.z - before.z, 5.0f);
+}
+
 TEST(PhysicsVehicle, DoesNotDriveWithoutEngineOrWhileDisabled) {
   struct Case {
     const char* name;

@@ -210,6 +210,30 @@ TEST_F(CanvasTest, MissingPictureDrawsItsTintAndWarnsOnce) {
   EXPECT_EQ(size, (Vec2{4, 4}));
 }
 
+// What the window front end asks before it draws: would this frame draw what was last drawn?
+TEST_F(CanvasTest, AFrameIsTheSameAsTheShownOneOnlyWhenItDrawsTheSame) {
+  auto paint = [](Canvas2D& c, Vec2 at, const char* text, const char* picture) {
+    c.FillRect(at, at + Vec2{40, 30}, {0.2f, 0.4f, 0.9f, 1}, 4);
+    c.Text({10, 100}, {300, 140}, text, 20, Color::White());
+    c.Image(picture, {200, 10}, {240, 50}, Color::White());
+  };
+  auto same_after = [&](Vec2 at, const char* text, const char* picture) {
+    canvas_->NewFrame();
+    paint(*canvas_, at, text, picture);
+    canvas_->EndDrawing();
+    const bool same = canvas_->SameAsShown();
+    canvas_->Render();
+    window_.Swap();
+    return same;
+  };
+  EXPECT_FALSE(same_after({10, 10}, "Coins: 500", "tile")) << "nothing shown yet";
+  EXPECT_TRUE(same_after({10, 10}, "Coins: 500", "tile"));
+  EXPECT_FALSE(same_after({10.5f, 10}, "Coins: 500", "tile")) << "moved by half a pixel";
+  EXPECT_FALSE(same_after({10.5f, 10}, "Coins: 501", "tile")) << "another text";
+  EXPECT_FALSE(same_after({10.5f, 10}, "Coins: 501", "no_such_picture")) << "another picture";
+  EXPECT_TRUE(same_after({10.5f, 10}, "Coins: 501", "no_such_picture"));
+}
+
 TEST_F(CanvasTest, MeasuresTextLikeTheHeadlessCanvas) {
   NullCanvas2D headless({kWidth, kHeight}, 32);
   for (const char* text : {"Coins: 500", "The quick brown fox jumps over the lazy dog", "one\ntwo"}) {
