@@ -21,6 +21,7 @@
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/save_data.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/recording_ads.h"
@@ -247,6 +248,33 @@ TEST_F(Hideout, GearIsChargedOncePerPurchaseAndCountedGearAddsUp) {
   const std::string file = SavedText();
   EXPECT_NE(file.find("\"GotFlash\": true"), std::string::npos);
   EXPECT_NE(file.find("\"FootSoundMute\": true"), std::string::npos);
+}
+
+TEST_F(Hideout, OwnedOneTimeGearIsNotOfferedAgainAndCountsShownAreTheSavedOnes) {
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kCrowbar);
+  const int price = shop->GearDetails[Gear::kCrowbar].CoinsPrice;
+  save().Coins = 5000;
+  Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(save().Coins, 5000 - price);
+  EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+  // Gear owned from the store shows as owned here: acquired, no buy button.
+  save().Players[Gear::kFlashlight].Lock = false;
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kFlashlight);
+  EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+  EXPECT_TRUE(Active(kGear + "/Detail/Acquired"));
+  // Lock picks used up in missions: the shop shows what is left, from the save.
+  save().Players[Gear::kLockPicks] = {"Lock picks", false, 2};
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kLockPicks);
+  EXPECT_EQ(Text(kGear + "/Detail/CountPanel/Amount"), "2");
+  Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(Text(kGear + "/Detail/CountPanel/Amount"), "3");
+  EXPECT_EQ(save().Players[Gear::kLockPicks].Amount, 3);
 }
 
 TEST_F(Hideout, AWonMissionDepositsItsLootAndTheLastPieceSellsToWhite) {
