@@ -23,6 +23,7 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/gear.h"
 #include "game/state/save_data.h"
+#include "game/state/wallet.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/recording_ads.h"
 
@@ -130,6 +131,39 @@ TEST_F(Hideout, BoardStatesFollowTheSavedLevelAndFlags) {
       EXPECT_EQ(Active(e + "/LockInfo"), state == "locked" || state == "buy");
     }
   }
+}
+
+TEST_F(Hideout, TheBoardShowsWhatEachMissionNeedsAndWhetherItIsOwnedBeforeBuying) {
+  // Mission 3 can be bought, 4 and 5 are locked; 2 is bought. Each shows its needs where the
+  // player sees the entry (LockInfo before buying, Info after).
+  save().Level = 3;
+  save().Tasks_Unlock[1] = true;
+  Wallet::GrantGear(Gear::kLockPicks, 2);
+  OpenBoard();
+  struct Case {
+    int mission;
+    const char* shown;  // the label the entry shows now
+    const char* text;
+  } cases[] = {
+      {1, "Info", "No gear needed"},
+      {2, "Info", "Needs: Flashlight (buy)"},
+      {3, "LockInfo", "Needs: Crowbar (buy)"},
+      {4, "LockInfo", "Needs: Sleeping gas (buy), Lock picks (owned)"},
+      {5, "LockInfo", "Needs: Lock picks (owned)"},
+      {8, "LockInfo", "Needs: Sleeping gas (buy), Crowbar (buy)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    const std::string e = kBoard + std::to_string(c.mission) + "/" + c.shown;
+    EXPECT_TRUE(Active(e));
+    EXPECT_EQ(Text(e), c.text);
+  }
+  // Bought in the gear shop: the next showing says so; picks used up say "buy" again.
+  Wallet::GrantGear(Gear::kCrowbar, 0);
+  save().Players[Gear::kLockPicks].Amount = 0;
+  OpenBoard();
+  EXPECT_EQ(Text(kBoard + "3/LockInfo"), "Needs: Crowbar (owned)");
+  EXPECT_EQ(Text(kBoard + "5/LockInfo"), "Needs: Lock picks (buy)");
 }
 
 TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
