@@ -66,9 +66,7 @@ class GearTools : public GameFixture {
     AimFrom(person, R.GateObject->parent()->transform.TransformPoint({0, 0, 5}), 2.1f);
   }
   bool Shown(const std::string& path) { return Active("/UI/Hud/Tools/" + path); }
-  std::string Text(const std::string& path) {
-    return Obj(path)->GetComponent<engine::ui::TextLabel>()->text;
-  }
+  std::string Text(const std::string& path) { return Obj(path)->GetComponent<engine::ui::TextLabel>()->text; }
   void Click(const std::string& button) {
     ASSERT_TRUE(Shown(button)) << button;
     engine::CallOperation(*Obj("/UI/Hud/Tools/" + button), "Button.Click");
@@ -148,7 +146,7 @@ TEST_F(GearTools, TheLockGameIsPlayedWithThePicksCarriedAndEachBrokenPickIsGone)
   lock->BreakPin();
   Frames(1);
   EXPECT_EQ(Units(Gear::kLockPicks), 1);
-  Seconds(3.5f);  // the next pick is readied
+  Seconds(3.5f);     // the next pick is readied
   lock->BreakPin();  // the last one: the lock game is lost and hands the player back
   Seconds(1.5f);
   EXPECT_FALSE(Active("/LockPickManager"));
