@@ -432,6 +432,7 @@ TEST_F(Hideout, AWonMissionReportsItsLootTimeAndTools) {
   session().GameState = GamePhase::OnMission;
   gc->InIt();
   Seconds(3);
+  Wallet::GrantGear(Gear::kCrowbar, 0);  // the crowbar is owned, so it can be used
   gc->UseCrowBar();
   gc->UseCrowBar();  // once in the report
   session().ItemList = {{5}, {21}, {5}};
