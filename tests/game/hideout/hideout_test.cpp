@@ -223,6 +223,13 @@ TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBou
   EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f);
   Seconds(1.1f);
   EXPECT_EQ(Colour(slot).r, 1.0f);
+
+  // Counted gear used up marks the shop as well: mission 5's lock picks, bought once, none left.
+  save().Players[Gear::kLockPicks] = {"Lock picks", false, 0};
+  session().CurrentLevel = 5;
+  session().fromlevel = true;
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/BuyGearText"));
 }
 
 TEST_F(Hideout, UnseenLootMarksTheMarketUntilTheMarketIsOpened) {
