@@ -116,7 +116,11 @@ void GearSelection::Purchase(int c) {
     Wallet::GrantGear(c, gear.hasAmount ? 1 : 0);
     DisbaleHighlight();
   });
-  if (bought) GetPlayerInfo();
+  if (!bought) return;
+  GetPlayerInfo();
+  const std::string said = "Bought " + gear.Name + ". Balance: " + Wallet::Text(Wallet::Balance());
+  engine::Log("Gear shop: " + said);
+  hideout::SetText(Selection_UI.Message.get(), said);
 }
 
 void GearSelection::OnEnable() {

@@ -300,6 +300,7 @@ TEST_F(Hideout, OwnedOneTimeGearIsNotOfferedAgainAndCountsShownAreTheSavedOnes) 
   Press(kGear + "/Detail/BuyButton");
   EXPECT_EQ(save().Coins, 5000 - price);
   EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+  EXPECT_EQ(Text(kGear + "/Detail/Notes"), "Bought Crowbar. Balance: " + std::to_string(5000 - price) + "$");
   // Gear owned from the store shows as owned here: acquired, no buy button.
   save().Players[Gear::kFlashlight].Lock = false;
   hub->Show_MainScreen();
