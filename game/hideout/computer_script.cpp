@@ -9,6 +9,7 @@
 #include "game/hideout/hideout_ui.h"
 #include "game/hideout/level_selection.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/progress.h"
 #include "game/state/wallet.h"
 
@@ -46,7 +47,7 @@ bool ComputerScript::IsOpen() const {
 }
 
 void ComputerScript::Show_MainScreen() {
-  SaveData& save = Progress::EnsureLoaded();
+  Progress::EnsureLoaded();
   _audio =
       engine::Ref<engine::audio::AudioSource>(scene_object()->GetComponent<engine::audio::AudioSource>());
   SetActive(_MainScreen, true);
@@ -78,10 +79,11 @@ void ComputerScript::Show_MainScreen() {
     if (!entry) {
       engine::LogWarning("The mission board has no entry for mission " +
                          std::to_string(session.CurrentLevel) + "; no gear hint");
-    } else if (entry->requireGear) {
-      const int g = entry->gearIndex;
-      const bool locked = g >= 0 && g < static_cast<int>(save.Players.size()) && save.Players[g].Lock;
-      if (locked) {
+    } else {
+      // Any gear the mission needs that is not there to use: not bought, or used up.
+      bool missing = false;
+      for (int g : entry->NeededGear()) missing = missing || !Gear::Usable(g);
+      if (missing) {
         requiregear = true;
         SetActive(BuyGearText, true);
         Pulse(kGearEntry);

@@ -47,6 +47,12 @@ void GearSelection::InIt() {
 void GearSelection::CheckSaveDataGears() {
   SaveData& save = Progress::EnsureLoaded();
   PlayerDataHandler().CheckSaveDataPlayers(GearDetails);
+  // Counted gear is used up in missions, so the count shown is the saved one, not the
+  // catalogue's count of this scene's purchases.
+  const size_t common = std::min(GearDetails.size(), save.Players.size());
+  for (size_t i = 0; i < common; ++i)
+    if (GearDetails[i].hasAmount && GearDetails[i].Name == save.Players[i].Name)
+      GearDetails[i].amount = std::max(save.Players[i].Amount, 0);
   const size_t saved = save.Players.size();
   if ((GearDetails.size() != Gears.size() || GearDetails.size() != saved) && !warned_lengths_) {
     warned_lengths_ = true;
@@ -96,9 +102,13 @@ void GearSelection::SelectGear(int val) {
 }
 
 void GearSelection::Purchase(int c) {
-  Progress::EnsureLoaded();
+  const SaveData& save = Progress::EnsureLoaded();
   if (c < 0 || c >= CommonLength()) return;
   GearValues& gear = GearDetails[c];
+  if (!gear.hasAmount && (!gear.Locked || !save.Players[c].Lock)) {
+    engine::LogWarning("Gear shop: " + gear.Name + " is owned already; not sold again");
+    return;
+  }
   // One-time gear is owned for good; counted gear gains a unit per purchase.
   const bool bought = Wallet::Spend(gear.CoinsPrice, [&](SaveData&) {
     gear.Locked = false;
@@ -106,7 +116,11 @@ void GearSelection::Purchase(int c) {
     Wallet::GrantGear(c, gear.hasAmount ? 1 : 0);
     DisbaleHighlight();
   });
-  if (bought) GetPlayerInfo();
+  if (!bought) return;
+  GetPlayerInfo();
+  const std::string said = "Bought " + gear.Name + ". Balance: " + Wallet::Text(Wallet::Balance());
+  engine::Log("Gear shop: " + said);
+  hideout::SetText(Selection_UI.Message.get(), said);
 }
 
 void GearSelection::OnEnable() {

@@ -23,6 +23,8 @@ struct Ui_Elements {
   engine::Ref<engine::ui::TextLabel> PriceTxt;
   engine::Ref<engine::ui::TextLabel> AmountText;  // its parent is the count panel
   engine::Ref<engine::SceneObject> acquired;      // owned badge
+  // Optional: says what the last purchase bought and the balance left.
+  engine::Ref<engine::ui::TextLabel> Message;
 
   template <class V>
   void Fields(V& v) {
@@ -31,6 +33,7 @@ struct Ui_Elements {
     v("PriceTxt", PriceTxt);
     v("AmountText", AmountText);
     v("acquired", acquired);
+    v("Message", Message);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "game/hideout/level_selection.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -8,6 +10,7 @@
 #include "game/hideout/hideout_ui.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/helper.h"
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
@@ -31,8 +34,32 @@ void WritePrice(engine::ui::Button* buy, int price) {
 
 // ---- TaskScript
 
+std::vector<int> TaskScript::NeededGear() const {
+  std::vector<int> gear;
+  if (requireGear) gear.push_back(gearIndex);
+  for (int g : moreGear)
+    if (std::find(gear.begin(), gear.end(), g) == gear.end()) gear.push_back(g);
+  return gear;
+}
+
+std::string TaskScript::NeedsText() const {
+  const std::vector<int> gear = NeededGear();
+  if (gear.empty()) return "No gear needed";
+  std::string text = "Needs: ";
+  for (std::size_t i = 0; i < gear.size(); ++i) {
+    if (i) text += ", ";
+    text += Gear::NameOf(gear[i]) + (Gear::Usable(gear[i]) ? " (owned)" : " (buy)");
+  }
+  return text;
+}
+
 void TaskScript::CheckLockUnlock() {
   WritePrice(Buy_Btn.get(), price);
+  // What the mission needs shows before it is bought as after.
+  const std::string needs = NeedsText();
+  for (const auto* label_object : {&Info, &LockInfo})
+    if (engine::SceneObject* o = label_object->get())
+      if (auto* label = o->GetComponent<engine::ui::TextLabel>()) label->SetText(needs);
   if (Bought(index)) {
     SetActive(Play_Btn, true);
     SetActive(Info, true);

@@ -32,6 +32,15 @@ class TaskScript : public engine::Behaviour {
   engine::Ref<engine::SceneObject> LockInfo;
   engine::Ref<engine::SceneObject> Info;
   bool unlock = false;  // the bought flag when the entry was last refreshed
+  // Further gear the mission needs beyond gearIndex (catalogue positions), e.g. lock picks for
+  // a locked gate in a mission that names sleeping gas.
+  std::vector<int> moreGear;
+
+  // Every piece of gear the mission needs: gearIndex when requireGear, then moreGear.
+  std::vector<int> NeededGear() const;
+  // "No gear needed", or "Needs: Crowbar (owned)", "Needs: Sleeping gas (buy), Lock picks
+  // (owned)": what the entry shows, bought or not, in its Info and LockInfo labels.
+  std::string NeedsText() const;
 
   // Shows the entry as bought (play) or locked from its flag; hides the completed badge.
   void CheckLockUnlock();
@@ -50,6 +59,7 @@ class TaskScript : public engine::Behaviour {
     v("LockImg", LockImg);
     v("LockInfo", LockInfo);
     v("Info", Info);
+    v("moreGear", moreGear);
   }
 };
 

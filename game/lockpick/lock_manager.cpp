@@ -15,6 +15,7 @@
 #include "game/lockpick/player_data.h"
 #include "game/lockpick/player_input.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "ui_toolkit/shared_random.h"
 
 namespace {
@@ -36,6 +37,8 @@ int LockManager::Skill() const {
 }
 
 void LockManager::OnEnable() {
+  // Opened by the mission: played with the lock picks the player carries.
+  if (const int picks = LockPicks::TakeHandOver(); picks >= 0) numberOfPins = picks;
   if (Lock* lock = gameLock.get()) lock->gameManager = this;
   playerData = scene_object()->GetComponent<PlayerData>();
   playerInput = scene_object()->GetComponent<PlayerInput>();
@@ -140,6 +143,7 @@ engine::Task LockManager::BreakPinTask() {
   if (lock)
     if (Pin* pin = lock->gamePin.get()) pin->LaunchPin();
   numberOfPins = SaturatingAdd(numberOfPins, -1);
+  LockPicks::PickBroken();
   WriteDisplay(DifficultyToString(gameDifficulty));
   if (numberOfPins <= 0) {
     EndGame(false, true);

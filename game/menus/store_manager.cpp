@@ -7,7 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/state/ad_link.h"
+#include "game/state/gear.h"
 #include "game/state/progress.h"
+#include "game/state/save_load.h"
 #include "game/state/wallet.h"
 
 namespace {
@@ -21,7 +23,10 @@ void SetChildText(engine::SceneObject* parent, const char* child, const std::str
 
 // ---- StoreManager
 
-void StoreManager::OnEnable() { AdLink::Flow("store_opened", "store_opened", "started"); }
+void StoreManager::OnEnable() {
+  AdLink::Flow("store_opened", "store_opened", "started");
+  RefreshItems();
+}
 
 void StoreManager::OnDisable() { AdLink::Flow("store_closed", "store_closed", "completed"); }
 
@@ -29,15 +34,38 @@ void StoreManager::Start() { InitializeStore(); }
 
 void StoreManager::LateUpdate() { UpdateCoins(); }
 
+namespace {
+
+// The gear entry an item grants, or -1 for an item of the preference store.
+int GearOf(const SaveData& save, const VirtualItem& item) { return Gear::Find(save, item.ItemKey); }
+
+// One-time gear the player owns already: not for sale again.
+bool OwnedForGood(const SaveData& save, int gear) {
+  return gear >= 0 && !save.Players[gear].Lock && !Gear::IsCounted(save.Players[gear].Name);
+}
+
+}  // namespace
+
 void StoreManager::InitializeStore() {
   for (const VirtualItem& item : VirtualItems) {
     engine::ui::Button* button = item.ItemButton.get();
     if (!button) continue;
     engine::SceneObject* o = button->scene_object();
     SetChildText(o, "Name", item.Name);
-    SetChildText(o, "Price", std::to_string(item.Price));
     if (engine::SceneObject* c = o->FindChild("Icon"))
       if (auto* img = c->GetComponent<engine::ui::Image>()) img->SetPicture(item.Icon);
+  }
+  RefreshItems();
+}
+
+void StoreManager::RefreshItems() {
+  const SaveData& save = Progress::EnsureLoaded();
+  for (const VirtualItem& item : VirtualItems) {
+    engine::ui::Button* button = item.ItemButton.get();
+    if (!button) continue;
+    const bool owned = OwnedForGood(save, GearOf(save, item));
+    SetChildText(button->scene_object(), "Price", owned ? "Owned" : std::to_string(item.Price));
+    button->SetInteractable(!owned);
   }
 }
 
@@ -46,6 +74,11 @@ void StoreManager::UpdateCoins() {
 }
 
 bool StoreManager::CoinsCheck(int amount) { return amount <= Wallet::Balance(); }
+
+void StoreManager::Say(const std::string& text) {
+  engine::Log("Store: " + text);
+  if (auto* l = Message.get()) l->SetText(text);
+}
 
 void StoreManager::PurchaseVirtualItem(int id) {
   if (id < 0 || id >= static_cast<int>(VirtualItems.size())) {
@@ -57,29 +90,41 @@ void StoreManager::PurchaseVirtualItem(int id) {
     engine::LogWarning("Virtual item " + item.Name + " has a negative price or amount; not sold");
     return;
   }
-  if (!CoinsCheck(item.Price)) return;
   SaveData& save = Progress::EnsureLoaded();
-  // The saved gear list mirrors the gear shop's catalogue, and it is what tells gear from other
-  // items. Until the gear shop has filled it, a gear item would be taken for something else and
-  // the coins spent for nothing, so nothing is sold yet.
-  if (save.Players.empty()) {
-    engine::LogWarning("The store sells " + item.Name +
-                       " once the gear list is set up (open the hideout computer once); no coins taken");
+  // The load step sets the gear list up; a record that lost it gets it back here, so a gear
+  // item is never taken for a preference-store item.
+  if (Gear::SetUpList(save)) SaveLoad::SaveProgress();
+  const int gear = GearOf(save, item);
+  if (OwnedForGood(save, gear)) {
+    Say(item.Name + " is owned already");
+    RefreshItems();
     return;
   }
-  Wallet::Spend(item.Price, [&item](SaveData& record) {
-    int gear = -1;
-    for (size_t i = 0; i < record.Players.size() && gear < 0; ++i)
-      if (!item.ItemKey.empty() && record.Players[i].Name == item.ItemKey) gear = static_cast<int>(i);
-    if (gear >= 0) {
-      // Owned as if bought in the gear shop: its flashlight and quiet shoes act in play.
-      Wallet::GrantGear(gear, item.AmountToGive);
-    } else if (!item.ItemKey.empty()) {
-      auto& prefs = engine::platform::Preferences();
-      prefs.SetInt(item.ItemKey, Wallet::Add(prefs.GetInt(item.ItemKey, 0), item.AmountToGive));
-      prefs.Save();
+  if (!CoinsCheck(item.Price)) {
+    Say("Not enough coins for " + item.Name + " (" + Wallet::Text(item.Price) + ")");
+    return;
+  }
+  if (gear >= 0 || item.ItemKey.empty()) {
+    // The coins and the gear are one record: one write takes both or neither.
+    Wallet::Spend(item.Price, [&item, gear](SaveData&) {
+      if (gear >= 0) Wallet::GrantGear(gear, item.AmountToGive);
+    });
+  } else {
+    // The coins (save file) and the item (preference store) are two files. The coins are
+    // written first and the item only once they are on disk, so a stop between the two writes
+    // can cost the item but never give it for nothing.
+    if (!Wallet::Debit(item.Price)) return;
+    if (!SaveLoad::SaveProgress()) {
+      Wallet::Credit(item.Price);
+      Say(item.Name + " was not sold: the coins could not be saved");
+      return;
     }
-  });
+    auto& prefs = engine::platform::Preferences();
+    prefs.SetInt(item.ItemKey, Wallet::Add(prefs.GetInt(item.ItemKey, 0), item.AmountToGive));
+    if (!prefs.Save()) engine::LogError("The store could not save " + item.Name + " in the preferences");
+  }
+  Say("Bought " + item.Name + ". Balance: " + Wallet::Text(Wallet::Balance()));
+  RefreshItems();
   UpdateCoins();
 }
 

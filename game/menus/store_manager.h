@@ -15,9 +15,10 @@ class Button;
 }  // namespace engine::ui
 
 // One store item. What a purchase grants: when `ItemKey` is the name of a gear entry of the
-// save record, that gear is owned and its Amount grows by AmountToGive; otherwise the
-// preference-store integer under ItemKey grows by AmountToGive. Nothing is sold while the save
-// record has no gear list yet (the gear shop makes it), since gear could not be told apart.
+// save record, that gear is owned and its Amount grows by AmountToGive, as if bought in the
+// gear shop (a one-time piece already owned is not sold again); otherwise the preference-store
+// integer under ItemKey grows by AmountToGive. A gear item costs what the gear shop asks for
+// the same units (the shipped scenes are held to that by a test).
 struct VirtualItem {
   std::string Name;
   std::string ItemKey;
@@ -42,6 +43,8 @@ class StoreManager : public engine::Behaviour {
 
   engine::Ref<engine::ui::TextLabel> Coins;
   std::vector<VirtualItem> VirtualItems;
+  // Optional: says what the last purchase did ("Bought Crowbar. Balance: 3800$").
+  engine::Ref<engine::ui::TextLabel> Message;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -49,16 +52,23 @@ class StoreManager : public engine::Behaviour {
   void LateUpdate() override;
 
   void InitializeStore();
+  // Each item's price, or "Owned" (and the button idle) for one-time gear already owned.
+  void RefreshItems();
   void UpdateCoins();
   // True when `amount` coins are there to spend.
   bool CoinsCheck(int amount);
   void PurchaseVirtualItem(int id);
   void CloseStore();
 
+ private:
+  void Say(const std::string& text);
+
+ public:
   template <class V>
   void Fields(V& v) {
     v("Coins", Coins);
     v("VirtualItems", VirtualItems);
+    v("Message", Message);
   }
 };
 

@@ -171,6 +171,8 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void HideFinishPoint(int k);
   void StartCountdown();
   void ShowMessage(const std::string& text);
+  // True when the gear for a tool is there to use; otherwise says what to buy (tools file).
+  bool HasGear(int gear);
   void SetFootSoundMute(bool mute);
   // Minimap route: destination = the finish point when it carries a minimap marker / the car.
   void RouteMinimapTo(engine::SceneObject* finish_point);

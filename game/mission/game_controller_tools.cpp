@@ -1,6 +1,8 @@
 // Mission controller: the burglary tools (flashlight, door, sleeping gas, crowbar, lock
 // picking), stealable items, and being heard or caught. The gas and crowbar completions are
-// delayed calls by name so the end sequence's cancel-all drops them.
+// delayed calls by name so the end sequence's cancel-all drops them. A tool works only with
+// its gear (Gear::Usable); without it the press says what to buy and changes nothing. A can
+// of gas is used up when the gassing takes effect, a lock pick for each pick that breaks.
 #include <string>
 
 #include "engine/core/log.h"
@@ -12,6 +14,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_signals.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/progress.h"
 #include "game/state/room_links.h"
 #include "game/state/save_data.h"
@@ -62,7 +65,16 @@ void GameController::OpenHouseDoor() {
   if (DesignerTween* door = HouseDoor.get()) door->Play();
 }
 
+bool GameController::HasGear(int gear) {
+  if (Gear::Usable(gear)) return true;
+  const std::string missing = Gear::MissingText(gear);
+  engine::Log("Tool refused: " + missing);
+  ShowMessage(missing);
+  return false;
+}
+
 void GameController::UseGas() {
+  if (!HasGear(Gear::kSleepingGas)) return;
   MissionFeed::ToolUsed().Raise("sleeping gas");
   ShowHand(HandGasAnim, true);
   CancelInvoke("DisableGas");
@@ -71,6 +83,8 @@ void GameController::UseGas() {
 }
 
 void GameController::DisableGas() {
+  // The can is used up once the gassing takes effect (a second press only restarts it).
+  Gear::UseOne(Gear::kSleepingGas);
   ShowHand(HandGasAnim, false);
   SetActive(FPS_Canvas, true);
   TaskComplete();
@@ -92,6 +106,7 @@ void GameController::DelightPerson() {
 }
 
 void GameController::UseCrowBar() {
+  if (!HasGear(Gear::kCrowbar)) return;
   MissionFeed::ToolUsed().Raise("crowbar");
   ShowHand(HandCrowBarAnim, true);
   CancelInvoke("BreakGateChain");
@@ -134,7 +149,10 @@ void GameController::ActivateGate() {
 }
 
 void GameController::UseLockPicking() {
+  if (!HasGear(Gear::kLockPicks)) return;
   MissionFeed::ToolUsed().Raise("lock picks");
+  // The lock game is played with the picks the player carries; each one broken there is gone.
+  LockPicks::HandOver(Gear::Units(Gear::kLockPicks));
   DisableFps();
   SetActive(Game_Elements.HudPanel, false);
   EnableLockPick();
@@ -158,6 +176,7 @@ void GameController::DisableLockPick() {
 }
 
 void GameController::UnlockLockPinGate() {
+  LockPicks::Ended();
   DisableLockPick();
   EnableFps();
   SetActive(Game_Elements.HudPanel, true);

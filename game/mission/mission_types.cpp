@@ -20,6 +20,7 @@
 #include "game/mission/driving/plate_display.h"
 #include "game/mission/driving/plate_rules.h"
 #include "game/mission/game_controller.h"
+#include "game/mission/hud/gear_hud.h"
 #include "game/mission/hud/key_hint.h"
 #include "game/mission/hud/mission_hud.h"
 #include "game/mission/hud/stealth_watch.h"
@@ -124,6 +125,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<MissionDebug>()
       .Op("ChooseLevel", &MissionDebug::ChooseLevel)
       .Op("PlaceNear", &MissionDebug::PlaceNear);
+  engine::scene_file::RegisterComponent<GearHud>();
   engine::scene_file::RegisterComponent<StealthWatch>().Op("ResetWatch", &StealthWatch::ResetWatch);
 
   // presentation around the rules: plate field, mission HUD, dashboard

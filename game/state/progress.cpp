@@ -3,9 +3,19 @@
 #include <memory>
 
 #include "game/state/ad_link.h"
+#include "game/state/gear.h"
 #include "game/state/save_load.h"
 
 namespace Progress {
+
+namespace {
+// A record without a gear list (a new game, or a save from before the list) gets the new
+// game's list at once, so the store, the board and the mission's tools read the same list
+// from the first start on; the gear shop reconciles it with its catalogue as before.
+void SetUpGearList() {
+  if (Gear::SetUpList(*SaveData::Instance) && !SaveLoad::SavingBlocked()) SaveLoad::SaveProgress();
+}
+}  // namespace
 
 SaveData& EnsureLoaded() {
   GameManager_Utility& session = GameManager_Utility::Instance();
@@ -13,6 +23,7 @@ SaveData& EnsureLoaded() {
     SaveData::Instance = std::make_unique<SaveData>();
     SaveLoad::LoadProgress();
     session.Initialized = true;
+    SetUpGearList();
   }
   return *SaveData::Instance;
 }
@@ -32,11 +43,13 @@ SaveData& ResetToNewGame() {
   SaveData::Instance = std::make_unique<SaveData>();
   SaveLoad::LoadProgress();
   GameManager_Utility::Instance().Initialized = true;
+  SetUpGearList();
   return *SaveData::Instance;
 }
 
 void ForgetRun() {
   GameManager_Utility::Instance().Reset();
+  LockPicks::Ended();
   SaveData::Instance.reset();
 }
 

@@ -14,7 +14,8 @@
 
 namespace Progress {
 
-// The record of this run, created and loaded from the save file on the first call.
+// The record of this run, created and loaded from the save file on the first call; a record
+// without a gear list gets the new game's list (Gear::NewList) and is saved with it.
 SaveData& EnsureLoaded();
 // The record when this run has loaded it, else null (never loads).
 SaveData* IfLoaded();

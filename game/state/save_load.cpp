@@ -95,24 +95,26 @@ std::string SaveLoad::HashGenerator(const std::string& saveContent) {
 
 void SaveLoad::PrepareHashing() { Sha256(); }
 
-void SaveLoad::SaveProgress() {
+bool SaveLoad::SaveProgress() {
   const std::string path = GetSavePath();
   const SaveFileStatus& status = Status();
   if (status.blocked_path == path) {
     engine::LogWarning("Progress is not saved: the save file " + path + " is left as it was (" +
                        status.blocked_reason + ")");
-    return;
+    return false;
   }
   if (!SaveData::Instance || status.loaded_path != path) {
     engine::LogWarning("Progress is not saved to " + path +
                        ": the save file has not been loaded in this run");
-    return;
+    return false;
   }
   const std::string text = SaveData::Instance->StampHash(&HashGenerator);
   fs::FileError error;
   if (!fs::WriteFileAtomic(path, text, &error)) {
     engine::LogError("Could not save progress to " + path + ": " + error.reason);
+    return false;
   }
+  return true;
 }
 
 void SaveLoad::LoadProgress() {

@@ -26,8 +26,9 @@ class SaveLoad {
   // Stamps the record's hash and durably replaces the save file with it. A failed write is
   // logged as an error naming the path and the reason; the previous file stays as it was.
   // Writes only the file this run has loaded with LoadProgress(): before that, or when the load
-  // found the file unreadable, it logs one warning and leaves the file alone.
-  static void SaveProgress();
+  // found the file unreadable, it logs one warning and leaves the file alone. True when the
+  // file now holds the record.
+  static bool SaveProgress();
   // Reads the save file into SaveData::Instance; writes the current record when there is no
   // file. Removes temporary files of interrupted saves first (they never replace the save).
   // A file that was edited (hash mismatch) resets progress to the defaults. A file that cannot

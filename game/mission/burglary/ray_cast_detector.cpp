@@ -13,6 +13,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/night/light_switch.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/settings_link.h"
 
 using engine::Ref;
@@ -23,6 +24,24 @@ engine::Ref<RayCastDetector> RayCastDetector::Instance;
 namespace {
 void SetActive(const Ref<SceneObject>& o, bool active) {
   if (SceneObject* p = o.get()) p->SetActive(active);
+}
+
+// A tool's button shows whenever its target is aimed at; while the tool's gear is missing,
+// the button's "Needs" line says what to buy (the press itself is refused with the same text).
+void OfferTool(const Ref<SceneObject>& button, int gear) {
+  SceneObject* b = button.get();
+  if (!b) return;
+  b->SetActive(true);
+  SceneObject* needs = b->FindChild("Needs");
+  if (!needs) return;
+  const bool usable = Gear::Usable(gear);
+  needs->SetActive(!usable);
+  if (usable) return;
+  SceneObject* text = needs->FindChild("Text");
+  if (auto* label = text ? text->GetComponent<engine::ui::TextLabel>() : nullptr) {
+    const std::string text = Gear::MissingText(gear);
+    if (label->text != text) label->SetText(text);
+  }
 }
 
 }  // namespace
@@ -111,11 +130,11 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
       SetActive(gc->LockPickBtn, false);
       gc->HouseDoor = Ref<engine::tween::DesignerTween>(hit.GetComponent<engine::tween::DesignerTween>());
     } else if (gate->_CrowBarOpen) {
-      SetActive(gc->CrowBarBtn, true);
+      OfferTool(gc->CrowBarBtn, Gear::kCrowbar);
     } else if (gate->_LockPickOpen) {
-      SetActive(gc->LockPickBtn, true);
+      OfferTool(gc->LockPickBtn, Gear::kLockPicks);
       gc->HouseGate = Ref<SceneObject>(&hit);
     }
   }
-  if (hit.tag == "Boss") SetActive(gc->GasBtn, true);
+  if (hit.tag == "Boss") OfferTool(gc->GasBtn, Gear::kSleepingGas);
 }

@@ -21,7 +21,9 @@
 #include "game/mission/game_controller.h"
 #include "game/state/ad_link.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
 #include "game/state/save_data.h"
+#include "game/state/wallet.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/recording_ads.h"
 
@@ -131,6 +133,39 @@ TEST_F(Hideout, BoardStatesFollowTheSavedLevelAndFlags) {
   }
 }
 
+TEST_F(Hideout, TheBoardShowsWhatEachMissionNeedsAndWhetherItIsOwnedBeforeBuying) {
+  // Mission 3 can be bought, 4 and 5 are locked; 2 is bought. Each shows its needs where the
+  // player sees the entry (LockInfo before buying, Info after).
+  save().Level = 3;
+  save().Tasks_Unlock[1] = true;
+  Wallet::GrantGear(Gear::kLockPicks, 2);
+  OpenBoard();
+  struct Case {
+    int mission;
+    const char* shown;  // the label the entry shows now
+    const char* text;
+  } cases[] = {
+      {1, "Info", "No gear needed"},
+      {2, "Info", "Needs: Flashlight (buy)"},
+      {3, "LockInfo", "Needs: Crowbar (buy)"},
+      {4, "LockInfo", "Needs: Sleeping gas (buy), Lock picks (owned)"},
+      {5, "LockInfo", "Needs: Lock picks (owned)"},
+      {8, "LockInfo", "Needs: Sleeping gas (buy), Crowbar (buy)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mission);
+    const std::string e = kBoard + std::to_string(c.mission) + "/" + c.shown;
+    EXPECT_TRUE(Active(e));
+    EXPECT_EQ(Text(e), c.text);
+  }
+  // Bought in the gear shop: the next showing says so; picks used up say "buy" again.
+  Wallet::GrantGear(Gear::kCrowbar, 0);
+  save().Players[Gear::kLockPicks].Amount = 0;
+  OpenBoard();
+  EXPECT_EQ(Text(kBoard + "3/LockInfo"), "Needs: Crowbar (owned)");
+  EXPECT_EQ(Text(kBoard + "5/LockInfo"), "Needs: Lock picks (buy)");
+}
+
 TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   save().Level = 3;
   save().Tasks_Unlock[2] = true;
@@ -188,6 +223,13 @@ TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBou
   EXPECT_FLOAT_EQ(entry->local_scale.x, 1.0f);
   Seconds(1.1f);
   EXPECT_EQ(Colour(slot).r, 1.0f);
+
+  // Counted gear used up marks the shop as well: mission 5's lock picks, bought once, none left.
+  save().Players[Gear::kLockPicks] = {"Lock picks", false, 0};
+  session().CurrentLevel = 5;
+  session().fromlevel = true;
+  hub->Show_MainScreen();
+  EXPECT_TRUE(Active(kFrame + "/Main/BuyGearText"));
 }
 
 TEST_F(Hideout, UnseenLootMarksTheMarketUntilTheMarketIsOpened) {
@@ -247,6 +289,34 @@ TEST_F(Hideout, GearIsChargedOncePerPurchaseAndCountedGearAddsUp) {
   const std::string file = SavedText();
   EXPECT_NE(file.find("\"GotFlash\": true"), std::string::npos);
   EXPECT_NE(file.find("\"FootSoundMute\": true"), std::string::npos);
+}
+
+TEST_F(Hideout, OwnedOneTimeGearIsNotOfferedAgainAndCountsShownAreTheSavedOnes) {
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kCrowbar);
+  const int price = shop->GearDetails[Gear::kCrowbar].CoinsPrice;
+  save().Coins = 5000;
+  Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(save().Coins, 5000 - price);
+  EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+  EXPECT_EQ(Text(kGear + "/Detail/Notes"), "Bought Crowbar. Balance: " + std::to_string(5000 - price) + "$");
+  // Gear owned from the store shows as owned here: acquired, no buy button.
+  save().Players[Gear::kFlashlight].Lock = false;
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kFlashlight);
+  EXPECT_FALSE(Active(kGear + "/Detail/BuyButton"));
+  EXPECT_TRUE(Active(kGear + "/Detail/Acquired"));
+  // Lock picks used up in missions: the shop shows what is left, from the save.
+  save().Players[Gear::kLockPicks] = {"Lock picks", false, 2};
+  hub->Show_MainScreen();
+  Press(kFrame + "/Main/GearEntry");
+  shop->SelectGear(Gear::kLockPicks);
+  EXPECT_EQ(Text(kGear + "/Detail/CountPanel/Amount"), "2");
+  Press(kGear + "/Detail/BuyButton");
+  EXPECT_EQ(Text(kGear + "/Detail/CountPanel/Amount"), "3");
+  EXPECT_EQ(save().Players[Gear::kLockPicks].Amount, 3);
 }
 
 TEST_F(Hideout, AWonMissionDepositsItsLootAndTheLastPieceSellsToWhite) {
@@ -370,6 +440,7 @@ TEST_F(Hideout, AWonMissionReportsItsLootTimeAndTools) {
   session().GameState = GamePhase::OnMission;
   gc->InIt();
   Seconds(3);
+  Wallet::GrantGear(Gear::kCrowbar, 0);  // the crowbar is owned, so it can be used
   gc->UseCrowBar();
   gc->UseCrowBar();  // once in the report
   session().ItemList = {{5}, {21}, {5}};

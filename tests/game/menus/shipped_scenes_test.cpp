@@ -7,9 +7,12 @@
 #include <set>
 #include <string>
 
+#include "engine/ui/selectable.h"
 #include "game/hideout/gear_selection.h"
 #include "game/menus/store_manager.h"
 #include "game/menus/ui_handler.h"
+#include "game/state/gear.h"
+#include "game/state/progress.h"
 #include "tests/game/menus/menu_fixture.h"
 
 namespace {
@@ -76,6 +79,60 @@ TEST_F(ShippedScenes, TheStoreSellsGearTheCatalogueKnows) {
       if (g.Name == item.ItemKey) granted = !g.Lock && g.Amount >= item.AmountToGive;
     EXPECT_TRUE(granted) << item.ItemKey;
   }
+}
+
+TEST_F(ShippedScenes, OneGearAtOnePriceInTheGearShopTheStoreAndTheNewGameList) {
+  Load("Sablewick");
+  Frames(1);
+  auto* shop = Obj("/UI/Computer/Panel/Frame/Gear")->GetComponent<GearSelection>();
+  ASSERT_NE(shop, nullptr);
+  // The catalogue is the new game's list, position for position, counted where it is counted.
+  ASSERT_EQ(shop->GearDetails.size(), Gear::kPieces.size());
+  for (std::size_t i = 0; i < Gear::kPieces.size(); ++i) {
+    EXPECT_EQ(shop->GearDetails[i].Name, Gear::kPieces[i].Name);
+    EXPECT_EQ(shop->GearDetails[i].hasAmount, Gear::kPieces[i].counted) << Gear::kPieces[i].Name;
+  }
+  const std::vector<GearValues> catalogue = shop->GearDetails;
+
+  Load("Home");
+  Frames(1);
+  auto* store = Obj("/UI/Store")->GetComponent<StoreManager>();
+  ASSERT_NE(store, nullptr);
+  for (const VirtualItem& item : store->VirtualItems) {
+    SCOPED_TRACE(item.Name);
+    const GearValues* gear = nullptr;
+    for (const GearValues& g : catalogue)
+      if (g.Name == item.ItemKey) gear = &g;
+    ASSERT_NE(gear, nullptr);
+    // The store's bundle costs what its units cost in the gear shop; one-time gear is one unit.
+    EXPECT_EQ(item.Price, gear->CoinsPrice * item.AmountToGive);
+    if (!gear->hasAmount) {
+      EXPECT_EQ(item.AmountToGive, 1);
+    }
+  }
+}
+
+TEST_F(ShippedScenes, TheMenuAndTheStoreShowOneBalanceThroughPurchases) {
+  Progress::EnsureLoaded().Coins = 3300;
+  Load("Home");
+  Frames(2);
+  Obj("/UI/Main/StoreButton")->GetComponent<engine::ui::Button>()->Click();
+  Frames(2);
+  ASSERT_TRUE(Active("/UI/Store"));
+  auto* store = Obj("/UI/Store")->GetComponent<StoreManager>();
+  auto same = [this] { return Text("/UI/Store/Box/Coins/Text") + "$" == Text("/UI/Balance/Text"); };
+  EXPECT_TRUE(same()) << Text("/UI/Balance/Text");
+  store->PurchaseVirtualItem(0);  // the flashlight
+  Frames(1);
+  EXPECT_EQ(Text("/UI/Balance/Text"), "2500$");
+  EXPECT_TRUE(same());
+  EXPECT_EQ(Text("/UI/Store/Box/Hint"), "Bought Flashlight. Balance: 2500$");
+  EXPECT_EQ(Text("/UI/Store/Box/Items/Item0/Price"), "Owned");
+  store->PurchaseVirtualItem(0);  // a second click buys nothing
+  Frames(1);
+  EXPECT_EQ(Text("/UI/Balance/Text"), "2500$");
+  EXPECT_TRUE(same());
+  EXPECT_EQ(SaveData::Instance->Players[Gear::kFlashlight].Amount, 1);
 }
 
 }  // namespace

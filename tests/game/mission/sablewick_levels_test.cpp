@@ -10,10 +10,13 @@
 
 #include "engine/core/registry.h"
 #include "engine/physics/first_person_controller.h"
+#include "game/hideout/computer_script.h"
+#include "game/hideout/level_selection.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/wallet.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -88,8 +91,12 @@ class SablewickLevels : public GameFixture, public ::testing::WithParamInterface
   engine::physics::FirstPersonController* player = nullptr;
 };
 
-TEST_P(SablewickLevels, IsWonThroughItsWayIn) {
+TEST_P(SablewickLevels, IsWonThroughItsWayInWithTheGearTheBoardNames) {
   const int n = GetParam();
+  // Exactly the gear the mission board lists for the mission, one unit of each.
+  TaskScript* entry = ComputerScript::Instance->_RobTipsScreen->Entry(n);
+  ASSERT_NE(entry, nullptr);
+  for (int g : entry->NeededGear()) Wallet::GrantGear(g, 1);
   const Level_Data& R = Arrive(n);
   if (R.usingGate) {
     SceneObject* gate = R.GateObject.get();

@@ -17,6 +17,8 @@
 #include "game/mission/burglary/ray_cast_detector.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
+#include "game/state/gear.h"
+#include "game/state/progress.h"
 #include "game/state/save_data.h"
 #include "tests/support/game_fixture.h"
 
@@ -29,6 +31,14 @@ const char* const kButtons[] = {"PickItemBtn", "DoorBtn", "CrowBarBtn", "LockPic
 class BurglaryTest : public GameFixture {
  protected:
   void SetUp() override {
+    // The player owns every tool here, with counted gear to spare (tools without their gear:
+    // gear_tools_test.cpp).
+    SaveData& save = Progress::EnsureLoaded();
+    save.Players = Gear::NewList();
+    for (PlayerStats& g : save.Players) {
+      g.Lock = false;
+      g.Amount = Gear::IsCounted(g.Name) ? 9 : 1;
+    }
     Load("BurglaryTiny");
     Frames(2);
     gc = GameController::Instance.get();
@@ -306,6 +316,14 @@ TEST_F(BurglaryTest, AlarmWithoutQuietShoesLosesAndWithThemChangesNothing) {
     SCOPED_TRACE(shoes ? "quiet shoes" : "no quiet shoes");
     session().Reset();
     SaveData::Instance.reset();
+    // The player owns every tool here, with counted gear to spare (tools without their gear:
+    // gear_tools_test.cpp).
+    SaveData& save = Progress::EnsureLoaded();
+    save.Players = Gear::NewList();
+    for (PlayerStats& g : save.Players) {
+      g.Lock = false;
+      g.Amount = Gear::IsCounted(g.Name) ? 9 : 1;
+    }
     Load("BurglaryTiny");
     Frames(2);
     gc = GameController::Instance.get();
