@@ -71,8 +71,8 @@ TEST_F(FixedStepTest, StepsRunBeforeTheFrameCallsInCreationOrder) {
   engine.Step(1 / 60.f);  // starts them; the first steps come in the same frame
   calls.clear();
   engine.Step(1 / 30.f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:fixed", "b:fixed", "a:fixed", "b:fixed", "a:update", "f:update",
-                                             "b:update"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:fixed", "b:fixed", "a:fixed", "b:fixed", "a:update",
+                                             "f:update", "b:update"}));
   calls.clear();
   engine.Step(1 / 120.f);  // half a step: none due yet
   engine.Step(1 / 120.f);
