@@ -109,11 +109,11 @@ TEST_F(FrameRate, LockPickGameIsTheSameAtEveryRate) {
     lock->currentSweetSpotMax = 24;
     const std::vector<Hold> holds = {
         {0, 2, "A"},
-        {2.5, 5, "W"},
-        {5.5, 5.5 + 22 / 6.0, "D"},
-        {9.5, 13, "W"},
+        {2.5, 5.5, "W"},
+        {6, 6 + 22 / 6.0, "D"},
+        {10, 13.5, "W"},
     };
-    runs.push_back(Play<LockState>(fps, 14, holds, nullptr, [&] {
+    runs.push_back(Play<LockState>(fps, 14.5, holds, nullptr, [&] {
       return LockState{pin->currentAngle, lock->currentAngle, lock->forceTime, manager->isRunning};
     }));
     if (getenv("SW_FRAME_RATE_PRINT"))
