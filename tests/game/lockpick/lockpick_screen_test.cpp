@@ -65,7 +65,8 @@ class LockpickScreen : public GameFixture {
     for (engine::render::Shape* s : shapes)
       for (int corner = 0; corner < 8; ++corner) {
         const Vec3 h = s->size * 0.5f;
-        const Vec3 local = s->offset + Vec3{corner & 1 ? h.x : -h.x, corner & 2 ? h.y : -h.y, corner & 4 ? h.z : -h.z};
+        const Vec3 local =
+            s->offset + Vec3{corner & 1 ? h.x : -h.x, corner & 2 ? h.y : -h.y, corner & 4 ? h.z : -h.z};
         const Vec3 p = camera->WorldToScreenPoint(s->transform().TransformPoint(local), screen);
         r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
         r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
