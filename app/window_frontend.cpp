@@ -29,6 +29,7 @@
 #include "engine/render/ui_painter.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
+#include "game/lockpick/lock_manager.h"
 #include "game/menus/game_settings.h"
 #include "game/menus/ui_handler.h"
 #include "services/banner_ad_overlay.h"
@@ -196,8 +197,10 @@ class WindowFrontend final : public Frontend {
   long FramesShown() const override { return frames_shown_; }
 
  private:
+  // Walking and looking around: not while the lock-pick minigame is up (its keys are buttons).
   bool WalkingPlayerActive() const {
-    return engine_->FindComponent<engine::physics::FirstPersonController>() != nullptr;
+    return engine_->FindComponent<engine::physics::FirstPersonController>() != nullptr &&
+           engine_->FindComponent<LockManager>() == nullptr;
   }
 
   void SetCaptured(bool on) {

@@ -1,8 +1,7 @@
 // Behaviours: components with game logic. Beyond the component lifecycle they get a
-// per-frame and a late per-frame call, trigger enter/leave with the other collider,
-// application focus changes and an immediate-mode GUI pass; they own stepped tasks and
-// delayed calls. Disabling or destroying a behaviour stops its tasks; destroying it
-// also drops its delayed calls.
+// per-frame and a late per-frame call, a call per fixed step of game time, trigger enter/leave with the other
+// collider, application focus changes and an immediate-mode GUI pass; they own stepped tasks and delayed
+// calls. Disabling or destroying a behaviour stops its tasks; destroying it also drops its delayed calls.
 #pragma once
 
 #include <string_view>
@@ -18,6 +17,10 @@ class Behaviour : public Component {
 
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // Once per fixed step of game time (Time::fixed_delta_time) that fell due this frame, right
+  // before the frame's Update calls: none, one or several a frame, so rules written per step
+  // play the same at any frame rate. Paused time (time scale 0) runs no steps.
+  virtual void FixedUpdate() {}
   // `other` is the other body's collider component.
   virtual void OnTriggerEnter(Component& other) { (void)other; }
   virtual void OnTriggerExit(Component& other) { (void)other; }

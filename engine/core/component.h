@@ -27,9 +27,15 @@ class Transform;
 class Engine;
 class Behaviour;
 
-// The per-frame calls a behaviour type overrides. The engine visits a behaviour in a
-// per-frame phase only when its type overrides that call, so idle behaviours cost nothing.
-enum FrameHook : unsigned { kHookUpdate = 1u, kHookLateUpdate = 2u, kHookGui = 4u, kHookAll = 7u };
+// The per-frame (and per-fixed-step) calls a behaviour type overrides. The engine visits a
+// behaviour in a phase only when its type overrides that call, so idle behaviours cost nothing.
+enum FrameHook : unsigned {
+  kHookUpdate = 1u,
+  kHookLateUpdate = 2u,
+  kHookGui = 4u,
+  kHookFixedUpdate = 8u,
+  kHookAll = 15u
+};
 // A direct call of one per-frame hook of a known type, kept in the engine's per-frame lists
 // beside the behaviour so a pass makes one call per behaviour with no lookup in between.
 using FrameCall = void (*)(Behaviour*);
@@ -90,19 +96,19 @@ class Component : public Object {
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  int update_slot_ = -1;             // place in the engine's list of created behaviours
-  int hook_slot_[3] = {-1, -1, -1};  // place in each per-frame list, -1 when not in it
-  uint64_t creation_order_ = 0;      // per-frame lists run in creation order
+  int update_slot_ = -1;                 // place in the engine's list of created behaviours
+  int hook_slot_[4] = {-1, -1, -1, -1};  // place in each per-frame list, -1 when not in it
+  uint64_t creation_order_ = 0;          // per-frame lists run in creation order
 };
 
 namespace detail {
 // Which per-frame calls a type overrides, from the types of its member pointers: a call it
 // does not override still names the do-nothing one of Behaviour.
-template <class U, class L, class G>
-constexpr unsigned HookBits(U, L, G) {
+template <class U, class L, class G, class F>
+constexpr unsigned HookBits(U, L, G, F) {
   using None = void (Behaviour::*)();
   return (std::is_same_v<U, None> ? 0u : kHookUpdate) | (std::is_same_v<L, None> ? 0u : kHookLateUpdate) |
-         (std::is_same_v<G, None> ? 0u : kHookGui);
+         (std::is_same_v<G, None> ? 0u : kHookGui) | (std::is_same_v<F, None> ? 0u : kHookFixedUpdate);
 }
 }  // namespace detail
 
@@ -116,7 +122,7 @@ constexpr unsigned HookBits(U, L, G) {
   unsigned FrameHooks() const override {                                                                    \
     return []<class T>(const T*) {                                                                          \
       if constexpr (requires { &T::Update; })                                                               \
-        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui);                           \
+        return ::engine::detail::HookBits(&T::Update, &T::LateUpdate, &T::OnGui, &T::FixedUpdate);          \
       else                                                                                                  \
         return 0u;                                                                                          \
     }(this);                                                                                                \
@@ -131,6 +137,8 @@ constexpr unsigned HookBits(U, L, G) {
         if (h == ::engine::kHookLateUpdate)                                                                 \
           return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::LateUpdate(); };                       \
         if (h == ::engine::kHookGui) return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::OnGui(); }; \
+        if (h == ::engine::kHookFixedUpdate)                                                                \
+          return [](::engine::Behaviour* b) { static_cast<T*>(b)->T::FixedUpdate(); };                      \
       }                                                                                                     \
       (void)self;                                                                                           \
       (void)h;                                                                                              \

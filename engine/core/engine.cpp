@@ -85,6 +85,7 @@ void Engine::Step(float unscaled_dt) {
   RunHooks(Phase::Start);
   RunStarts();
   RunHooks(Phase::Update);
+  RunFixedSteps();
   RunHookList(kUpdateList);
   tasks_.ResumeDue();
   delayed_.RunDue();
@@ -95,6 +96,25 @@ void Engine::Step(float unscaled_dt) {
   RunCleanup();
   RunHooks(Phase::Cleanup);
   RunHooks(Phase::Render);
+}
+
+void Engine::RunFixedSteps() {
+  const double step = time_.fixed_delta_time;
+  time_.fixed_steps = 0;
+  if (!(step > 0)) return;
+  fixed_accumulator_ += time_.delta_time;
+  // A frame of exactly one step must not miss it through rounding.
+  const double tolerance = step * 1e-3;
+  while (fixed_accumulator_ >= step - tolerance) {
+    if (time_.fixed_steps == kMaxFixedSteps) {
+      fixed_accumulator_ = 0;
+      break;
+    }
+    fixed_accumulator_ = std::max(0.0, fixed_accumulator_ - step);
+    ++time_.fixed_steps;
+    ++time_.fixed_step_count;
+    RunHookList(kFixedList);
+  }
 }
 
 void Engine::RunStarts() {
@@ -142,6 +162,7 @@ void Engine::JoinHookLists(Behaviour* b) {
   if (b->started_ && (hooks & kHookUpdate)) JoinHookList(kUpdateList, b);
   if (b->started_ && (hooks & kHookLateUpdate)) JoinHookList(kLateList, b);
   if (hooks & kHookGui) JoinHookList(kGuiList, b);
+  if (b->started_ && (hooks & kHookFixedUpdate)) JoinHookList(kFixedList, b);
 }
 
 void Engine::JoinHookList(HookList list, Behaviour* b) {
@@ -150,10 +171,10 @@ void Engine::JoinHookList(HookList list, Behaviour* b) {
   if (!l.items.empty() && l.items.back().behaviour &&
       l.items.back().behaviour->creation_order_ > b->creation_order_)
     l.unsorted = true;
-  static constexpr unsigned kBits[kHookLists] = {kHookUpdate, kHookLateUpdate, kHookGui};
-  static constexpr FrameCall kVirtual[kHookLists] = {[](Behaviour* x) { x->Update(); },
-                                                     [](Behaviour* x) { x->LateUpdate(); },
-                                                     [](Behaviour* x) { x->OnGui(); }};
+  static constexpr unsigned kBits[kHookLists] = {kHookUpdate, kHookLateUpdate, kHookGui, kHookFixedUpdate};
+  static constexpr FrameCall kVirtual[kHookLists] = {
+      [](Behaviour* x) { x->Update(); }, [](Behaviour* x) { x->LateUpdate(); },
+      [](Behaviour* x) { x->OnGui(); }, [](Behaviour* x) { x->FixedUpdate(); }};
   FrameCall call = b->FrameCallFor(kBits[list]);
   b->hook_slot_[list] = static_cast<int>(l.items.size());
   l.items.push_back({b, call ? call : kVirtual[list]});

@@ -7,7 +7,7 @@
 //   2 Input       input events, pointer hit testing
 //   3 Physics     fixed physics steps and trigger events
 //   4 Start       Start for behaviours that became active-and-enabled
-//   5 Update      per-frame behaviour calls
+//   5 Update      the fixed steps due (FixedUpdate calls), then per-frame behaviour calls
 //   6 Tasks       resumed stepped tasks, then due delayed calls
 //   7 Tweens      tween engine
 //   8 LateUpdate  late per-frame behaviour calls
@@ -57,6 +57,9 @@ using TemplateLoader =
 
 class Engine {
  public:
+  // The most fixed steps one frame runs (a third of a second at 60 steps a second).
+  static constexpr int kMaxFixedSteps = 20;
+
   // Without a clock the engine uses a ManualClock that advances with every frame step.
   explicit Engine(std::unique_ptr<Clock> clock = nullptr);
   ~Engine();
@@ -151,7 +154,10 @@ class Engine {
   void CompactBehaviours();
   // The per-frame lists: behaviours that override the call and can take it now (live, and
   // started for Update and LateUpdate), in creation order; removal leaves a null slot.
-  enum HookList { kUpdateList, kLateList, kGuiList, kHookLists };
+  enum HookList { kUpdateList, kLateList, kGuiList, kFixedList, kHookLists };
+  // How many fixed steps this frame's game time completes (at most kMaxFixedSteps; a longer
+  // frame drops the rest, so one slow frame cannot snowball), and runs them.
+  void RunFixedSteps();
   void JoinHookLists(Behaviour* b);
   void JoinHookList(HookList list, Behaviour* b);
   void LeaveHookLists(Behaviour* b);
@@ -202,6 +208,7 @@ class Engine {
   std::vector<Ref<SceneObject>> destroy_objects_;
   std::vector<Ref<Component>> destroy_components_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+  double fixed_accumulator_ = 0;  // game time not yet taken by a fixed step
   bool has_focus_ = true;
   bool quit_ = false;
 

@@ -49,7 +49,9 @@ struct Time {
   float delta_time = 0;      // this frame, scaled
   float unscaled_delta_time = 0;
   float time_scale = 1;
-  float fixed_delta_time = 1.0f / 60.0f;
+  float fixed_delta_time = 1.0f / 60.0f;  // the behaviours' fixed step of game time
+  int fixed_steps = 0;                    // fixed steps that fell due this frame
+  uint64_t fixed_step_count = 0;          // fixed steps since start
   uint64_t frame_count = 0;
 };
 

@@ -377,6 +377,16 @@ float Input::GamepadAxisValue(GamepadAxis axis) const {
 
 // ---- actions -------------------------------------------------------------------------------
 
+float Input::GetAxisMotion(std::string_view axis) const {
+  const std::vector<AxisPart>* parts = actions_.FindAxis(axis);
+  float mouse = 0;
+  if (parts)
+    for (const AxisPart& part : *parts)
+      if (part.kind == AxisPart::Kind::Mouse && (!part.only_when_captured || captured_))
+        mouse += (part.mouse == MouseAxis::X ? mouse_delta_.x : mouse_delta_.y) * part.scale;
+  return mouse;
+}
+
 float Input::GetAxis(std::string_view axis) const {
   const std::vector<AxisPart>* parts = actions_.FindAxis(axis);
   auto virtual_it = virtual_axes_.find(axis);

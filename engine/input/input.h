@@ -111,6 +111,9 @@ class Input {
   // The axis from its keys, gamepad axes and virtual value, clamped to -1..1, plus any mouse
   // motion bound to it (scaled, unclamped, so a fast flick turns faster). Unknown names read 0.
   float GetAxis(std::string_view axis) const;
+  // Only the mouse motion part of GetAxis: a distance moved this frame, where the rest is a
+  // value held (a look that turns by the held value turns per second of game time).
+  float GetAxisMotion(std::string_view axis) const;
   // An on-screen stick or slider pushing an axis; stays until set again (0 to let go).
   void SetVirtualAxis(std::string_view axis, float value);
   // A button action is held when any of its keys is, or the virtual key of the action's own name

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/character.h"
@@ -56,19 +57,32 @@ void FirstPersonController::OnDisable() {
   if (audio::AudioSource* steps = footsteps.get(); steps && steps->isPlaying()) steps->Stop();
 }
 
-void FirstPersonController::Update() {
+void FirstPersonController::ReadControls() {
+  const Time& time = GetTime();
+  if (controls_frame_ == time.frame_count) return;  // once a frame
+  controls_frame_ = time.frame_count;
+  if (beforeControls) beforeControls();
   // Code that turned the root since the last frame sets the heading.
   if (transform().rotation() != synced_rotation_) yaw_ = transform().rotation().ToEuler().y;
   const input::Input& in = input::GetInput();
-  yaw_ = std::remainder(yaw_ + in.GetAxis("LookX") * lookSensitivity, 360.0f);
-  pitch_ = ClampPitch(pitch_ - in.GetAxis("LookY") * lookSensitivity);
+  // Mouse motion turns by the distance moved; a held value (a stick) by the game time held.
+  const float held_scale = time.delta_time * 60.0f;
+  const auto turn = [&](std::string_view axis) {
+    const float motion = in.GetAxisMotion(axis);
+    return (motion + (in.GetAxis(axis) - motion) * held_scale) * lookSensitivity;
+  };
+  yaw_ = std::remainder(yaw_ + turn("LookX"), 360.0f);
+  pitch_ = ClampPitch(pitch_ - turn("LookY"));
   ApplyLook();
-  const float forward = in.GetAxis("MoveForward");
-  const float right = in.GetAxis("MoveRight");
   // Scenes are drawn with +x to the right of a camera facing +z; the Character takes right
   // as -x there, so the sideways input is mirrored into its terms.
-  if (Character* c = character()) c->SetMoveInput(forward, -right, yaw_);
-  UpdateFootsteps(forward);
+  if (Character* c = character()) c->SetMoveInput(in.GetAxis("MoveForward"), -in.GetAxis("MoveRight"), yaw_);
+}
+
+void FirstPersonController::Update() {
+  // Read before the physics steps while in the world; without a body, here.
+  ReadControls();
+  UpdateFootsteps(input::GetInput().GetAxis("MoveForward"));
 }
 
 void FirstPersonController::UpdateFootsteps(float forward_input) {
@@ -128,6 +142,7 @@ void FirstPersonController::SetWalkSpeed(float metres_per_second) {
 void FirstPersonController::PushTransform(PhysicsWorld& world) {
   Character* c = world.GetCharacter(id_);
   if (!c) return;
+  ReadControls();  // before every frame's steps (the walker watches no transform)
   const Quat rotation = transform().rotation();
   if (rotation != synced_rotation_) {
     yaw_ = rotation.ToEuler().y;

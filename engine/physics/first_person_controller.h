@@ -3,7 +3,12 @@
 // `cameraPivot` child (pitch, within +-80 degrees). The root's origin is the player's feet. The
 // character exists while the component is enabled in an active object, so an inactive player
 // (for instance while driving) is not in the world. Footsteps play while walking forward or back.
+// Look and walk input are read right before each frame's physics steps, so those steps walk with
+// this frame's input at any frame rate; a held look (a stick) turns by game time.
 #pragma once
+
+#include <cstdint>
+#include <functional>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
@@ -22,7 +27,8 @@ class FirstPersonController : public Behaviour, private BodySync {
   float radius = 0.35f;
   float height = 1.8f;  // tip to tip
   float walkSpeed = 4.0f;
-  // Degrees turned per frame for a look axis value of 1 (a mouse pixel reads 0.1 by default).
+  // Degrees turned per look axis unit of mouse motion (a mouse pixel reads 0.1 by default), and
+  // per 1/60 s for a held look value of 1 (a stick pushed all the way).
   float lookSensitivity = 2.0f;
   Ref<SceneObject> cameraPivot;  // tilted for pitch; the eye for LookAt
   // Quiet shoes: no footstep sound at all.
@@ -45,6 +51,9 @@ class FirstPersonController : public Behaviour, private BodySync {
   float pitch() const { return pitch_; }  // degrees; positive looks down
   // Null while the player is not in the world.
   Character* character() const;
+  // Called each time the controls are read, right before they are applied, so that a pace
+  // chosen from the keys (a sprint) applies to the same steps.
+  std::function<void()> beforeControls;
 
   template <class V>
   void Fields(V& v) {
@@ -61,6 +70,8 @@ class FirstPersonController : public Behaviour, private BodySync {
   void PushTransform(PhysicsWorld& world) override;
   void PullTransform(PhysicsWorld& world) override;
   void ApplyLook();
+  // Heading set by code, look and walk input of this frame onto the character.
+  void ReadControls();
   Vec3 EyePosition() const;
   void UpdateFootsteps(float forward_input);
 
@@ -69,6 +80,7 @@ class FirstPersonController : public Behaviour, private BodySync {
   float pitch_ = 0;
   Vec3 synced_position_;
   Quat synced_rotation_;
+  uint64_t controls_frame_ = 0;  // the frame whose controls were read last
 };
 
 }  // namespace engine::physics

@@ -85,20 +85,19 @@ void VehicleController::OnDisable() {
   UpdateEngineSound();
 }
 
-void VehicleController::Update() {
-  Vehicle* v = vehicle();
-  if (v && controller_enabled_ && accept_input_) {
-    const input::Input& in = input::GetInput();
-    VehicleInput drive;
-    drive.throttle = std::clamp(in.GetAxis("Throttle") - in.GetAxis("Brake"), -1.0f, 1.0f);
-    // Scenes are drawn with +x to the right of a camera facing +z; the Vehicle steers toward
-    // -x for a positive value, so the steering input is mirrored into its terms.
-    drive.steer = -in.GetAxis("Steer");
-    drive.handbrake = in.GetButton("Handbrake");
-    v->SetInput(drive);
-  }
-  UpdateEngineSound();
+void VehicleController::ReadControls(Vehicle& v) {
+  if (!controller_enabled_ || !accept_input_) return;
+  const input::Input& in = input::GetInput();
+  VehicleInput drive;
+  drive.throttle = std::clamp(in.GetAxis("Throttle") - in.GetAxis("Brake"), -1.0f, 1.0f);
+  // Scenes are drawn with +x to the right of a camera facing +z; the Vehicle steers toward
+  // -x for a positive value, so the steering input is mirrored into its terms.
+  drive.steer = -in.GetAxis("Steer");
+  drive.handbrake = in.GetButton("Handbrake");
+  v.SetInput(drive);
 }
+
+void VehicleController::Update() { UpdateEngineSound(); }
 
 void VehicleController::UpdateEngineSound() {
   audio::AudioSource* sound = engineSound.get();
@@ -122,6 +121,8 @@ void VehicleController::PlaceWheelObjects(const Vehicle& v) {
 }
 
 void VehicleController::PushTransform(PhysicsWorld& world) {
+  // Called before every frame's steps (the car watches no transform): the frame's controls.
+  if (Vehicle* v = world.GetVehicle(id_)) ReadControls(*v);
   const Vec3 position = transform().position();
   const Quat rotation = transform().rotation();
   if (position == synced_position_ && rotation == synced_rotation_) return;

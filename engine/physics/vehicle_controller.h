@@ -2,8 +2,9 @@
 // when enabled in an active object (and removes it when not), drives it from the Throttle,
 // Brake, Steer and Handbrake actions while it is enabled and accepts input, keeps the object on
 // the chassis and the wheel objects on the wheels, and plays the engine sound while the engine
-// runs. Its object's origin is the chassis's centre of mass. Brake slows the car, then
-// reverses it once it stands.
+// runs. The controls are read right before each frame's physics steps, so those steps drive with
+// this frame's input at any frame rate. Its object's origin is the chassis's centre of mass. Brake slows the
+// car, then reverses it once it stands.
 #pragma once
 
 #include <string>
@@ -108,6 +109,7 @@ class VehicleController : public Behaviour, private BodySync {
   void PushTransform(PhysicsWorld& world) override;
   void PullTransform(PhysicsWorld& world) override;
   VehicleDef MakeDef() const;
+  void ReadControls(Vehicle& v);
   void PlaceWheelObjects(const Vehicle& vehicle);
   void UpdateEngineSound();
 

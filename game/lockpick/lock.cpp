@@ -103,7 +103,7 @@ void Lock::RotateLock() {
   StopSqueak();
 }
 
-void Lock::Update() {
+void Lock::FixedUpdate() {
   if (currentAngle < minAngle) {
     currentAngle += resetStep;
     if (engine::SceneObject* pivot = lockPivot.get())
@@ -113,8 +113,7 @@ void Lock::Update() {
     forceTime = 0;
     return;
   }
-  engine::Engine* e = engine::Engine::Current();
-  forceTime += e ? e->time().delta_time : 0.0f;
+  forceTime += engine::GetTime().fixed_delta_time;
   const size_t index = static_cast<size_t>(DifficultyIndex());
   if (index < forceTimes.size() && forceTime >= forceTimes[index]) {
     isForcing = false;

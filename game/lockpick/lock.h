@@ -1,6 +1,7 @@
 // The lock: a hidden sweet spot of pick angles, turning pressure that lets the lock turn only
 // as far as the pick's closeness to the sweet spot allows, a spring-back to rest, and the
-// force break when pressure is held against a limit too long.
+// force break when pressure is held against a limit too long. The spring-back and the force
+// timer run each fixed step of game time (60 a second), in step with the pressure steps.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ class Lock : public engine::Behaviour {
   float currentAngle = 0;
   float currentMaxAngle = -20;
   float rotationStep = 1;
-  float resetStep = 0.5f;
+  float resetStep = 0.5f;  // per step
   engine::Ref<engine::SceneObject> lockPivot;
   std::vector<float> proximityRanges;      // 3 band edges, near to far
   std::vector<float> lockTurnAngleLimits;  // far, middle, near band; fully open last
@@ -38,7 +39,7 @@ class Lock : public engine::Behaviour {
   std::string breakClip;
   bool isSqueaking = false;
 
-  void Update() override;
+  void FixedUpdate() override;
 
   void SetupLock(Difficulty _diff);
   void RotateLock();

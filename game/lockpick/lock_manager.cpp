@@ -20,9 +20,16 @@
 
 namespace {
 
-float FrameTime() {
-  engine::Engine* e = engine::Engine::Current();
-  return e ? e->time().delta_time : 0.0f;
+// The minigame's waits count fixed steps of game time (60 a second), as its rules do, so the
+// end sequence and the new pick's countdown take the same steps at any frame rate.
+float StepTime() { return engine::GetTime().fixed_delta_time; }
+
+// Fixed steps run since `seen`, which moves on to now.
+int StepsSince(uint64_t& seen) {
+  const uint64_t now = engine::GetTime().fixed_step_count;
+  const uint64_t n = now > seen ? now - seen : 0;
+  seen = now;
+  return static_cast<int>(std::min<uint64_t>(n, 1000));
 }
 
 int SaturatingAdd(int value, int change) {
@@ -109,17 +116,23 @@ engine::Task LockManager::EndTask(bool isSuccesful, bool isOutOfPins) {
   WriteDisplay("");
   if (canvas) LockCanvasManager::ShowLabel(canvas->endText, true);
 
-  // The end text toggles every fourth frame for about a second.
+  // The end text toggles every fourth step for about a second. The first portion counts the
+  // step it runs in; each later one the steps since.
   int frames = 0;
   float remaining = 1.0f;
+  uint64_t seen = engine::GetTime().fixed_step_count;
+  int steps = 1;
   do {
-    if (++frames > 3) {
-      frames = 0;
-      if ((canvas = canvasManager.get()))
-        LockCanvasManager::ShowLabel(canvas->endText, !LockCanvasManager::LabelShown(canvas->endText));
+    for (int i = 0; i < steps && remaining > 0; ++i) {
+      if (++frames > 3) {
+        frames = 0;
+        if ((canvas = canvasManager.get()))
+          LockCanvasManager::ShowLabel(canvas->endText, !LockCanvasManager::LabelShown(canvas->endText));
+      }
+      remaining -= StepTime();
     }
-    remaining -= FrameTime();
     co_await engine::NextFrame{};
+    steps = StepsSince(seen);
   } while (remaining > 0);
 
   if ((canvas = canvasManager.get())) LockCanvasManager::ShowLabel(canvas->endText, false);
@@ -156,11 +169,14 @@ engine::Task LockManager::BreakPinTask() {
   LockCanvasManager* canvas = canvasManager.get();
   if (canvas && canvas->countdownText) canvas->countdownText->SetText("4");
   if (canvas) LockCanvasManager::ShowLabel(canvas->countdownText, true);
+  uint64_t seen = engine::GetTime().fixed_step_count;
+  int steps = 1;  // the step this runs in
   while (count > 1) {
-    count -= FrameTime();
+    for (int i = 0; i < steps && count > 1; ++i) count -= StepTime();
     if ((canvas = canvasManager.get()) && canvas->countdownText)
       canvas->countdownText->SetText(std::to_string(static_cast<int>(std::floor(std::max(count, 0.0f)))));
     co_await engine::NextFrame{};
+    steps = StepsSince(seen);
   }
   if ((lock = gameLock.get()))
     if (Pin* pin = lock->gamePin.get()) pin->ResetPin();

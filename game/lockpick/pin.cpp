@@ -21,14 +21,15 @@ void Pin::Start() {
 }
 
 void Pin::Update() {
-  if (!isLaunching) {
-    if (engine::SceneObject* anchor = pinAnchorPoint.get())
-      transform().SetPosition(anchor->transform.position());
-    return;
-  }
-  engine::Engine* e = engine::Engine::Current();
-  const float dt = e ? e->time().delta_time : 0.0f;
-  if (dt <= 0) return;
+  if (isLaunching) return;
+  if (engine::SceneObject* anchor = pinAnchorPoint.get())
+    transform().SetPosition(anchor->transform.position());
+}
+
+void Pin::FixedUpdate() {
+  if (!isLaunching) return;
+  const float dt = engine::GetTime().fixed_delta_time;
+  if (!(dt > 0)) return;
   PinBody& body = pinRigidBody;
   if (body.useGravity) body.velocity.y -= kGravity * dt;
   transform().SetPosition(transform().position() + body.velocity * dt);

@@ -1,6 +1,7 @@
 // The pick: swings between two bounds around the keyway in small steps, follows its anchor
 // point, and flies off when it breaks (a small ballistic body of its own, so it never
-// collides with the player standing at the lock) until it is reset.
+// collides with the player standing at the lock) until it is reset. The flight is worked out
+// per fixed step of game time, so it falls the same way at any frame rate.
 #pragma once
 
 #include <string>
@@ -45,6 +46,7 @@ class Pin : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
 
   void SetPinAngle(float angle);
   void RotatePin(bool isClockwise);

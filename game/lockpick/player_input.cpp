@@ -4,7 +4,7 @@
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_manager.h"
 
-void PlayerInput::Update() {
+void PlayerInput::FixedUpdate() {
   if (!isInputEnabled) return;
   LockManager* manager = gameManager.get();
   if (!manager) return;

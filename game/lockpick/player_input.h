@@ -1,4 +1,5 @@
-// Turns the minigame's keys into lock actions each frame while input is enabled: W (or the
+// Turns the minigame's keys into lock actions each fixed step of game time (60 a second)
+// while input is enabled, so the pick swings and the lock turns alike at any frame rate: W (or the
 // pad's A button or right trigger) applies pressure, A and D (or the pad's left and right,
 // or the left stick) swing the pick. On-screen keys press the same names as virtual keys.
 #pragma once
@@ -14,7 +15,7 @@ class PlayerInput : public engine::Behaviour {
   bool isInputEnabled = false;
   bool isForcing = false;
 
-  void Update() override;
+  void FixedUpdate() override;
 
   template <class V>
   void Fields(V& v) {
@@ -22,5 +23,5 @@ class PlayerInput : public engine::Behaviour {
   }
 
  private:
-  bool pressure_held_ = false;  // last frame that input was read
+  bool pressure_held_ = false;  // at the last step that input was read
 };

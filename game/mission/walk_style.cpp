@@ -29,7 +29,7 @@ float WalkStyle::Bob(const engine::physics::FirstPersonController& w, float dt) 
     bob_phase_ = std::fmod(bob_phase_ + speed * dt / Sane(bobStride, 0.2f, 5, 0.8f), 1.0f);
     bob_ = height * std::sin(bob_phase_ * 6.2831853f);
   } else {
-    bob_ = std::fabs(bob_) < 1e-4f ? 0.0f : bob_ * std::max(0.0f, 1.0f - 10.0f * dt);
+    bob_ = std::fabs(bob_) < 1e-4f ? 0.0f : bob_ * std::exp(-10.0f * dt);  // settles alike at any frame rate
     if (bob_ == 0) bob_phase_ = 0;
   }
   return bob_;
@@ -49,13 +49,24 @@ void WalkStyle::ApplyToScenes(const WalkChoices& choices) {
 }
 
 void WalkStyle::Start() {
-  if (auto* w = walker.get()) base_speed_ = w->walkSpeed;
+  if (auto* w = walker.get()) {
+    base_speed_ = w->walkSpeed;
+    w->beforeControls = [self = engine::Ref<WalkStyle>(this)] {
+      if (WalkStyle* style = self.get(); style && style->IsActiveAndEnabled()) style->ChoosePace();
+    };
+  }
   if (engine::SceneObject* e = eyes.get()) base_eye_y_ = e->transform.local_position.y;
 }
 
-void WalkStyle::Update() {
+void WalkStyle::OnDestroy() {
+  if (auto* w = walker.get()) w->beforeControls = nullptr;
+}
+
+void WalkStyle::ChoosePace() {
   engine::physics::FirstPersonController* w = walker.get();
-  if (!w || base_speed_ < 0) return;
+  const uint64_t frame = engine::GetTime().frame_count;
+  if (!w || base_speed_ < 0 || pace_frame_ == frame) return;
+  pace_frame_ = frame;
   const engine::input::Input& in = engine::input::GetInput();
   if (crouchToggle) {
     if (in.GetButtonDown("Crouch")) crouch_on_ = !crouch_on_;
@@ -73,6 +84,12 @@ void WalkStyle::Update() {
                        : pace_ == Pace::Sprint ? Sane(sprintFactor, 1, 3, 1.6f)
                                                : 1.0f;
   w->SetWalkSpeed(base_speed_ * factor);
+}
+
+void WalkStyle::Update() {
+  ChoosePace();  // when the walker did not read its controls this frame (no body in the world)
+  engine::physics::FirstPersonController* w = walker.get();
+  if (!w || base_speed_ < 0) return;
   if (engine::SceneObject* e = eyes.get()) {
     const float target = pace_ == Pace::Crouch ? Sane(crouchDrop, 0, 1.2f, 0.6f) : 0.0f;
     const float rate = Sane(crouchDrop, 0, 1.2f, 0.6f) / std::max(Sane(eyeBlendSeconds, 0, 2, 0.15f), 1e-3f);

@@ -2,7 +2,8 @@
 // slows it down and lowers the eyes (the body's collision shape keeps its height). The footstep
 // rule of the walking controller is left as it is: quiet shoes silence steps at any pace.
 // Crouch and sprint are held or toggled as the player chose; the eyes bob while walking unless
-// head bob is turned off.
+// head bob is turned off. The pace is chosen when the walker reads its controls (right before
+// the physics steps), so a sprint covers the same ground at any frame rate.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -32,6 +33,7 @@ class WalkStyle : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // The player's walking choices onto every WalkStyle of the running scenes, shown or not
   // (what the settings page's changes reach; installed in SettingsLink at registration).
@@ -58,6 +60,9 @@ class WalkStyle : public engine::Behaviour {
 
  private:
   float Bob(const engine::physics::FirstPersonController& w, float dt);
+  // Crouch and sprint from the keys, and the walker's speed for them (once a frame).
+  void ChoosePace();
+  uint64_t pace_frame_ = 0;
   Pace pace_ = Pace::Walk;
   float base_speed_ = -1;
   float base_eye_y_ = 0;

@@ -37,13 +37,18 @@ void CameraControls::Update() {
     // A reversed range (scene data) clamps to its lower end instead of failing.
     camera->orthographicSize = std::max(minSize, std::min(camera->orthographicSize, maxSize));
   }
+  if (camera && camera->scene_object()) camera->scene_object()->transform.SetPosition({posX, posY, posZ});
+}
+
+// The keys pan by moveStep a fixed step (60 a second), so the map pans alike at any frame rate.
+void CameraControls::FixedUpdate() {
+  const engine::input::Input& input = engine::input::GetInput();
   if (input.Held("W")) posY += moveStep;
   if (input.Held("S")) posY -= moveStep;
   if (input.Held("A")) posX -= moveStep;
   if (input.Held("D")) posX += moveStep;
   posY = std::max(minPosY, std::min(posY, maxPosY));
   posX = std::max(minPosX, std::min(posX, maxPosX));
-  if (camera && camera->scene_object()) camera->scene_object()->transform.SetPosition({posX, posY, posZ});
 }
 
 // ---- GameTutorial

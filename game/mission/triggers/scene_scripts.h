@@ -33,6 +33,7 @@ class CameraControls : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
 
   template <class V>
   void Fields(V& v) {

@@ -64,13 +64,13 @@ class LockFeelScene : public GameFixture {
 
 TEST_F(LockFeelScene, BandsTickTheSqueakRisesAndTheForceShakesBeforeTheBreak) {
   engine::input::Input& in = engine::input::GetInput();
-  // 25 degrees short of the sweet spot: the far band (limit -20), where every press starts.
-  pin->SetPinAngle(-16.2f);
+  // About 80 degrees short of the sweet spot: the far band (limit -15), where every press starts.
+  pin->SetPinAngle(40);
   in.InjectKey("W", true);
   Frames(10);
   EXPECT_EQ(feel->ticks(), 0);
   EXPECT_EQ(lock->audioSource->clip, "squeak");
-  // The lock nets half a degree a frame; at the limit by frame 40, then held: no shake in the
+  // The lock nets half a degree a frame; at the limit by frame 30, then held: no shake in the
   // first half of the force time.
   Frames(50);
   ASSERT_TRUE(lock->isForcing);

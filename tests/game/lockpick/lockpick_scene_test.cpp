@@ -2,6 +2,10 @@
 // rig and the canvas, both start closed, and the rig's designer data is complete and sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_canvas_manager.h"
 #include "game/lockpick/lock_manager.h"
@@ -59,6 +63,53 @@ TEST_F(LockpickInSablewick, ControllerFieldsReachAClosedAndCompleteMinigame) {
     EXPECT_TRUE(*label);
   EXPECT_TRUE(canvas->howToPlayContainer);
   EXPECT_FALSE(canvas->buttonObjs.empty());
+}
+
+// The shipped bands give a gradient to follow: wherever the sweet spot lies, moving the pick
+// toward it never makes the lock turn less, every band is met on the way in from the far end of
+// the travel, and no stretch of the pick's travel longer than 100
+// degrees turns the lock the same. A pick anywhere in its travel is inside the far band, so the
+// turn never depends on where the pick was before.
+TEST_F(LockpickInSablewick, TheTurnGrowsAsThePickNearsTheSweetSpot) {
+  auto* manager = GameController::Instance->LockPickManager->GetComponent<LockManager>();
+  Lock& lock = *manager->gameLock;
+  Pin& pin = *lock.gamePin;
+  const float open = lock.lockTurnAngleLimits[3];
+  EXPECT_GE(lock.proximityRanges[2], pin.maxAngle - pin.minAngle);
+  for (size_t d = 0; d < lock.sweetSpotRangeValues.size(); ++d) {
+    const float s = lock.sweetSpotRangeValues[d];
+    for (float centre = pin.minAngle + s; centre <= pin.maxAngle - s; centre += 7) {
+      SCOPED_TRACE("difficulty " + std::to_string(d) + ", sweet spot at " + std::to_string(centre));
+      lock.currentSweetSpotMin = centre - s;
+      lock.currentSweetSpotMax = centre + s;
+      // The limit at each pick angle, across the whole travel in half-degree steps.
+      std::vector<float> limits;
+      for (float a = pin.minAngle; a <= pin.maxAngle; a += 0.5f) {
+        pin.currentAngle = a;
+        lock.currentAngle = 0;  // turns rather than opens, even in the sweet spot
+        lock.currentMaxAngle = 0;
+        lock.RotateLock();
+        limits.push_back(lock.currentMaxAngle);
+        ASSERT_NE(lock.currentMaxAngle, 0.0f) << "no band at " << a;
+      }
+      lock.ReleasePressure();
+      const size_t inside = static_cast<size_t>((centre - pin.minAngle) / 0.5f);
+      ASSERT_FLOAT_EQ(limits[inside], open);
+      // From either end toward the sweet spot the limit only deepens (angles turn negative).
+      for (size_t i = 1; i <= inside; ++i) ASSERT_LE(limits[i], limits[i - 1]) << i;
+      for (size_t i = inside; i + 1 < limits.size(); ++i) ASSERT_LE(limits[i], limits[i + 1]) << i;
+      // The longer way in passes every band, then opens.
+      const bool left_longer = centre > (pin.minAngle + pin.maxAngle) / 2;
+      std::vector<float> seen;
+      for (size_t i = left_longer ? 0 : limits.size() - 1; i != inside; left_longer ? ++i : --i)
+        if (seen.empty() || seen.back() != limits[i]) seen.push_back(limits[i]);
+      EXPECT_EQ(seen, lock.lockTurnAngleLimits);
+      size_t run = 1, longest = 1;
+      for (size_t i = 1; i < limits.size(); ++i)
+        longest = std::max(longest, run = limits[i] == limits[i - 1] ? run + 1 : 1);
+      EXPECT_LE(longest * 0.5f, 100.0f);
+    }
+  }
 }
 
 }  // namespace

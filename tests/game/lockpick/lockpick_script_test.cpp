@@ -1,15 +1,18 @@
 // The real program, headless on a fresh data folder, plays tests/fixtures/scripts/lockpick_win.txt:
-// the minigame opened at the walking player is picked to a win with a fixed seed.
+// the minigame opened at the walking player is picked to a win with a fixed seed; and in a window,
+// lockpick_click.txt: its buttons take clicks while the walking player is still in the world.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,6 +48,18 @@ TEST(LockpickScript, WinsTheLockGameInTheRealProgram) {
   ASSERT_TRUE(WIFEXITED(status)) << "the program crashed\n" << output.str();
   EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
   EXPECT_NE(output.str().find("LockManager: random seed 2026"), std::string::npos) << output.str();
+}
+
+TEST(LockpickScript, ItsButtonsTakeClicksInAWindowAtOnce) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the windowed run needs an X display (xvfb-run)";
+  const test_support::TempDir temp("lockpick-click");
+  const std::string log = temp.path() + "/log.txt";
+  const int rc = test_support::RunProgram(
+      SW_SABLEWICK_BIN,
+      {"--scene", "Sablewick", "--size", "1280x720", "--data-dir", temp.path() + "/data", "--script",
+       SW_TEST_FIXTURES "/scripts/lockpick_click.txt"},
+      log);
+  EXPECT_EQ(rc, 0) << test_support::ReadAll(log);
 }
 
 }  // namespace

@@ -150,6 +150,20 @@ TEST_F(TriggersTest, OverheadCameraMovesPerFrameWithinItsBoundsAndZooms) {
   EXPECT_FLOAT_EQ(cam->orthographicSize, 12);  // clamped to maxSize
 }
 
+TEST_F(TriggersTest, OverheadCameraPansAsFarAtAnyFrameRate) {
+  auto& input = engine::input::GetInput();
+  auto* controls = Obj("/OverheadCam")->GetComponent<CameraControls>();
+  Frames(1);
+  for (int fps : {30, 60, 144}) {
+    SCOPED_TRACE(fps);
+    controls->posY = 15;
+    input.InjectKey("W", true);
+    for (int i = 0; i < fps / 6; ++i) engine.Step(1.0f / static_cast<float>(fps));  // a sixth of a second
+    input.InjectKey("W", false);
+    EXPECT_NEAR(Obj("/OverheadCam")->transform.position().y, 20, 1e-4);  // 10 steps of 0.5
+  }
+}
+
 TEST_F(TriggersTest, TutorialStepsOnlyInTurnAndTheLastCountsOneObjective) {
   auto& session = GameManager_Utility::Instance();
   session.GameState = GamePhase::OnMission;
