@@ -93,8 +93,8 @@ class ClosedHouses : public GameFixture {
  protected:
   struct House {
     SceneObject* root = nullptr;
-    Mat4 to_local;  // world -> house space
-    Bounds inside;  // house space
+    Mat4 to_local;               // world -> house space
+    Bounds inside;               // house space
     std::vector<Mat4> openings;  // world -> each opening's unit box
   };
   struct Origin {
@@ -122,7 +122,8 @@ class ClosedHouses : public GameFixture {
         const Mat4 world = c->scene_object()->transform.WorldMatrix();
         for (int corner = 0; corner < 8; ++corner) {
           const Vec3 half = c->size * 0.5f;
-          const Vec3 p{c->center.x + (corner & 1 ? half.x : -half.x), c->center.y + (corner & 2 ? half.y : -half.y),
+          const Vec3 p{c->center.x + (corner & 1 ? half.x : -half.x),
+                       c->center.y + (corner & 2 ? half.y : -half.y),
                        c->center.z + (corner & 4 ? half.z : -half.z)};
           h.inside.Add(h.to_local.TransformPoint(world.TransformPoint(p)));
         }
@@ -208,9 +209,10 @@ class ClosedHouses : public GameFixture {
           }
         }
         leaks += out_count;
-        EXPECT_EQ(out_count, 0) << h.root->name << " " << o.name << " at " << Text(o.at) << ": " << out_count << " of "
-                                << o.directions.size() << " rays leave the house, the first towards "
-                                << Text(first_dir) << " out at " << Text(first_out);
+        EXPECT_EQ(out_count, 0) << h.root->name << " " << o.name << " at " << Text(o.at) << ": " << out_count
+                                << " of " << o.directions.size()
+                                << " rays leave the house, the first towards " << Text(first_dir)
+                                << " out at " << Text(first_out);
       }
     }
     return leaks;
