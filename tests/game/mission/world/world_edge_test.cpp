@@ -64,8 +64,8 @@ class WorldEdge : public GameFixture {
       Step(1);
       const Vec3 p = where();
       if (out.empty() && !(InsideWalls(p) && OnGround(p)))
-        out = "out at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ") after " +
-              std::to_string(f) + " frames";
+        out = "out at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+              ") after " + std::to_string(f) + " frames";
     }
     for (const char* k : keys) Key(k, false);
     return out;
@@ -94,8 +94,8 @@ TEST_F(WorldEdge, TheCarDrivenFlatOutAtEverySideStaysIn) {
   struct Case {
     const char* name;
     Vec3 from;
-    float yaw;       // 0 faces +z (north), 90 faces +x (east)
-    float seconds;   // flat out
+    float yaw;          // 0 faces +z (north), 90 faces +x (east)
+    float seconds;      // flat out
     const char* steer;  // then held with the throttle along the wall, or null
   };
   const Case cases[] = {
@@ -134,9 +134,12 @@ TEST_F(WorldEdge, TheWalkerWalkingIntoEverySideStaysIn) {
     float yaw;
   };
   const Case cases[] = {
-      {"north", {10, 0.2f, north - 4}, 0},  {"north at a slant", {-20, 0.2f, north - 4}, -40},
-      {"east", {east - 4, 0.2f, 120}, 90},  {"east at a slant", {east - 4, 0.2f, 60}, 130},
-      {"west", {west + 4, 0.2f, 90}, -90},  {"south", {5, 0.2f, south + 4}, 180},
+      {"north", {10, 0.2f, north - 4}, 0},
+      {"north at a slant", {-20, 0.2f, north - 4}, -40},
+      {"east", {east - 4, 0.2f, 120}, 90},
+      {"east at a slant", {east - 4, 0.2f, 60}, 130},
+      {"west", {west + 4, 0.2f, 90}, -90},
+      {"south", {5, 0.2f, south + 4}, 180},
       {"south-west corner", {west + 4, 0.2f, south + 4}, 225},
   };
   for (const Case& c : cases) {
