@@ -44,24 +44,27 @@ class WorldEdge : public GameFixture {
   }
 
   bool InsideWalls(Vec3 p) const { return p.x > west && p.x < east && p.z > south && p.z < north; }
-  // On the drawn ground and not below it.
+  // On the drawn ground, neither below it nor up on anything (the car's centre and the walker's
+  // feet stay under 2.5 m: there is nothing higher to stand on in the town).
   bool OnGround(Vec3 p) {
     SceneObject* ground = Obj("/World/Ground");
     auto* shape = ground->GetComponent<engine::render::Shape>();
     const Vec3 c = ground->transform.position();
     // A plane's mesh is 10 by 10 units before its size.
     const float half_x = shape->size.x * 5, half_z = shape->size.z * 5;
-    return std::fabs(p.x - c.x) < half_x && std::fabs(p.z - c.z) < half_z && p.y > c.y - 0.5f;
+    return std::fabs(p.x - c.x) < half_x && std::fabs(p.z - c.z) < half_z && p.y > c.y - 0.5f &&
+           p.y < c.y + 2.5f;
   }
 
-  // Holds the keys for `seconds`, checking every frame that `who` stays in; returns the first
-  // place it was out, or an empty string.
+  // Holds the keys for `seconds` of frames at `fps`, checking every frame that `who` stays in;
+  // returns the first place it was out, or an empty string.
   template <class Where>
   std::string HoldAndWatch(std::initializer_list<const char*> keys, float seconds, Where where) {
     for (const char* k : keys) Key(k, true);
     std::string out;
-    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
-      Step(1);
+    for (int f = 0; f < static_cast<int>(seconds * fps); ++f) {
+      engine::input::GetInput().BeginFrame();
+      engine.Step(1.0f / fps);
       const Vec3 p = where();
       if (out.empty() && !(InsideWalls(p) && OnGround(p)))
         out = "out at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
@@ -75,6 +78,7 @@ class WorldEdge : public GameFixture {
   engine::physics::VehicleController* car = nullptr;
   engine::physics::FirstPersonController* walker = nullptr;
   float north = 0, south = 0, east = 0, west = 0;
+  float fps = 60;  // frames a second the holds are played at
 };
 
 TEST_F(WorldEdge, TheWallsEncloseTheTownOnDrawnGround) {
@@ -101,6 +105,7 @@ TEST_F(WorldEdge, TheCarDrivenFlatOutAtEverySideStaysIn) {
   const Case cases[] = {
       {"north up the main road to its end", {0, 0.6f, 120}, 0, 14, nullptr},
       {"north at top speed behind the houses", {30, 0.6f, 10}, 0, 16, "D"},
+      {"along the east wall at top speed, steering into it", {30, 0.6f, 10}, 5, 16, "D"},
       {"north at a slant", {20, 0.6f, 200}, -30, 10, "A"},
       {"east straight", {10, 0.6f, 60}, 90, 8, "A"},
       {"east at a slant", {10, 0.6f, 80}, 60, 8, "D"},
@@ -110,21 +115,24 @@ TEST_F(WorldEdge, TheCarDrivenFlatOutAtEverySideStaysIn) {
       {"south at a slant", {-15, 0.6f, -12}, 225, 8, "D"},
   };
   Obj("/Car")->SetActive(true);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    gc->GetinCar();
-    car->Teleport(c.from, engine::Quat::Euler({0, c.yaw, 0}));
-    Step(5);
-    ASSERT_TRUE(car->accepts_input());
-    EXPECT_EQ(HoldAndWatch({"W"}, c.seconds, [&] { return Obj("/Car")->transform.position(); }), "");
-    if (c.steer) {
-      EXPECT_EQ(HoldAndWatch({"W", c.steer}, 4, [&] { return Obj("/Car")->transform.position(); }), "");
+  // At a slow machine's frame rate too: a big step must not carry the car into or over the wall.
+  for (const float rate : {60.0f, 30.0f, 20.0f})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(rate)) + " fps");
+      fps = rate;
+      gc->GetinCar();
+      car->Teleport(c.from, engine::Quat::Euler({0, c.yaw, 0}));
+      Step(5);
+      ASSERT_TRUE(car->accepts_input());
+      EXPECT_EQ(HoldAndWatch({"W"}, c.seconds, [&] { return Obj("/Car")->transform.position(); }), "");
+      if (c.steer) {
+        EXPECT_EQ(HoldAndWatch({"W", c.steer}, 4, [&] { return Obj("/Car")->transform.position(); }), "");
+      }
+      // It went somewhere: the wall stopped it, not something in the way at the start.
+      EXPECT_GT((Obj("/Car")->transform.position() - c.from).Length(), 15.0f);
+      gc->GetOutofCar();
+      Step(2);
     }
-    // It went somewhere: the wall stopped it, not something in the way at the start.
-    EXPECT_GT((Obj("/Car")->transform.position() - c.from).Length(), 15.0f);
-    gc->GetOutofCar();
-    Step(2);
-  }
 }
 
 TEST_F(WorldEdge, TheWalkerWalkingIntoEverySideStaysIn) {
