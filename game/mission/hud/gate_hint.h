@@ -21,7 +21,7 @@ class GateHint : public engine::Behaviour {
   engine::Ref<engine::ui::TextLabel> label;
   std::string chainedText = "Chained: needs a crowbar";
   std::string lockedText = "Locked: needs lock picks";
-  std::string shutText = "Closed";  // a gate that no tool opens
+  std::string shutText = "Closed: nothing opens it now";  // a gate that no tool opens
 
   void Update() override;
 

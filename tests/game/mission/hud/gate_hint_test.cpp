@@ -80,7 +80,7 @@ TEST_F(GateHintScene, TheHintGoesWhenTheGateOpensAndAGateOfNoMissionSaysItIsClos
   // Before any mission the houses' gates are shut to every tool.
   AimAtGate("House3");
   EXPECT_TRUE(HintShown());
-  EXPECT_EQ(HintText(), "Closed: no way in here tonight");
+  EXPECT_EQ(HintText(), "Closed: nothing opens it now");
   // Mission 3: the chain, and once it is broken, nothing.
   Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(3);
   AimAtGate("House3");
