@@ -20,6 +20,7 @@
 #include "game/mission/driving/plate_display.h"
 #include "game/mission/driving/plate_rules.h"
 #include "game/mission/game_controller.h"
+#include "game/mission/hud/gate_hint.h"
 #include "game/mission/hud/gear_hud.h"
 #include "game/mission/hud/key_hint.h"
 #include "game/mission/hud/mission_hud.h"
@@ -133,6 +134,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<MissionHud>();
   engine::scene_file::RegisterComponent<PlateDisplay>();
   engine::scene_file::RegisterComponent<KeyHint>().Op("Apply", &KeyHint::Apply);
+  engine::scene_file::RegisterComponent<GateHint>();
   engine::scene_file::RegisterComponent<WalkStyle>();
   engine::scene_file::RegisterComponent<LightSwitch>()
       .Op("Toggle", &LightSwitch::Toggle)
