@@ -128,15 +128,18 @@ void MenuHandler::Quit() { engine::Engine::Current()->RequestQuit(); }
 
 void MenuHandler::Update() {
   // Escape, the desktop's back key: closes the settings or the exit question, else asks
-  // whether to leave.
+  // whether to leave. The back key only brings up the question: it is not the Exit button, so
+  // it sends no click event and asks for no ad.
   if (loading_ || !engine::input::GetInput().GetButtonDown("Pause")) return;
   const auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); };
-  if (shown(QUit))
+  if (shown(QUit)) {
     CloseExitPanel();
-  else if (shown(Options))
+  } else if (shown(Options)) {
     CloseSettingsPanel();
-  else
-    OpenExitPanel();
+  } else {
+    SetActive(QUit, true);
+    SetActive(MainMenu, false);
+  }
 }
 
 void MenuHandler::OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event,

@@ -2,6 +2,7 @@
 // store, Play into the gameplay scene, side panels with their ad steps, balance and links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/audio/audio_module.h"
@@ -272,7 +273,10 @@ TEST_F(MenuTest, MainMenuStartsWithHiddenPanelsAndLoadsTheSave) {
 }
 
 TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
+  AdLink::Set(&ads);
+  ads.true_flags = {"ExitButton_Ad_Active"};
   Start();
+  ads.calls.clear();
   engine::input::Input& in = engine::input::GetInput();
   auto escape = [&] {
     in.BeginFrame();
@@ -285,9 +289,19 @@ TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
   escape();
   EXPECT_TRUE(Active("/Canvas/Exit"));
   EXPECT_FALSE(Active("/Canvas/Main"));
+  // The back key only asks: no "ExitButton_Clicked", no interstitial, the banners as they were.
+  EXPECT_EQ(ads.calls, std::vector<std::string>{});
   escape();
   EXPECT_FALSE(Active("/Canvas/Exit"));
   EXPECT_TRUE(Active("/Canvas/Main"));
+  // The Exit button still does both.
+  ads.calls.clear();
+  menu->OpenExitPanel();
+  EXPECT_NE(std::find(ads.calls.begin(), ads.calls.end(), "CustomEvent ExitButton_Clicked @1"),
+            ads.calls.end());
+  EXPECT_NE(std::find(ads.calls.begin(), ads.calls.end(), "ShowAd 1 @1"), ads.calls.end());
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Exit"));
   menu->OpenSettingsPanel();
   escape();
   EXPECT_FALSE(Active("/Canvas/Options"));
