@@ -273,7 +273,7 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
   }
 }
 
-TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
+TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenGameSeconds) {
   AdController* c = Ready([](AdController& a) { a.showCrossPromotions = false; });
   ASSERT_TRUE(c);
   AdState::Get().previousRewardedAdShown = Shown::Rewarded;
@@ -286,8 +286,16 @@ TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
   EXPECT_TRUE(log.Contains("------ NO REWARDED AD AVAILABLE -------"));
   EXPECT_TRUE(log.Contains("Ad Not Available"));
   EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
-  Frames(60 * 10 + 5);
+  // Ten seconds of game time: standing still while the game does, at half speed twice as long.
+  engine.SetTimeScale(0);
+  Frames(60 * 12);
+  EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
+  engine.SetTimeScale(0.5f);
+  Frames(60 * 19);
+  EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
+  Frames(60 * 1 + 5);
   EXPECT_FALSE(engine.Find("/RewardedAdNotAvailable"));
+  engine.SetTimeScale(1);
   EXPECT_EQ(grants, 0);
   // Without any reachability the dialog says so instead.
   engine::platform::SetReachabilityOverride(engine::platform::NetworkReachability::NotReachable);
