@@ -176,13 +176,17 @@ TEST_F(BannerTest, EveryAnchorHasItsPositionAndTheLabelStaysInsideTheImage) {
   BannerBgManager::BannerImage image;
   image.width = 351;  // odd: the halves are whole numbers
   image.height = 70;
+  // The label's corner of the image: lower right for top, bottom, centre and top-left, and for
+  // the other corners the one across from the screen's corner.
   struct Case {
     P anchor;
     float x, y;
+    bool right, lower;
   };
-  const Case cases[] = {{P::Top, 465, 0},      {P::Bottom, 465, 650},   {P::TopLeft, 0, 0},
-                        {P::TopRight, 929, 0}, {P::BottomLeft, 0, 650}, {P::BottomRight, 929, 650},
-                        {P::Center, 465, 325}};
+  const Case cases[] = {{P::Top, 465, 0, true, true},         {P::Bottom, 465, 650, true, true},
+                        {P::TopLeft, 0, 0, true, true},       {P::TopRight, 929, 0, false, true},
+                        {P::BottomLeft, 0, 650, true, false}, {P::BottomRight, 929, 650, false, false},
+                        {P::Center, 465, 325, true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.anchor));
     const auto p = bg->GetBannerPosition(k.anchor, image, false, static_cast<int>(Kind::BANNER));
@@ -192,6 +196,10 @@ TEST_F(BannerTest, EveryAnchorHasItsPositionAndTheLabelStaysInsideTheImage) {
     EXPECT_LE(p.labelX + bg->label_Widht, p.posX + image.width);
     EXPECT_GE(p.labelY, p.posY);
     EXPECT_LE(p.labelY + bg->label_Height, p.posY + image.height);
+    const float label_mid_x = p.labelX + bg->label_Widht / 2.0f - p.posX;
+    const float label_mid_y = p.labelY + bg->label_Height / 2.0f - p.posY;
+    EXPECT_EQ(label_mid_x > image.width / 2.0f, k.right);
+    EXPECT_EQ(label_mid_y > image.height / 2.0f, k.lower);
     EXPECT_EQ(bg->GetBannerPosition(k.anchor, image, false, static_cast<int>(Kind::ADAPTIVE)).posX, 0);
   }
 }
@@ -206,7 +214,12 @@ TEST_F(BannerTest, ThePaintPassBuildsAFramedImageWithTheMargins) {
   const BannerBgManager::BannerImage& img = *bg->bannerTexture;
   EXPECT_EQ(img.width, 290 + 30);
   EXPECT_EQ(img.height, 30 + 20);
-  EXPECT_EQ(bg->bannerWidht, 290);  // the stored size keeps no margin
+  // The stored size keeps the margin, and another paint adds none.
+  EXPECT_EQ(bg->bannerWidht, 290 + 30);
+  EXPECT_EQ(bg->bannerHeight, 30 + 20);
+  bg->PaintBackgrounds();
+  EXPECT_EQ(bg->bannerWidht, 290 + 30);
+  EXPECT_EQ(bg->bannerTexture->width, 290 + 30);
   const uint32_t border = img.At(0, 0), fill = img.At(img.width / 2, img.height / 2);
   EXPECT_NE(border, fill);
   EXPECT_EQ(img.At(2, 20), border);  // within borderWidth (3) of the left edge
@@ -214,6 +227,24 @@ TEST_F(BannerTest, ThePaintPassBuildsAFramedImageWithTheMargins) {
   EXPECT_EQ(img.At(100, img.height - 3), border);
   EXPECT_EQ(bg->bannerPos->posY, 0);  // anchored at the top
   EXPECT_FALSE(bg->showNativeBg);
+
+  // The native frame keeps the same margin; the adaptive one spans the screen and is 30 taller,
+  // as its drawn placeholder is.
+  bg->SetDefaultNativeSize();
+  bg->SetDefaultAdaptiveBannerSize();
+  bg->PaintBackgrounds();
+  ASSERT_TRUE(bg->nativeTexture && bg->adaptiveTexture && bg->adaptivePos);
+  EXPECT_EQ(bg->nativeWidht, 270 + 30);
+  EXPECT_EQ(bg->nativeHeight, 230 + 20);
+  EXPECT_EQ(bg->nativeTexture->width, 270 + 30);
+  EXPECT_EQ(bg->nativeTexture->height, 230 + 20);
+  EXPECT_EQ(bg->adaptiveBannerWidht, 1280);
+  EXPECT_EQ(bg->adaptiveBannerHeight, 20 + 30);
+  EXPECT_EQ(bg->adaptiveTexture->height, 20 + 30);
+  EXPECT_EQ(bg->adaptivePos->posY, 720 - (20 + 30));  // anchored at the bottom, margin included
+  // A new size from the view starts again from the view's own pixels.
+  bg->SetDefaultBannerSize();
+  EXPECT_EQ(bg->bannerWidht, 290);
 }
 
 TEST_F(BannerTest, ANewSafeAreaIsAppliedOnceAndLogged) {
