@@ -2,6 +2,7 @@
 // first ad report, the per-ad-kind revenue caches and the guarded cloud sends.
 #include <locale>
 
+#include "analytics/app_tracking.h"
 #include "analytics/log_events.h"
 #include "tests/analytics/analytics_fixture.h"
 
@@ -136,6 +137,21 @@ TEST_F(AnalysisManagerTest, AdReportsAndFixedChannelEvents) {
   EXPECT_EQ(builtin[1]["params"], ordered_json({{Version(), "REWARDED"}}));
   EXPECT_EQ(builtin[2]["name"], "CrossPromotions");
   EXPECT_EQ(builtin[2]["params"], ordered_json({{Version(), "CP_REWARD_shown"}}));
+}
+
+// The tracking-consent behaviour reports its condition to the built-in service whatever the
+// manager's channel, and with no manager at all.
+TEST_F(AnalysisManagerTest, AppTrackingGoesToTheBuiltInServiceWithTheVersionAsKey) {
+  auto* tracking = engine.active_scene().CreateRoot("Tracking")->AddComponent<AppTrackingConsent>();
+  tracking->SendAppTracking("Authorized");
+  Manager(AnalyticsType::NONE);
+  tracking->SendAppTracking("Denied");
+  const auto builtin = BuiltIn();
+  ASSERT_EQ(builtin.size(), 2u);
+  EXPECT_EQ(builtin[0]["name"], "AppTracking");
+  EXPECT_EQ(builtin[0]["params"], ordered_json({{Version(), "Authorized"}}));
+  EXPECT_EQ(builtin[1]["params"], ordered_json({{Version(), "Denied"}}));
+  EXPECT_TRUE(Cloud().empty());
 }
 
 TEST_F(AnalysisManagerTest, LatestManagerIsTheInstanceAndPersists) {
