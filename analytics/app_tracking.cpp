@@ -10,7 +10,8 @@ void AppTrackingConsent::SendAppTracking(const std::string& condition) {
   engine::Log("Analytics: AppTracking (" + version + " = " + condition.substr(0, 64) + ")");
   const auto result = services::analytics::BuiltIn().CustomEvent("AppTracking", {{version, condition}});
   if (result != services::analytics::AnalyticsResult::Ok)
-    engine::Log("Built-in analytics event \"AppTracking\" answered " + std::to_string(static_cast<int>(result)));
+    engine::Log("Built-in analytics event \"AppTracking\" answered " +
+                std::to_string(static_cast<int>(result)));
 }
 
 void RegisterAppTrackingType() {

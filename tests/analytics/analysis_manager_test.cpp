@@ -208,6 +208,49 @@ TEST_F(AnalysisManagerTest, CloudRevenueAccumulatesPerKindUntilACent) {
   EXPECT_EQ(Cloud().back()["params"].dump(), R"({"value":0.02,"currency":"","precision":"","network":""})");
 }
 
+// The caches reach the preference store's file: not at every impression, but one write for
+// the changes of the last two seconds, and whatever is left when the manager goes (the program's
+// end). A store opened afresh from the file (the next run) holds them.
+TEST_F(AnalysisManagerTest, RevenueCachesReachTheFileInBatchesAndWhenTheManagerGoes) {
+  const std::string file = data_dir + "/prefs.json";
+  auto stored = [&](const std::string& kind) {
+    engine::platform::PreferenceStore next_run(file);
+    return next_run.GetString(analytics::TroasKey(kind), "(absent)");
+  };
+  auto seconds = [&](double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.Step(1.0f / 60);
+  };
+  VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
+  engine.Step(1.0f / 60);
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  seconds(1);
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  m->PaidAdAnalytics("NATIVE", kInfo, Micros(350));
+  seconds(0.9);
+  EXPECT_EQ(stored("BANNER"), "(absent)");  // not yet: a burst is written once
+  seconds(0.2);
+  EXPECT_EQ(stored("BANNER"), "0.0007");
+  EXPECT_EQ(stored("NATIVE"), "0.00035");
+  EXPECT_FALSE(analytics::RevenueCachesUnsaved());
+
+  // Nothing changed, nothing written: a hand edit of the file stays.
+  {
+    engine::platform::PreferenceStore edit(file);
+    edit.SetString("Other", "kept");
+    ASSERT_TRUE(edit.Save());
+  }
+  seconds(5);
+  EXPECT_EQ(engine::platform::PreferenceStore(file).GetString("Other", ""), "kept");
+
+  // The last impression before the end is written by the manager's going.
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  EXPECT_TRUE(analytics::RevenueCachesUnsaved());
+  engine.Destroy(m->scene_object());
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(stored("BANNER"), "0.00105");
+  EXPECT_FALSE(analytics::RevenueCachesUnsaved());
+}
+
 TEST_F(AnalysisManagerTest, FailedRevenueSendKeepsTheKeyAsBefore) {
   VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
   m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(8000));
