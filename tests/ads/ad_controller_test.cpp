@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "ads/device_settings_manager.h"
+#include "engine/platform/display.h"
 #include "engine/ui/selectable.h"
 #include "services/device_facts.h"
 #include "tests/ads/ads_fixture.h"
@@ -35,7 +36,10 @@ TEST_F(AdControllerTest, WithoutRemoteConfigStartsFromTheConnectivityResultInOrd
   AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
   ASSERT_TRUE(c);
   EXPECT_EQ(AdController::instance(), c);
+  EXPECT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::SystemSetting);
   ASSERT_TRUE(UpTo("------ REQUESTING STATIC AD -------"));
+  // From its first frame on the screen never sleeps.
+  EXPECT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::NeverSleep);
   const char* order[] = {"------Internet Available------",
                          "------ Adapter: Brightwave is initialized. ------",
                          "------ Adapter: Pinecone not ready. ------",
