@@ -12,7 +12,8 @@ uint64_t g_version = 0;
 }  // namespace
 
 void SetTargetFrameRate(int frames_per_second) {
-  const int target = frames_per_second < 1 ? kPlatformFrameRate : std::min(frames_per_second, kMaxTargetFrameRate);
+  const int target =
+      frames_per_second < 1 ? kPlatformFrameRate : std::min(frames_per_second, kMaxTargetFrameRate);
   if (target == g_target) return;
   g_target = target;
   ++g_version;

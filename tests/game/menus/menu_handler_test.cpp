@@ -308,4 +308,48 @@ TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
   EXPECT_TRUE(Active("/Canvas/Main"));
 }
 
+// The rate dialog is offered on the menu after a won mission: once per newly won mission, when
+// the menu's other screens are closed, and again on a later visit when the ad layer said no.
+TEST_F(MenuTest, TheRateOfferComesOnTheMenuOnceAfterEachWonMission) {
+  AdLink::Set(&ads);
+  auto offers = [&] { return std::count(ads.calls.begin(), ads.calls.end(), "OfferRating @1"); };
+  auto visit = [&](float seconds) {
+    Start();
+    Frames(static_cast<int>(seconds * 60));
+  };
+  Progress::EnsureLoaded().Level = 1;  // nothing won yet
+  visit(3);
+  EXPECT_EQ(offers(), 0);
+
+  SaveData::Instance->Level = 2;  // mission 1 won
+  Start();
+  menu->OpenSettingsPanel();  // a screen is up: the offer waits for it
+  Frames(60 * 3);
+  EXPECT_EQ(offers(), 0);
+  menu->CloseSettingsPanel();
+  Frames(2);
+  EXPECT_EQ(offers(), 1);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 2);
+  visit(3);  // the same win: not again
+  EXPECT_EQ(offers(), 1);
+
+  SaveData::Instance->Level = 3;
+  ads.rating_answer = false;  // already rated, or offline at the start
+  visit(3);
+  EXPECT_EQ(offers(), 2);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 2);  // not recorded
+  ads.rating_answer = true;
+  visit(1);  // not before its delay
+  EXPECT_EQ(offers(), 2);
+  Frames(60);
+  EXPECT_EQ(offers(), 3);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 3);
+
+  // Without an ad layer nothing is offered and nothing recorded.
+  AdLink::Set(nullptr);
+  SaveData::Instance->Level = 4;
+  visit(3);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 3);
+}
+
 }  // namespace
