@@ -11,6 +11,7 @@
 #include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
 #include "services/ad_types.h"
+#include "services/banner_ad_overlay.h"
 
 namespace {
 
@@ -282,7 +283,8 @@ void BannerBgManager::PaintBackgrounds() {
         GetBannerPosition(c->nativebannerPosition, *nativeTexture, false, static_cast<int>(Kind::NATIVE)));
   }
   engine::render::Canvas2D* canvas = engine::render::GuiCanvas();
-  if (!canvas) return;
+  // The placeholders lie under a full-screen ad with the banners they frame.
+  if (!canvas || services::BannerAdOverlay::CoveredByFullScreenAd()) return;
   const float shift = screen.x - SafeAreaRect.width;
   auto draw = [&](const BannerImage& image, const BannerPositionValues& pos, float dx, float width,
                   float height, engine::Color fill, engine::Color border) {

@@ -1,6 +1,7 @@
 // Banners and their painted backgrounds: reuse of a kind's one view, hiding and destroying,
 // ads removed, sizes from the view or from defaults, anchors, and the safe-area line.
 #include "ads/banner_bg_manager.h"
+#include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
 #include "services/banner_ad_overlay.h"
 #include "tests/ads/ads_fixture.h"
@@ -299,6 +300,69 @@ TEST_F(BannerTest, ATapOnADrawnBannerRaisesItsClickAndOpenedEvents) {
   EXPECT_TRUE(log.Contains("------ SHOWING NATIVE BANNER AD -------"));
   c->HideBannerAd(Kind::NATIVE);
   EXPECT_FALSE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+}
+
+// Counts what is drawn onto it.
+class CountingCanvas final : public engine::render::Canvas2D {
+ public:
+  int drawn = 0;
+  void NewFrame() override {}
+  void Render() override {}
+  engine::Vec2 Size() const override { return {1280, 720}; }
+  void FillRect(engine::Vec2, engine::Vec2, engine::Color, float) override { ++drawn; }
+  void StrokeRect(engine::Vec2, engine::Vec2, engine::Color, float, float) override { ++drawn; }
+  void FillRectRotated(engine::Vec2, engine::Vec2, float, engine::Color) override { ++drawn; }
+  void Line(engine::Vec2, engine::Vec2, engine::Color, float) override { ++drawn; }
+  void Circle(engine::Vec2, float, engine::Color, bool, float) override { ++drawn; }
+  void Text(engine::Vec2, engine::Vec2, std::string_view, float, engine::Color, engine::render::TextAlign,
+            bool) override {
+    ++drawn;
+  }
+  void TextAt(engine::Vec2, std::string_view, float, engine::Color) override { ++drawn; }
+  engine::Vec2 MeasureText(std::string_view, float size, float) const override { return {size, size}; }
+  void Image(std::string_view, engine::Vec2, engine::Vec2, engine::Color, engine::render::ImageFill,
+             float) override {
+    ++drawn;
+  }
+  bool ImageSize(std::string_view, engine::Vec2*) override { return false; }
+  void PushClip(engine::Vec2, engine::Vec2) override {}
+  void PopClip() override {}
+};
+
+// A full-screen ad covers the banners: while one is on screen, neither the banner nor its
+// painted frame is drawn, and a press where the banner stands is not the banner's.
+TEST_F(BannerTest, BannersLieUnderAFullScreenAd) {
+  AdController* c = Controller();
+  ASSERT_TRUE(c);
+  int loaded = 0;
+  AdState::Get().nativeBannerShowMethod = [&] { ++loaded; };
+  c->ShowBannerAd(Kind::NATIVE);
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  const engine::Vec2 screen{1280, 720};
+  auto drawn = [&] {
+    CountingCanvas canvas;
+    services::BannerAdOverlay::Draw(canvas);
+    engine::render::SetGuiCanvas(&canvas);
+    Painter(c)->PaintBackgrounds();
+    engine::render::SetGuiCanvas(nullptr);
+    return canvas.drawn;
+  };
+  EXPECT_GT(drawn(), 0);
+  std::shared_ptr<services::FullScreenAd> ad;
+  services::AdsNetwork::Instance().Load(
+      services::AdFormat::Interstitial, "sw-android-interstitial",
+      [&](std::shared_ptr<services::FullScreenAd> a, const services::AdError*) { ad = std::move(a); });
+  ASSERT_TRUE(PumpUntil([&] { return ad != nullptr; }));
+  ad->Show();
+  ASSERT_TRUE(services::AdsNetwork::Instance().ShowingAd());
+  EXPECT_EQ(drawn(), 0);
+  EXPECT_FALSE(services::BannerAdOverlay::BannerAt({150, 600}, screen));
+  EXPECT_FALSE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+  ad->Close(false);
+  ASSERT_TRUE(PumpUntil([&] { return !services::AdsNetwork::Instance().ShowingAd(); }));
+  EXPECT_GT(drawn(), 0);
+  EXPECT_EQ(services::BannerAdOverlay::BannerAt({150, 600}, screen), c->banners().nativeBannerView);
+  EXPECT_FALSE(log.Contains("Banner view was clicked."));
 }
 
 // Views the controller still holds when the network goes do not keep its timer thread: it ends
