@@ -387,4 +387,60 @@ TEST_F(FullScreenAds, LoadingScreenEndsByShowingTheFormatLastAskedFor) {
   EXPECT_FALSE(engine.Find("/AdController/AdsLoadingUI"));
 }
 
+// The placements' ads keep their distance: after any full-screen ad opened, a placement's
+// static or interstitial ad (or the promotion in its place) waits the controller's minimum of
+// real time (the shipped 180 s); a rewarded ad the player asked for is not held back, and
+// counts as the last ad.
+TEST_F(FullScreenAds, PlacementsWaitTheMinimumIntervalAfterAnyFullScreenAd) {
+  AdController* c = Ready([](AdController& a) { a.showCrossPromotions = true; });
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->minSecondsBetweenAds, 180);
+  auto counter_shown = [&] {
+    const bool shown = Active(c->AdsCounterPanel);
+    if (c->AdsCounterPanel) c->AdsCounterPanel->SetActive(false);
+    return shown;
+  };
+  c->RequestInterstitial();
+  ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));
+  c->ShowAd(AdType::INTERSTITIAL);
+  ASSERT_TRUE(counter_shown());
+  c->ShowAdAfterTheCounter();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING INTERSTITIAL AD ------"));
+  CloseShown(false);
+  ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));  // the next one is ready at once
+
+  // Pause after pause: nothing, not even a promotion, until the minimum has passed.
+  for (AdType type : {AdType::INTERSTITIAL, AdType::STATIC}) {
+    c->ShowAd(type);
+    EXPECT_FALSE(counter_shown());
+  }
+  EXPECT_TRUE(promos.empty());
+  EXPECT_TRUE(log.Contains("------ NO FULL-SCREEN AD: "));
+  Frames(60 * 170);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_FALSE(counter_shown());
+  Frames(60 * 11);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_TRUE(counter_shown());
+
+  // A rewarded ad the player chose is shown at once, and the next placement waits after it.
+  c->ShowAdAfterTheCounter();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING INTERSTITIAL AD ------"));
+  CloseShown(false);
+  Frames(60 * 200);
+  c->RequestRewarded();
+  ASSERT_TRUE(Loaded(c, AdType::REWARDED));
+  c->rewarded().RewardedAdTypeToShow = "Rewarded";
+  c->CheckWhichAdToShow();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING REWARDED AD ------"));
+  CloseShown(true);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_FALSE(counter_shown());
+
+  // With no minimum set, placements show back to back.
+  c->minSecondsBetweenAds = 0;
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_TRUE(counter_shown());
+}
+
 }  // namespace
