@@ -2,8 +2,6 @@
 // frame, sound on the audio device, keyboard, mouse and gamepads. Mouse look captures the
 // pointer while walking; Tab frees it for the on-screen buttons, a click on the world takes
 // it again.
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -290,14 +288,11 @@ class WindowFrontend final : public Frontend {
     frame_period_ = cap <= 0 ? Clock::duration::zero()
                              : std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(1.0 / std::clamp(cap, 30, 1000)));
-    if (engine::platform::GetSleepTimeout() == engine::platform::SleepTimeout::NeverSleep)
-      SDL_DisableScreenSaver();
-    else
-      SDL_EnableScreenSaver();
+    const bool may_sleep = engine::platform::ApplyScreenSleep();
     engine::Log("Display: " +
                 (cap <= 0 ? std::string("no frame limit")
                           : "up to " + std::to_string(std::clamp(cap, 30, 1000)) + " frames a second") +
-                (SDL_IsScreenSaverEnabled() ? "; the screen may sleep" : "; the screen is kept awake"));
+                (may_sleep ? "; the screen may sleep" : "; the screen is kept awake"));
   }
 
   static constexpr int kDefaultFrameRateCap = 144;  // "FrameRateCap" preference; 0 turns it off

@@ -1,5 +1,7 @@
 #include "engine/platform/display.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace engine::platform {
@@ -30,6 +32,14 @@ void SetSleepTimeout(SleepTimeout timeout) {
 SleepTimeout GetSleepTimeout() { return g_sleep; }
 
 uint64_t DisplayRequestsVersion() { return g_version; }
+
+bool ApplyScreenSleep() {
+  if (g_sleep == SleepTimeout::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+  return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
 
 void ResetDisplayRequests() {
   g_target = kPlatformFrameRate;

@@ -28,6 +28,10 @@ SleepTimeout GetSleepTimeout();
 // apply them again.
 uint64_t DisplayRequestsVersion();
 
+// Tells the desktop what GetSleepTimeout() asks (its screen saver off or on), once a window is
+// up; true when the screen may sleep from now on.
+bool ApplyScreenSleep();
+
 // Back to a fresh process's wishes (tests).
 void ResetDisplayRequests();
 
