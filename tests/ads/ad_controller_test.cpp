@@ -218,6 +218,9 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     // The answer is kept: the next run does not ask again.
     services::ConsentInformation::Reset();
     services::ConsentInformation::Instance().Update({}, nullptr);
+    // The service answers on a later frame, as over the network.
+    PumpUntil(
+        [] { return services::ConsentInformation::Instance().status() != services::ConsentStatus::Unknown; });
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
     EXPECT_EQ(services::ConsentInformation::Instance().ConsentGiven(), accept);
     engine.DestroyImmediate(c->scene_object());
