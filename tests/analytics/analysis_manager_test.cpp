@@ -251,6 +251,33 @@ TEST_F(AnalysisManagerTest, RevenueCachesReachTheFileInBatchesAndWhenTheManagerG
   EXPECT_FALSE(analytics::RevenueCachesUnsaved());
 }
 
+// The cloud service, unavailable now and then (analytics.json), refuses sends: each refusal is
+// logged and the game carries on; "Game_Version" is tried again at the next ad report until it
+// goes; a refused revenue report keeps its cache as it was, and the next impression reports it.
+TEST_F(AnalysisManagerTest, AnUnavailableCloudServiceIsLoggedAndTheReportsTryAgain) {
+  std::ofstream(data_dir + "/analytics.json") << R"({"cloud": {"failure_rate": 1}})";
+  VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
+  m->CustomEvent("PlayButton_Clicked");
+  m->AdAnalysis("BANNER");
+  m->AdAnalysis("BANNER");
+  EXPECT_TRUE(VeltromaAnalysisManager::isFirstTime);
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(8000));
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(4000));  // 0.012: refused, the key keeps 0.008
+  EXPECT_EQ(Cache("INTERSTITIAL"), "0.008");
+  EXPECT_TRUE(Cloud().empty());
+  EXPECT_GE(log.Count("the analytics service is unavailable"), 5);
+
+  // The service is back: a run in another data folder, whose analytics.json says so.
+  services::analytics::ResetAnalyticsServices();
+  const test_support::DataDir next_run{"analytics-next"};
+  std::ofstream(next_run.path() + "/analytics.json") << R"({"cloud": {"failure_rate": 0}})";
+  m->AdAnalysis("BANNER");
+  EXPECT_FALSE(VeltromaAnalysisManager::isFirstTime);
+  engine::platform::Preferences().SetString(analytics::TroasKey("INTERSTITIAL"), "0.008");
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(4000));
+  EXPECT_EQ(Cache("INTERSTITIAL"), "0");
+}
+
 TEST_F(AnalysisManagerTest, FailedRevenueSendKeepsTheKeyAsBefore) {
   VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
   m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(8000));
