@@ -18,6 +18,7 @@ constexpr const char* kAnswerFile = "consent.json";
 constexpr const char* kFormTemplate = "ConsentForm";
 std::unique_ptr<ConsentInformation> g_instance;
 std::function<void(const std::string&)> g_pending_show;  // the form on screen waits for this
+uint64_t g_update = 0;  // the consent update whose answer counts (a newer one or a reset takes over)
 
 std::string AnswerPath() {
   return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kAnswerFile);
@@ -95,6 +96,7 @@ ConsentInformation& ConsentInformation::Instance() {
 }
 
 void ConsentInformation::Reset() {
+  ++g_update;
   g_instance.reset();
   g_pending_show = nullptr;
 }
@@ -110,10 +112,10 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
   if (service.seed) Dice().Seed(service.seed);
   const double latency = Dice().Seconds(service.update_latency);
   const bool fails = Dice().Happens(service.update_failure_rate);
-  const uint64_t generation = ++update_generation_;
-  AnswerLater(latency, [this, generation, asks, fails, done = std::move(done)] {
+  const uint64_t update = ++g_update;
+  AnswerLater(latency, [this, update, asks, fails, done = std::move(done)] {
     // A newer update (or a reset) has taken over: this answer is stale.
-    if (!g_instance || g_instance.get() != this || generation != update_generation_) return;
+    if (update != g_update || g_instance.get() != this) return;
     if (fails) {
       form_available_ = false;
       if (done) done("Consent information could not be updated: the request to the consent service failed.");

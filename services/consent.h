@@ -10,7 +10,6 @@
 // Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +58,6 @@ class ConsentInformation {
   ConsentInformation();
   ConsentStatus status_ = ConsentStatus::Unknown;
   bool form_available_ = false;
-  uint64_t update_generation_ = 0;  // the update whose answer counts
   std::optional<bool> answer_;
 };
 
