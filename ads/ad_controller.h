@@ -305,6 +305,7 @@ class AdController : public engine::Behaviour, public AdSettings, public AdHost 
     v("delayForGaveReward", delayForGaveReward);
     v("delayForNoReward", delayForNoReward);
     v("sendAdPaidEvents", sendAdPaidEvents);
+    v("minSecondsBetweenAds", minSecondsBetweenAds);
     v("showCrossPromotions", showCrossPromotions);
     v("showBannerBackground", showBannerBackground);
     v("analyticsHandler", analyticsHandler);

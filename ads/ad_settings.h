@@ -43,6 +43,9 @@ struct AdSettings {
   int staticAdCount = 1;  // pauses alternate static (odd) and interstitial (even)
   float delayForGaveReward = 0.25f, delayForNoReward = 0.25f;
   bool sendAdPaidEvents = false;
+  // The least real time, in seconds, from one full-screen ad opening to a placement's next
+  // static or interstitial ad (or the promotion in its place); 0: no limit.
+  float minSecondsBetweenAds = 0;
   // Count-down, confirmation and dialogs (template "FullScreenAdPanels" when the scene sets none).
   engine::Ref<engine::SceneObject> AdsCounterPanel, RewardConfirmationPanel, RewardAdsCounter;
   engine::Ref<engine::ui::TextLabel> RewardConfirmationText;

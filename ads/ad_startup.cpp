@@ -14,6 +14,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/display.h"
 #include "engine/platform/json_text.h"
 #include "engine/scene_file/field_reader.h"
 #include "services/ads_network.h"
@@ -141,6 +142,7 @@ void AdStartup::OnCreate() {
 }
 
 void AdStartup::Start() {
+  engine::platform::SetSleepTimeout(engine::platform::SleepTimeout::NeverSleep);
   engine::Ref<engine::Behaviour> owner(&owner_);
   VeltromaInternetAvailability::Network::IsAvailable([owner, this](ConnectionResult result) {
     if (owner) OnInternetProcessComplete(result);

@@ -11,6 +11,7 @@
 #include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
 #include "services/ad_types.h"
+#include "services/banner_ad_overlay.h"
 
 namespace {
 
@@ -157,8 +158,9 @@ BannerBgManager::BannerPositionValues BannerBgManager::GetBannerPosition(
     p.posX += LastSafeArea.x + (landscape ? 10.0f : 0.0f);
     p.posY += LastSafeArea.y + (landscape ? 5.0f : 0.0f);
   }
-  // The label sits inside the image, in the margin the banner leaves free: away from the edge
-  // the banner is anchored to.
+  // The label sits inside the image near a corner chosen by the anchor: lower right for the
+  // top, bottom, centre and top-left anchors, and for the other corners the one across from
+  // the screen's corner.
   const float inset = static_cast<float>(std::max(borderWidth, 0));
   const float lw = static_cast<float>(label_Widht), lh = static_cast<float>(label_Height);
   const float left = p.posX + inset + 2, right = p.posX + w - inset - lw - 2;
@@ -174,8 +176,6 @@ BannerBgManager::BannerPositionValues BannerBgManager::GetBannerPosition(
       p.labelX = left, p.labelY = upper;
       break;
     case P::Bottom:
-      p.labelX = right, p.labelY = upper;
-      break;
     case P::Top:
     case P::TopLeft:
     case P::Center:
@@ -256,26 +256,35 @@ void BannerBgManager::PaintBackgrounds() {
   SafeAreaRect = GetSafeArea();
   const engine::Vec2 screen = ScreenSize();
   using Kind = services::BannerAdTypes;
+  // The frame is larger than the banner by a margin, which the stored size keeps from then on:
+  // the image is rebuilt only after a new size was set, so the margin is added once per size.
   if (showBannerBg && !bannerTexture) {
+    bannerWidht += 30;
+    bannerHeight += 20;
     bannerTexture =
-        BuildImage(ImageSide(bannerWidht + 30), ImageSide(bannerHeight + 20), BannerColor, bannerBorderColor);
+        BuildImage(ImageSide(bannerWidht), ImageSide(bannerHeight), BannerColor, bannerBorderColor);
     bannerPos = std::make_unique<BannerPositionValues>(
         GetBannerPosition(c->banner_Position, *bannerTexture, false, static_cast<int>(Kind::BANNER)));
   }
   if (showAdaptiveBg && !adaptiveTexture) {
-    adaptiveTexture = BuildImage(ImageSide(screen.x), ImageSide(adaptiveBannerHeight + 30), adaptiveColor,
-                                 adaptiveBorderColor);
+    adaptiveBannerWidht = screen.x;
+    adaptiveBannerHeight += 30;
+    adaptiveTexture = BuildImage(ImageSide(adaptiveBannerWidht), ImageSide(adaptiveBannerHeight),
+                                 adaptiveColor, adaptiveBorderColor);
     adaptivePos = std::make_unique<BannerPositionValues>(GetBannerPosition(
         c->adaptiveBannerPosition, *adaptiveTexture, false, static_cast<int>(Kind::ADAPTIVE)));
   }
   if (showNativeBg && !nativeTexture) {
+    nativeWidht += 30;
+    nativeHeight += 20;
     nativeTexture =
-        BuildImage(ImageSide(nativeWidht + 30), ImageSide(nativeHeight + 20), nativeColor, nativeBorderColor);
+        BuildImage(ImageSide(nativeWidht), ImageSide(nativeHeight), nativeColor, nativeBorderColor);
     nativePos = std::make_unique<BannerPositionValues>(
         GetBannerPosition(c->nativebannerPosition, *nativeTexture, false, static_cast<int>(Kind::NATIVE)));
   }
   engine::render::Canvas2D* canvas = engine::render::GuiCanvas();
-  if (!canvas) return;
+  // The placeholders lie under a full-screen ad with the banners they frame.
+  if (!canvas || services::BannerAdOverlay::CoveredByFullScreenAd()) return;
   const float shift = screen.x - SafeAreaRect.width;
   auto draw = [&](const BannerImage& image, const BannerPositionValues& pos, float dx, float width,
                   float height, engine::Color fill, engine::Color border) {

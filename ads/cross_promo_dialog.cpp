@@ -6,7 +6,6 @@
 #include "ads/ad_host.h"
 #include "ads/ad_settings.h"
 #include "ads/ad_state.h"
-#include "ads/banner_bg_manager.h"
 #include "ads/cross_promo_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -31,36 +30,25 @@ void Show(const engine::Ref<C>& c, bool on) {
 
 void CrossPromotionDialog::SetCrossPromotion(const CrossPromoCreater& card) {
   AdHost* c = AdHost::Get();
-  using P = services::BannerView::Position;
-  const engine::Vec2 screen = BannerBgManager::ScreenSize();
-  const bool landscape = screen.x >= screen.y;
+  // The promotion stands in for a full-screen ad, so it stands in the middle of the screen and,
+  // as a full-screen ad does, covers the big banner: that one is hidden while the promotion is
+  // up, wherever it is anchored (a panel beside a corner banner would sit off centre).
   engine::ui::UiRect* rect = crossPromoObj ? crossPromoObj->GetComponent<engine::ui::UiRect>() : nullptr;
-  const P native = c ? c->Settings().nativebannerPosition : P::Center;
-  if (rect && landscape && native == P::BottomLeft) {
-    rect->anchor_min = rect->anchor_max = {1, 0.5f};
-    rect->pivot = {1, 0.5f};
-    rect->anchored_position = {-60, 0};
-  } else if (rect && landscape && native == P::BottomRight) {
-    rect->anchor_min = rect->anchor_max = {0, 0.5f};
-    rect->pivot = {0, 0.5f};
-    rect->anchored_position = {60, 0};
-  } else {
-    if (c) c->hideNativeBannerAd();
-    if (!hooked_native_) {
-      // While the promotion is up a native banner that shows is hidden again.
-      hooked_native_ = true;
-      engine::Ref<CrossPromotionDialog> self(this);
-      std::function<void()> before = AdState::Get().nativeBannerShowMethod;
-      AdState::Get().nativeBannerShowMethod = [self, before] {
-        if (before) before();
-        if (CrossPromotionDialog* d = self.get()) d->HideNativeBanner();
-      };
-      previous_native_ = std::move(before);
-    }
-    if (rect) {
-      rect->anchor_min = rect->anchor_max = rect->pivot = {0.5f, 0.5f};
-      rect->anchored_position = {0, 0};
-    }
+  if (c) c->hideNativeBannerAd();
+  if (!hooked_native_) {
+    // While the promotion is up a native banner that shows is hidden again.
+    hooked_native_ = true;
+    engine::Ref<CrossPromotionDialog> self(this);
+    std::function<void()> before = AdState::Get().nativeBannerShowMethod;
+    AdState::Get().nativeBannerShowMethod = [self, before] {
+      if (before) before();
+      if (CrossPromotionDialog* d = self.get()) d->HideNativeBanner();
+    };
+    previous_native_ = std::move(before);
+  }
+  if (rect) {
+    rect->anchor_min = rect->anchor_max = rect->pivot = {0.5f, 0.5f};
+    rect->anchored_position = {0, 0};
   }
   Show(crossPromoObj.get(), true);
 

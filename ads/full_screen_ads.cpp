@@ -126,6 +126,8 @@ void FullScreenAds::OnDisable() {
 
 void FullScreenAds::ShowAd(AdType type) {
   const AdState& state = AdState::Get();
+  // The placements' ads (a promotion in place of one included) keep their distance.
+  if ((type == AdType::STATIC || type == AdType::INTERSTITIAL) && !PlacementMayShow()) return;
   switch (type) {
     case AdType::STATIC:
       if (AdConstants::shouldDisplayAds() && canShowAds && AdConstants::GetInternetStatus() &&
@@ -471,7 +473,18 @@ void FullScreenAds::Paid(AdType type, const services::AdValue& value, const serv
 }
 
 void FullScreenAds::AdOpened(const std::string& name) {
+  if (const engine::Engine* e = engine::Engine::Current()) lastAdOpenedAt = e->RealTime();
   if (VeltromaAnalysisManager* analytics = settings_.Analytics()) analytics->AdAnalysis(name);
+}
+
+bool FullScreenAds::PlacementMayShow() const {
+  const engine::Engine* e = engine::Engine::Current();
+  if (!e || lastAdOpenedAt < 0 || !(settings_.minSecondsBetweenAds > 0)) return true;
+  const double since = e->RealTime() - lastAdOpenedAt;
+  if (since >= settings_.minSecondsBetweenAds) return true;
+  settings_.Progress("------ NO FULL-SCREEN AD: " + std::to_string(static_cast<int>(since)) +
+                     " s since the last one -------");
+  return false;
 }
 
 void FullScreenAds::RegisterHandlers(AdType type, const AdPtr& ad) {

@@ -84,6 +84,11 @@ class FullScreenAds {
   // A loaded ad's paid event (every format) and its opening, to the analytics manager.
   void Paid(AdType type, const services::AdValue& value, const services::FullScreenAd* held);
   void AdOpened(const std::string& name);
+  // A placement's ad (ShowAd of a display format) comes only when minSecondsBetweenAds of real
+  // time have passed since the last full-screen ad of any format opened; false, with one log
+  // line, while it is too soon.
+  bool PlacementMayShow() const;
+  double lastAdOpenedAt = -1;  // the engine's real time when a full-screen ad last opened; -1 none
 
   AdPtr staticAd, interstitialAd, rewardedAd, rewardedInterstitialAd;
   bool isStaticAdBeingRequested = false, isInterstitialAdBeingRequested = false,

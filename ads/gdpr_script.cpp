@@ -24,6 +24,9 @@ void GDPRScript::Start() {
   if (debugInEEA) parameters.debug_settings.geography = services::DebugGeography::EEA;
   if (!testDeviceId.empty()) parameters.debug_settings.TestDeviceHashedIds.push_back(testDeviceId);
   engine::Log("ccc" + parameters.debug_settings.ToString());
+  // The consent service answers over the network, which takes its time: until it has (or has
+  // failed), the ads do not start with a status nobody knows yet.
+  AdState::Get().awaitingConsentAnswer = true;
   engine::Ref<GDPRScript> self(this);
   services::ConsentInformation::Instance().Update(parameters, [self](const std::string& error) {
     if (GDPRScript* s = self.get()) s->OnConsentInfoUpdated(error);

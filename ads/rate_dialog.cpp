@@ -31,13 +31,22 @@ void DestroyObject(engine::Component& c) {
 
 // ---- the Android dialog
 
+namespace {
+engine::Ref<engine::SceneObject> g_open_dialog;  // main thread
+}  // namespace
+
 void NativeAndroidRateDialogListener::Open() {
   engine::Engine* engine = engine::Engine::Current();
-  if (!engine) return;
+  if (!engine || IsOpen()) return;
   AdHost* c = AdHost::Get();
   std::string error;
-  if (!engine->Instantiate("RateDialog", c ? c->Controller().scene_object() : nullptr, &error))
-    engine::LogError("The rate dialog cannot be shown: " + error);
+  g_open_dialog = engine->Instantiate("RateDialog", c ? c->Controller().scene_object() : nullptr, &error);
+  if (!g_open_dialog) engine::LogError("The rate dialog cannot be shown: " + error);
+}
+
+bool NativeAndroidRateDialogListener::IsOpen() {
+  engine::SceneObject* o = g_open_dialog.get();
+  return o && !o->destroy_queued();
 }
 
 void NativeAndroidRateDialogListener::Start() {

@@ -27,8 +27,11 @@ class NativeAndroidRateDialogListener : public engine::Behaviour {
   engine::Ref<engine::ui::Button> rateButton, exitButton;
   int index = -1;  // the chosen star, from 0; none yet
 
-  // Brings the dialog template up (the controller's review event).
+  // Brings the dialog template up (the controller's review event); one at a time: while one is
+  // up, another Open changes nothing.
   static void Open();
+  // A dialog brought up by Open is on screen.
+  static bool IsOpen();
 
   void Start() override;
   void starsClicked(engine::Ref<engine::SceneObject> starIndex);

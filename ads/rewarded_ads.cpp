@@ -466,7 +466,8 @@ engine::Task RewardedAds::ShowDialogue(std::string dialog) {
     co_return;
   }
   shown->DontDestroyOnLoad();
-  // Real seconds: the failure panel and the pause menu stop game time, and the dialog must go.
-  co_await engine::WaitForRealSeconds{10};
+  // Game seconds: while the game stands still (a paused game, a result panel) the dialog stays
+  // until its OK button or the game moving on again.
+  co_await engine::WaitForSeconds{10};
   if (engine::SceneObject* o = shown.get()) engine::Destroy(o);
 }

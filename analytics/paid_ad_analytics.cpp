@@ -1,6 +1,7 @@
 #include "analytics/paid_ad_analytics.h"
 
 #include "analytics/decimal_number.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
 #include "services/analytics/analytics_services.h"
@@ -22,6 +23,45 @@ const char* PrecisionName(PrecisionType precision) {
 }
 
 std::string TroasKey(const std::string& adString) { return "tROAS" + adString; }
+
+namespace {
+
+// Main thread only, as every caller of the manager.
+bool g_unsaved = false;
+double g_unsaved_since = 0;
+
+double RealNow() {
+  const engine::Engine* e = engine::Engine::Current();
+  return e ? e->RealTime() : 0.0;
+}
+
+// A cache was written in memory: its file write is due kRevenueSaveSeconds after the first
+// change not yet written. Without an engine there is no frame to wait for: written at once.
+void CacheChanged() {
+  if (!engine::Engine::Current()) {
+    engine::platform::Preferences().Save();
+    return;
+  }
+  if (!g_unsaved) g_unsaved_since = RealNow();
+  g_unsaved = true;
+}
+
+}  // namespace
+
+bool RevenueCachesUnsaved() { return g_unsaved; }
+
+void SaveRevenueCachesIfDue() {
+  if (g_unsaved && RealNow() - g_unsaved_since >= kRevenueSaveSeconds) SaveRevenueCaches();
+}
+
+void SaveRevenueCaches() {
+  if (!g_unsaved) return;
+  g_unsaved = false;
+  // A failed write is logged by the store; the values stay in memory for the next change.
+  engine::platform::Preferences().Save();
+}
+
+void ForgetUnsavedRevenueCaches() { g_unsaved = false; }
 
 void AccumulatePaidAdRevenue(const std::string& adString, const ResponseInfo& info, const AdValue& args) {
   // The SDK's value goes through a 32-bit float, as the ads SDK hands it on.
@@ -54,12 +94,14 @@ void AccumulatePaidAdRevenue(const std::string& adString, const ResponseInfo& in
            {"precision", args.Precision ? std::string(PrecisionName(*args.Precision)) : std::string()},
            {"network", info.MediationAdapterClassName.value_or("")}});
       prefs.SetString(key, "0");
+      CacheChanged();
     } catch (const std::exception& e) {
       engine::LogWarning(std::string("paid_ad_impressions_new not sent: ") + e.what());
     }
     return;
   }
   prefs.SetString(key, total.ToString());
+  CacheChanged();
 }
 
 }  // namespace analytics

@@ -35,4 +35,16 @@ std::string TroasKey(const std::string& adString);
 // with a warning.
 void AccumulatePaidAdRevenue(const std::string& adString, const ResponseInfo& info, const AdValue& args);
 
+// The caches must outlive the run, so a change is written to the preference store's file, but
+// not at every impression: the first change starts a wait of kRevenueSaveSeconds (real time)
+// and one write then takes every change since. The analytics manager looks each frame
+// (SaveRevenueCachesIfDue) and writes what is left when it goes, which includes the program's
+// end (SaveRevenueCaches).
+inline constexpr double kRevenueSaveSeconds = 2.0;
+bool RevenueCachesUnsaved();
+void SaveRevenueCachesIfDue();
+void SaveRevenueCaches();
+// Forgets an unsaved change (tests: a fresh process).
+void ForgetUnsavedRevenueCaches();
+
 }  // namespace analytics

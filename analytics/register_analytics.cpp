@@ -2,6 +2,7 @@
 
 #include "analytics/ads_events.h"
 #include "analytics/analytics_manager.h"
+#include "analytics/app_tracking.h"
 #include "analytics/find_ads_plugin_folder.h"
 #include "analytics/log_events.h"
 #include "analytics/resources_texture_optimization.h"
@@ -16,6 +17,7 @@ void RegisterAnalyticsTypes() {
   RegisterSessionTimeManagerType();
   RegisterAnalyticsManagerType();
   RegisterAdsEventsType();
+  RegisterAppTrackingType();
   RegisterUIBindingsType();
   engine::scene_file::RegisterComponent<LogEvents>();
   engine::scene_file::RegisterComponent<ResourcesTextureOptimization>();

@@ -30,8 +30,13 @@ void VeltromaAnalysisManager::OnCreate() {
 }
 
 void VeltromaAnalysisManager::OnDestroy() {
+  // The manager goes when the program ends (or a newer one replaces it): what the revenue
+  // caches gained since the last write goes to the file now.
+  analytics::SaveRevenueCaches();
   if (Instance == this) Instance = engine::Ref<VeltromaAnalysisManager>();
 }
+
+void VeltromaAnalysisManager::Update() { analytics::SaveRevenueCachesIfDue(); }
 
 namespace {
 // One debug-log line per event sent, "Analytics: Name (key = value, ...)", kept short.

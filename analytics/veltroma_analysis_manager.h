@@ -47,6 +47,8 @@ class VeltromaAnalysisManager : public engine::Behaviour {
 
   void OnCreate() override;
   void OnDestroy() override;
+  // Writes the revenue caches' changes to the preference store's file when they are due.
+  void Update() override;
 
   // ---- routed by analyticsType
   void AdAnalysis(const std::string& adType);

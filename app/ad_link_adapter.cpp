@@ -6,6 +6,7 @@
 #include "ads/ad_controller.h"
 #include "ads/ad_state.h"
 #include "ads/my_ads_manager.h"
+#include "ads/rate_dialog.h"
 #include "analytics/veltroma_analysis_manager.h"
 #include "engine/core/log.h"
 #include "game/state/ad_link.h"
@@ -50,6 +51,14 @@ class AdLinkAdapter final : public AdLink {
   bool OffersRewardedAds() const override {
     AdController* c = controller_.get();
     return c && (!c->ANDROID_Rewarded.empty() || !c->ANDROID_Rewarded_Interstitial.empty());
+  }
+  // The rate key ("RATE_KEY", checked by PromptRateMenu) and the start-up's internet answer.
+  bool OfferRating() override {
+    AdController* c = controller_.get();
+    if (!c || !AdState::Get().shouldShowRateMenu || !AdConstants::shouldDisplayRateMenu()) return false;
+    if (NativeAndroidRateDialogListener::IsOpen()) return false;
+    c->PromptRateMenu(true);
+    return NativeAndroidRateDialogListener::IsOpen();
   }
   void FacadeShowBanner() override { My_Ads_Manager::ShowBanner(); }
   void FacadeHideBanner() override { My_Ads_Manager::HideBanner(); }

@@ -20,6 +20,7 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/platform/application.h"
 #include "engine/platform/device.h"
+#include "engine/platform/display.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/dynamic_resolution.h"
@@ -101,11 +102,7 @@ class WindowFrontend final : public Frontend {
     input.SetWindowSize(window_.Width(), window_.Height());
     // ---- frame limiter (from the preference store); the player's key bindings are applied by
     // the game at every scene start, once its own actions exist
-    const engine::platform::PreferenceStore& prefs = engine::platform::Preferences();
-    const int cap = prefs.GetInt("FrameRateCap", kDefaultFrameRateCap);
-    frame_period_ = cap <= 0 ? Clock::duration::zero()
-                             : std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(1.0 / std::clamp(cap, 30, 1000)));
+    ApplyDisplayRequests();
     window_.SetFocusChanged([&engine](bool focused) { engine.SetFocus(focused); });
     input_hook_ = engine.AddPhaseHook(engine::Phase::Input, [this] { FeedUi(); });
     render_hook_ = engine.AddPhaseHook(engine::Phase::Render, [this] { Draw(); });
@@ -131,6 +128,8 @@ class WindowFrontend final : public Frontend {
         }
       }
     });
+    // The game's wishes for the display (frame-rate target, screen sleep), when they change.
+    if (engine::platform::DisplayRequestsVersion() != display_requests_) ApplyDisplayRequests();
     // Fullscreen is a setting of the menus (and F11): the window follows when it changes.
     if (const bool want = GameSettings::Fullscreen(); want != fullscreen_setting_) {
       fullscreen_setting_ = want;
@@ -316,7 +315,28 @@ class WindowFrontend final : public Frontend {
     next_frame_ = std::max(now, next_frame_) + frame_period_;
   }
 
+  // The frame limiter and the screen saver as the game asks: the player's "FrameRateCap"
+  // preference when set (0 turns the limiter off), else the game's frame-rate target, else
+  // kDefaultFrameRateCap; the screen kept awake or left to the desktop's settings.
+  void ApplyDisplayRequests() {
+    display_requests_ = engine::platform::DisplayRequestsVersion();
+    const engine::platform::PreferenceStore& prefs = engine::platform::Preferences();
+    const int target = engine::platform::TargetFrameRate();
+    const int cap = prefs.HasKey("FrameRateCap") ? prefs.GetInt("FrameRateCap", kDefaultFrameRateCap)
+                    : target > 0                 ? target
+                                                 : kDefaultFrameRateCap;
+    frame_period_ = cap <= 0 ? Clock::duration::zero()
+                             : std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(1.0 / std::clamp(cap, 30, 1000)));
+    const bool may_sleep = engine::platform::ApplyScreenSleep();
+    engine::Log("Display: " +
+                (cap <= 0 ? std::string("no frame limit")
+                          : "up to " + std::to_string(std::clamp(cap, 30, 1000)) + " frames a second") +
+                (may_sleep ? "; the screen may sleep" : "; the screen is kept awake"));
+  }
+
   static constexpr int kDefaultFrameRateCap = 144;  // "FrameRateCap" preference; 0 turns it off
+  uint64_t display_requests_ = 0;
   Clock::duration frame_period_{};
   Clock::time_point next_frame_{};
   engine::Engine* engine_ = nullptr;

@@ -85,8 +85,13 @@ bool DrawnRect(const BannerView& view, engine::Vec2 screen, engine::Vec2* min, e
 }
 }  // namespace
 
+bool BannerAdOverlay::CoveredByFullScreenAd() {
+  return static_cast<bool>(AdsNetwork::Instance().ShowingAd());
+}
+
 std::shared_ptr<BannerView> BannerAdOverlay::BannerAt(engine::Vec2 point, engine::Vec2 screen) {
   std::shared_ptr<BannerView> hit;
+  if (CoveredByFullScreenAd()) return hit;  // the full-screen ad takes every press
   for (const std::shared_ptr<BannerView>& view : AdsNetwork::Instance().VisibleBanners()) {
     engine::Vec2 min, max;
     if (DrawnRect(*view, screen, &min, &max) && point.x >= min.x && point.x < max.x && point.y >= min.y &&
@@ -108,6 +113,8 @@ void BannerAdOverlay::OnGui() {
 }
 
 void BannerAdOverlay::Draw(engine::render::Canvas2D& canvas) {
+  // A full-screen ad covers the whole screen, banners included, as on a phone.
+  if (CoveredByFullScreenAd()) return;
   const engine::Vec2 screen = canvas.Size();
   const std::vector<BannerCreative>& creatives = Creatives();
   for (const std::shared_ptr<BannerView>& view : AdsNetwork::Instance().VisibleBanners()) {

@@ -32,6 +32,8 @@ class BannerAdOverlay : public engine::Behaviour {
   // A press at `point`: a banner there takes it as a tap on a real banner would (its click,
   // opened and closed events) and the true answer tells the caller that nothing below gets it.
   static bool PointerDown(engine::Vec2 point, engine::Vec2 screen);
+  // A full-screen ad is on screen: banners are under it, neither drawn nor tapped.
+  static bool CoveredByFullScreenAd();
 
   template <class V>
   void Fields(V&) {}

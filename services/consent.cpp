@@ -10,6 +10,7 @@
 #include "services/banner_ad_overlay.h"
 #include "services/config_file.h"
 #include "services/full_screen_ad_panel.h"
+#include "services/stand_in_timing.h"
 
 namespace services {
 namespace {
@@ -18,16 +19,41 @@ constexpr const char* kAnswerFile = "consent.json";
 constexpr const char* kFormTemplate = "ConsentForm";
 std::unique_ptr<ConsentInformation> g_instance;
 std::function<void(const std::string&)> g_pending_show;  // the form on screen waits for this
+uint64_t g_update = 0;  // the consent update whose answer counts (a newer one or a reset takes over)
 
 std::string AnswerPath() {
   return engine::platform::JoinPath(engine::platform::PersistentDataPath(), kAnswerFile);
 }
 
-bool RegionAsksConsent() {
+// How the consent service answers: the region whose law asks for consent, the latency of its
+// two network steps and how often each fails ("consent_settings.json").
+struct ConsentService {
+  bool region_asks = false;
+  Latency update_latency, form_latency;
+  double update_failure_rate = 0, form_failure_rate = 0;
+  uint32_t seed = 0;
+};
+
+ConsentService ReadService() {
+  ConsentService s;
   std::optional<nlohmann::json> j = ReadConfigJson("consent_settings.json");
-  if (!j || !j->is_object()) return false;
+  if (!j || !j->is_object()) return s;
   auto it = j->find("region");
-  return it != j->end() && it->is_string() && it->get<std::string>() == "EEA";
+  s.region_asks = it != j->end() && it->is_string() && it->get<std::string>() == "EEA";
+  std::string error;
+  s.update_latency.Read(*j, "update_latency_seconds", &error);
+  s.form_latency.Read(*j, "form_latency_seconds", &error);
+  ReadRate(*j, "update_failure_rate", &s.update_failure_rate, &error);
+  ReadRate(*j, "form_failure_rate", &s.form_failure_rate, &error);
+  if (auto seed = j->find("seed"); seed != j->end() && seed->is_number_unsigned())
+    s.seed = static_cast<uint32_t>(seed->get<uint64_t>());
+  if (!error.empty()) engine::LogError("consent_settings.json: " + error + "; the default is kept");
+  return s;
+}
+
+StandInDice& Dice() {
+  static StandInDice dice;
+  return dice;
 }
 
 }  // namespace
@@ -73,18 +99,37 @@ ConsentInformation& ConsentInformation::Instance() {
 }
 
 void ConsentInformation::Reset() {
+  ++g_update;
   g_instance.reset();
   g_pending_show = nullptr;
 }
 
 void ConsentInformation::Update(const ConsentRequestParameters& parameters,
                                 std::function<void(const std::string&)> done) {
-  bool asks = RegionAsksConsent();
+  const ConsentService service = ReadService();
+  bool asks = service.region_asks;
   if (parameters.debug_settings.geography == DebugGeography::EEA) asks = true;
   if (parameters.debug_settings.geography == DebugGeography::NotEEA) asks = false;
-  form_available_ = asks;
-  status_ = !asks ? ConsentStatus::NotRequired : answer_ ? ConsentStatus::Obtained : ConsentStatus::Required;
-  if (done) engine::platform::Dispatcher().Enqueue([done = std::move(done)] { done(""); });
+  // The service's answer comes over the network: after its latency, and now and then as an
+  // error, which leaves the status as it was (unknown on a first update) and no form.
+  if (service.seed) Dice().Seed(service.seed);
+  const double latency = Dice().Seconds(service.update_latency);
+  const bool fails = Dice().Happens(service.update_failure_rate);
+  const uint64_t update = ++g_update;
+  AnswerLater(latency, [this, update, asks, fails, done = std::move(done)] {
+    // A newer update (or a reset) has taken over: this answer is stale.
+    if (update != g_update || g_instance.get() != this) return;
+    if (fails) {
+      form_available_ = false;
+      if (done) done("Consent information could not be updated: the request to the consent service failed.");
+      return;
+    }
+    form_available_ = asks;
+    status_ = !asks     ? ConsentStatus::NotRequired
+              : answer_ ? ConsentStatus::Obtained
+                        : ConsentStatus::Required;
+    if (done) done("");
+  });
 }
 
 void ConsentInformation::RecordAnswer(bool consent) {
@@ -99,8 +144,13 @@ void ConsentInformation::RecordAnswer(bool consent) {
 void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm>, const std::string&)> done) {
   if (!done) return;
   const bool available = ConsentInformation::Instance().IsConsentFormAvailable();
-  engine::platform::Dispatcher().Enqueue([done = std::move(done), available] {
-    if (available)
+  const ConsentService service = ReadService();
+  const double latency = Dice().Seconds(service.form_latency);
+  const bool fails = available && Dice().Happens(service.form_failure_rate);
+  AnswerLater(latency, [done = std::move(done), available, fails] {
+    if (fails)
+      done(nullptr, "The consent form could not be loaded: the request to the consent service failed.");
+    else if (available)
       done(std::make_shared<ConsentForm>(), "");
     else
       done(nullptr, "No consent form is available for this user.");

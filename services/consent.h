@@ -4,7 +4,10 @@
 // answers; the answer is kept in the data folder ("consent.json"), so it is asked once.
 //
 // Whether the law asks for consent comes from "consent_settings.json" (content/, overridable in
-// the data folder): {"region": "EEA"} or any other region. Main thread only.
+// the data folder): {"region": "EEA"} or any other region; so do the latencies of the update and
+// of the form's load ("update_latency_seconds", "form_latency_seconds": seconds or [min, max]),
+// how often each fails ("update_failure_rate", "form_failure_rate": 0 to 1) and a "seed".
+// Main thread only.
 #pragma once
 
 #include <functional>

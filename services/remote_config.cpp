@@ -8,6 +8,7 @@
 #include "engine/platform/dispatcher.h"
 #include "engine/platform/files.h"
 #include "engine/platform/json_text.h"
+#include "engine/platform/reachability.h"
 #include "engine/platform/service_clock.h"
 #include "services/config_file.h"
 
@@ -56,6 +57,18 @@ bool IsConfinedFileName(const std::string& name) {
 
 }  // namespace
 
+// How the service answers (see RemoteConfigSettings); a wrong member keeps its default.
+static void ReadAnswering(const nlohmann::json& j, RemoteConfigSettings* s) {
+  std::string error;
+  s->fetch_latency.Read(j, "fetch_latency_seconds", &error);
+  s->activation_latency.Read(j, "activation_latency_seconds", &error);
+  ReadRate(j, "fetch_failure_rate", &s->fetch_failure_rate, &error);
+  ReadRate(j, "throttle_rate", &s->throttle_rate, &error);
+  if (auto seed = j.find("seed"); seed != j.end() && seed->is_number_unsigned())
+    s->seed = static_cast<uint32_t>(seed->get<uint64_t>());
+  if (!error.empty()) engine::LogError("remote_config.json: " + error + "; the default is kept");
+}
+
 bool ConfigValue::BooleanValue() const {
   return text == "true" || text == "1" || text == "True" || text == "TRUE";
 }
@@ -85,6 +98,7 @@ RemoteConfigSettings RemoteConfigSettings::Load() {
   error.clear();
   if (!engine::platform::ReadJsonNumber(*j, "throttle_seconds", s.throttle_seconds, 0.0, 7 * 86400.0, &error))
     engine::LogError("remote_config.json: " + error + "; the default is kept");
+  ReadAnswering(*j, &s);
   return s;
 }
 
@@ -146,6 +160,7 @@ RemoteConfig::RemoteConfig(RemoteConfigSettings settings) : settings_(std::move(
   }
   // Leftovers of a keep of the active values cut off by a kill; the file itself is always whole.
   engine::platform::RemoveStrayTemporaryFiles(ActivePath());
+  dice_.Seed(settings_.seed);
   if (std::optional<std::string> text = engine::platform::ReadTextFile(ActivePath())) {
     std::string reason;
     if (!ParseRemoteValues(*text, &active_, &reason))
@@ -204,11 +219,26 @@ std::shared_ptr<FetchTask> RemoteConfig::FetchAsync(double cache_age_seconds) {
     request_ = engine::platform::WebRequests().Get(
         settings_.source, [this](const engine::platform::WebResponse& r) { Answer(r); }, options);
   } else {
+    // A file stands for the service's server: it answers as that server would over the network.
     engine::platform::WebResponse r;
     std::string origin;
     std::optional<std::string> text =
         settings_.source.empty() ? std::nullopt : ReadConfigText(settings_.source, &origin);
-    if (text) {
+    double latency = dice_.Seconds(settings_.fetch_latency);
+    if (engine::platform::InternetReachability() == engine::platform::NetworkReachability::NotReachable) {
+      r.network_error = true;
+      r.error = "the remote-configuration service cannot be reached: no network";
+    } else if (latency > settings_.fetch_timeout_seconds) {
+      latency = settings_.fetch_timeout_seconds;
+      r.network_error = true;
+      r.error = "the remote-configuration service did not answer within " +
+                std::to_string(static_cast<int>(settings_.fetch_timeout_seconds)) + " s";
+    } else if (dice_.Happens(settings_.fetch_failure_rate)) {
+      r.network_error = true;
+      r.error = "the remote-configuration service could not be reached";
+    } else if (dice_.Happens(settings_.throttle_rate)) {
+      r.status = 429;
+    } else if (text) {
       r.status = 200;
       r.body = *text;
     } else {
@@ -216,7 +246,7 @@ std::shared_ptr<FetchTask> RemoteConfig::FetchAsync(double cache_age_seconds) {
       r.error = settings_.source.empty() ? "no source is configured" : settings_.source + " cannot be read";
     }
     std::weak_ptr<bool> alive = alive_;
-    engine::platform::Dispatcher().Enqueue([this, alive, r] {
+    AnswerLater(latency, [this, alive, r] {
       if (alive.lock() && *alive.lock()) Answer(r);
     });
   }
@@ -265,6 +295,21 @@ void RemoteConfig::Answer(const engine::platform::WebResponse& response) {
 }
 
 void RemoteConfig::ActivateAsync(std::function<void(bool)> done) {
+  // Activation takes its time: until it ends, reads see the values active before.
+  const double latency = dice_.Seconds(settings_.activation_latency);
+  if (latency > 0) {
+    const uint64_t activation = ++activation_;
+    std::weak_ptr<bool> alive = alive_;
+    AnswerLater(latency, [this, alive, activation, done = std::move(done)]() mutable {
+      if (!alive.lock() || !*alive.lock() || activation != activation_) return;
+      Activate(std::move(done));
+    });
+    return;
+  }
+  Activate(std::move(done));
+}
+
+void RemoteConfig::Activate(std::function<void(bool)> done) {
   bool changed = false;
   if (has_fetched_) {
     changed = fetched_.size() != active_.size();

@@ -16,13 +16,22 @@
 #include <vector>
 
 #include "engine/platform/web_request.h"
+#include "services/stand_in_timing.h"
 
 namespace services {
 
 struct RemoteConfigSettings {
-  std::string source;                  // "http(s)://..." or a file name under content/ or the data folder
-  double fetch_timeout_seconds = 10;   // a fetch still unanswered then leaves its task faulted
-  double throttle_seconds = 60;        // after a "429" answer without Retry-After
+  std::string source;                 // "http(s)://..." or a file name under content/ or the data folder
+  double fetch_timeout_seconds = 10;  // a fetch still unanswered then leaves its task faulted
+  double throttle_seconds = 60;       // after a "429" answer without Retry-After
+  // How the service answers a file source as it would over the network: only with a network
+  // link, after "fetch_latency_seconds", failing now and then ("fetch_failure_rate") or refusing
+  // as throttled ("throttle_rate"); activation takes "activation_latency_seconds", and reads
+  // meanwhile see the values active before. Latencies are seconds or [min, max]; "seed" 0 is
+  // from the clock.
+  Latency fetch_latency, activation_latency;
+  double fetch_failure_rate = 0, throttle_rate = 0;
+  uint32_t seed = 0;
   static RemoteConfigSettings Load();  // "remote_config.json"
 };
 
@@ -91,6 +100,7 @@ class RemoteConfig {
   void Answer(const engine::platform::WebResponse& response);
   void Settle(std::shared_ptr<FetchTask> task, TaskState state, std::string error);
   void Fetched(const std::string& body);
+  void Activate(std::function<void(bool changed)> done);
 
   RemoteConfigSettings settings_;
   ConfigInfo info_;
@@ -99,6 +109,8 @@ class RemoteConfig {
   bool has_fetched_ = false;
   std::shared_ptr<FetchTask> in_flight_;
   engine::platform::WebRequestHandle request_;
+  StandInDice dice_;
+  uint64_t activation_ = 0;  // the activation whose end counts
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

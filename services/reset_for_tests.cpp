@@ -4,6 +4,7 @@
 #include "services/analytics/analytics_services.h"
 #include "services/consent.h"
 #include "services/remote_config.h"
+#include "services/stand_in_timing.h"
 
 namespace services {
 
@@ -12,6 +13,7 @@ void ResetForTests() {
   RemoteConfig::Reset(nullptr);
   ConsentInformation::Reset();
   analytics::ResetAnalyticsServices();
+  ForgetLateAnswers();
 }
 
 }  // namespace services

@@ -5,6 +5,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/device.h"
+#include "engine/platform/display.h"
 #include "engine/platform/files.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/reachability.h"
@@ -20,6 +21,7 @@ void ResetForTests() {
   ClearFileFaults();
   SetScreenDpi(160.0f);
   SetContentPath("");
+  ResetDisplayRequests();
 }
 
 }  // namespace engine::platform

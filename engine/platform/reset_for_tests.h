@@ -6,7 +6,8 @@ namespace engine::platform {
 
 // Forgets the preference store (unsaved changes too), the kept device facts, and every override
 // a test may set: device, network reachability, URL launcher, file faults, screen density,
-// content folder. The data folder is left as it is: a test points it at its own folder.
+// content folder, the display wishes (frame-rate target, screen sleep). The data folder is left as it is: a
+// test points it at its own folder.
 void ResetForTests();
 
 }  // namespace engine::platform

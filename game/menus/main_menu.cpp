@@ -16,6 +16,7 @@
 #include "game/state/ad_link.h"
 #include "game/state/economy.h"
 #include "game/state/progress.h"
+#include "game/state/save_data.h"
 #include "game/state/save_load.h"
 #include "game/state/wallet.h"
 
@@ -93,6 +94,36 @@ void MenuHandler::Start() {
     ads->hideNativeBannerAd();
     ads->ShowBannerAd();
   }
+  if (RatingDue()) StartTask(OfferRatingWhenFree());
+}
+
+bool MenuHandler::RatingDue() const {
+  const SaveData* save = Progress::IfLoaded();
+  return AdLink::Get() && save &&
+         save->Level > engine::platform::Preferences().GetInt(kRateOfferedAtLevel, 1);
+}
+
+bool MenuHandler::ScreensFreeForRating() const {
+  if (loading_) return false;
+  if (const engine::SceneObject* main = MainMenu.get(); main && !main->active_in_hierarchy()) return false;
+  for (const auto& screen : RateWaitsFor)
+    if (const engine::SceneObject* o = screen.get(); o && o->active_in_hierarchy()) return false;
+  return true;
+}
+
+engine::Task MenuHandler::OfferRatingWhenFree() {
+  // Real seconds: the menu's own screens may hold game time.
+  co_await engine::WaitForRealSeconds{kRateDelay};
+  while (!ScreensFreeForRating()) co_await engine::NextFrame{};
+  AdLink* ads = AdLink::Get();
+  const SaveData* save = Progress::IfLoaded();
+  if (!ads || !save || !RatingDue()) co_return;
+  // Recorded only when the dialog came: with the player offline or already rated, the next
+  // menu visit asks the ad layer again (and it keeps saying no once rated).
+  if (!ads->OfferRating()) co_return;
+  auto& prefs = engine::platform::Preferences();
+  prefs.SetInt(kRateOfferedAtLevel, save->Level);
+  prefs.Save();
 }
 
 void MenuHandler::ShowBalance() {
@@ -128,15 +159,18 @@ void MenuHandler::Quit() { engine::Engine::Current()->RequestQuit(); }
 
 void MenuHandler::Update() {
   // Escape, the desktop's back key: closes the settings or the exit question, else asks
-  // whether to leave.
+  // whether to leave. The back key only brings up the question: it is not the Exit button, so
+  // it sends no click event and asks for no ad.
   if (loading_ || !engine::input::GetInput().GetButtonDown("Pause")) return;
   const auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); };
-  if (shown(QUit))
+  if (shown(QUit)) {
     CloseExitPanel();
-  else if (shown(Options))
+  } else if (shown(Options)) {
     CloseSettingsPanel();
-  else
-    OpenExitPanel();
+  } else {
+    SetActive(QUit, true);
+    SetActive(MainMenu, false);
+  }
 }
 
 void MenuHandler::OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event,

@@ -8,6 +8,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "engine/core/task.h"
 #include "game/state/economy.h"
 #include "game/state/game_phase.h"
 
@@ -59,6 +60,12 @@ class MenuHandler : public engine::Behaviour {
   engine::Ref<engine::ui::TextLabel> RenderScaleText;
   // The watch-for-cash offer: shown only while an advertising controller can play the video.
   engine::Ref<engine::SceneObject> CashOffer;
+  // The rate dialog is offered on the menu once after each newly won mission, when none of
+  // these screens is up (first-start screens, daily rewards, the side panels, loading).
+  std::vector<engine::Ref<engine::SceneObject>> RateWaitsFor;
+  static constexpr float kRateDelay = 1.5f;  // real seconds on the menu before the offer
+  // The newest level at the last offer (preference, integer).
+  static constexpr const char* kRateOfferedAtLevel = "RateOfferedAtLevel";
 
   ~MenuHandler() override;
   // The balance label follows the wallet from the first frame on.
@@ -101,10 +108,15 @@ class MenuHandler : public engine::Behaviour {
     v("FullscreenText", FullscreenText);
     v("RenderScaleText", RenderScaleText);
     v("CashOffer", CashOffer);
+    v("RateWaitsFor", RateWaitsFor);
   }
 
  private:
   void ShowToggles();
+  // A mission was won since the rate dialog was last offered.
+  bool RatingDue() const;
+  bool ScreensFreeForRating() const;
+  engine::Task OfferRatingWhenFree();
   void OpenPanel(const engine::Ref<engine::SceneObject>& panel, const char* event, const char* flag);
   void ClosePanel(const engine::Ref<engine::SceneObject>& panel);
   bool loading_ = false;

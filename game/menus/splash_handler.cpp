@@ -6,6 +6,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/display.h"
 #include "engine/ui/graphic.h"
 #include "game/state/ad_link.h"
 #include "game/state/progress.h"
@@ -57,6 +58,9 @@ std::string SplashScreen::PercentText(double t, double wait_time) {
 void SplashScreen::Start() {
   engine::SetTimeScale(1);
   engine::audio::SetListenerPaused(false);
+  // Loading runs as fast as the machine can draw, and nothing dims the screen meanwhile.
+  engine::platform::SetTargetFrameRate(kTargetFrameRate);
+  engine::platform::SetSleepTimeout(engine::platform::SleepTimeout::NeverSleep);
   Progress::EnsureLoaded();
   StartTask(Loading(percentTxt, fillImg, static_cast<double>(WaitTime), NextSceneName));
 }

@@ -1,6 +1,7 @@
 // The first scenes of a run: the splash (offers the first-start app-open ad once per run,
-// then moves on to the menu after 5 seconds) and the loading screen (loads the save, fills
-// a bar and a percent label over WaitTime seconds, then loads the next scene).
+// then moves on to the menu after 5 seconds) and the loading screen (raises the frame-rate
+// target, keeps the screen awake, loads the save, fills a bar and a percent label over WaitTime
+// seconds, then loads the next scene).
 #pragma once
 
 #include <string>
@@ -33,6 +34,8 @@ class SplashHandler : public engine::Behaviour {
 
 class SplashScreen : public engine::Behaviour {
   SW_COMPONENT(SplashScreen)
+
+  static constexpr int kTargetFrameRate = 300;  // the frame-rate target the loading screen sets
 
   std::string NextSceneName = "Home";
   Scenes NextScene = Scenes::MainMenu;  // kept for designers; the scene loaded is NextSceneName

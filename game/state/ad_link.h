@@ -46,6 +46,9 @@ class AdLink {
   // Whether a rewarded ad can be offered at all: a screen hides its watch-for-coins offer
   // otherwise, so the player never meets a button that does nothing.
   virtual bool OffersRewardedAds() const { return true; }
+  // Brings up the rate dialog when the ad layer's rate flags allow it now (the player has not
+  // rated yet, and the internet worked when the run started); true when it came up.
+  virtual bool OfferRating() { return false; }
   // The old static facade's banner operations, which panels' enable/disable handlers call.
   virtual void FacadeShowBanner() {}
   virtual void FacadeHideBanner() {}

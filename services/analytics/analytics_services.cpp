@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
+#include "services/config_file.h"
+#include "services/stand_in_timing.h"
 
 namespace services::analytics {
 namespace {
@@ -36,6 +38,38 @@ ordered_json ToJson(const EngineAnalytics::Value& v) {
   return std::get<long long>(v);
 }
 
+// How the cloud service answers a send: now and then it refuses one, as the real service does
+// when it is unavailable ("failure_rate" 0 to 1 and "seed" of the "cloud" member of
+// "analytics.json"). Read again when the data folder moves. Main thread, as every send.
+struct CloudOutages {
+  std::string folder;
+  double rate = 0;
+  StandInDice dice;
+  bool loaded = false;
+};
+
+bool CloudRefusesThisSend() {
+  static CloudOutages outages;
+  const std::string& now = engine::platform::PersistentDataPath();
+  if (!outages.loaded || outages.folder != now) {
+    outages.loaded = true;
+    outages.folder = now;
+    outages.rate = 0;
+    uint32_t seed = 0;
+    std::string error;
+    if (std::optional<nlohmann::json> j = ReadConfigJson("analytics.json"); j && j->is_object()) {
+      if (auto cloud = j->find("cloud"); cloud != j->end() && cloud->is_object()) {
+        ReadRate(*cloud, "failure_rate", &outages.rate, &error);
+        if (auto sd = cloud->find("seed"); sd != cloud->end() && sd->is_number_unsigned())
+          seed = static_cast<uint32_t>(sd->get<uint64_t>());
+      }
+    }
+    if (!error.empty()) engine::LogError("analytics.json: cloud " + error + "; the default is kept");
+    outages.dice.Seed(seed);
+  }
+  return outages.dice.Happens(outages.rate);
+}
+
 }  // namespace
 
 void CloudAnalytics::Initialize() { OpenQueue(queue_, data_folder_, kQueueFile, "cloud"); }
@@ -46,6 +80,7 @@ void CloudAnalytics::LogEvent(const std::string& name, const std::vector<Paramet
   if (name.empty()) throw CloudAnalyticsException("event name is empty");
   if (name.size() > kMaxNameBytes)
     throw CloudAnalyticsException("event name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
+  if (CloudRefusesThisSend()) throw CloudAnalyticsException("the analytics service is unavailable");
   ordered_json params = ordered_json::object();
   for (const auto& p : parameters) params[p.name] = ToJson(p.value);
   std::string error;

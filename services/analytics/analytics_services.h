@@ -44,7 +44,8 @@ class CloudAnalytics {
   void Initialize();
   bool initialized() const { return queue_ != nullptr; }
   // Queues one event durably. Throws CloudAnalyticsException when the name is empty or
-  // longer than kMaxNameBytes, or when the event cannot be written.
+  // longer than kMaxNameBytes, when the event cannot be written, or when the service refuses
+  // it as unavailable ("failure_rate" of the "cloud" member of analytics.json).
   void LogEvent(const std::string& name, const std::vector<Parameter>& parameters = {});
   // The queue (opened on demand); for the program's tools and tests.
   EventQueue& queue();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "ads/device_settings_manager.h"
+#include "engine/platform/display.h"
 #include "engine/ui/selectable.h"
 #include "services/device_facts.h"
 #include "tests/ads/ads_fixture.h"
@@ -35,7 +36,10 @@ TEST_F(AdControllerTest, WithoutRemoteConfigStartsFromTheConnectivityResultInOrd
   AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
   ASSERT_TRUE(c);
   EXPECT_EQ(AdController::instance(), c);
+  EXPECT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::SystemSetting);
   ASSERT_TRUE(UpTo("------ REQUESTING STATIC AD -------"));
+  // From its first frame on the screen never sleeps.
+  EXPECT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::NeverSleep);
   const char* order[] = {"------Internet Available------",
                          "------ Adapter: Brightwave is initialized. ------",
                          "------ Adapter: Pinecone not ready. ------",
@@ -219,6 +223,9 @@ TEST_F(AdControllerTest, RequiredConsentWaitsForTheFormAndTheAdaptersHearTheAnsw
     // The answer is kept: the next run does not ask again.
     services::ConsentInformation::Reset();
     services::ConsentInformation::Instance().Update({}, nullptr);
+    // The service answers on a later frame, as over the network.
+    PumpUntil(
+        [] { return services::ConsentInformation::Instance().status() != services::ConsentStatus::Unknown; });
     EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
     EXPECT_EQ(services::ConsentInformation::Instance().ConsentGiven(), accept);
     engine.DestroyImmediate(c->scene_object());

@@ -1,6 +1,7 @@
 // Banners and their painted backgrounds: reuse of a kind's one view, hiding and destroying,
 // ads removed, sizes from the view or from defaults, anchors, and the safe-area line.
 #include "ads/banner_bg_manager.h"
+#include "engine/render/canvas2d.h"
 #include "engine/ui/ui_system.h"
 #include "services/banner_ad_overlay.h"
 #include "tests/ads/ads_fixture.h"
@@ -176,13 +177,17 @@ TEST_F(BannerTest, EveryAnchorHasItsPositionAndTheLabelStaysInsideTheImage) {
   BannerBgManager::BannerImage image;
   image.width = 351;  // odd: the halves are whole numbers
   image.height = 70;
+  // The label's corner of the image: lower right for top, bottom, centre and top-left, and for
+  // the other corners the one across from the screen's corner.
   struct Case {
     P anchor;
     float x, y;
+    bool right, lower;
   };
-  const Case cases[] = {{P::Top, 465, 0},      {P::Bottom, 465, 650},   {P::TopLeft, 0, 0},
-                        {P::TopRight, 929, 0}, {P::BottomLeft, 0, 650}, {P::BottomRight, 929, 650},
-                        {P::Center, 465, 325}};
+  const Case cases[] = {{P::Top, 465, 0, true, true},         {P::Bottom, 465, 650, true, true},
+                        {P::TopLeft, 0, 0, true, true},       {P::TopRight, 929, 0, false, true},
+                        {P::BottomLeft, 0, 650, true, false}, {P::BottomRight, 929, 650, false, false},
+                        {P::Center, 465, 325, true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.anchor));
     const auto p = bg->GetBannerPosition(k.anchor, image, false, static_cast<int>(Kind::BANNER));
@@ -192,6 +197,10 @@ TEST_F(BannerTest, EveryAnchorHasItsPositionAndTheLabelStaysInsideTheImage) {
     EXPECT_LE(p.labelX + bg->label_Widht, p.posX + image.width);
     EXPECT_GE(p.labelY, p.posY);
     EXPECT_LE(p.labelY + bg->label_Height, p.posY + image.height);
+    const float label_mid_x = p.labelX + bg->label_Widht / 2.0f - p.posX;
+    const float label_mid_y = p.labelY + bg->label_Height / 2.0f - p.posY;
+    EXPECT_EQ(label_mid_x > image.width / 2.0f, k.right);
+    EXPECT_EQ(label_mid_y > image.height / 2.0f, k.lower);
     EXPECT_EQ(bg->GetBannerPosition(k.anchor, image, false, static_cast<int>(Kind::ADAPTIVE)).posX, 0);
   }
 }
@@ -206,7 +215,12 @@ TEST_F(BannerTest, ThePaintPassBuildsAFramedImageWithTheMargins) {
   const BannerBgManager::BannerImage& img = *bg->bannerTexture;
   EXPECT_EQ(img.width, 290 + 30);
   EXPECT_EQ(img.height, 30 + 20);
-  EXPECT_EQ(bg->bannerWidht, 290);  // the stored size keeps no margin
+  // The stored size keeps the margin, and another paint adds none.
+  EXPECT_EQ(bg->bannerWidht, 290 + 30);
+  EXPECT_EQ(bg->bannerHeight, 30 + 20);
+  bg->PaintBackgrounds();
+  EXPECT_EQ(bg->bannerWidht, 290 + 30);
+  EXPECT_EQ(bg->bannerTexture->width, 290 + 30);
   const uint32_t border = img.At(0, 0), fill = img.At(img.width / 2, img.height / 2);
   EXPECT_NE(border, fill);
   EXPECT_EQ(img.At(2, 20), border);  // within borderWidth (3) of the left edge
@@ -214,6 +228,24 @@ TEST_F(BannerTest, ThePaintPassBuildsAFramedImageWithTheMargins) {
   EXPECT_EQ(img.At(100, img.height - 3), border);
   EXPECT_EQ(bg->bannerPos->posY, 0);  // anchored at the top
   EXPECT_FALSE(bg->showNativeBg);
+
+  // The native frame keeps the same margin; the adaptive one spans the screen and is 30 taller,
+  // as its drawn placeholder is.
+  bg->SetDefaultNativeSize();
+  bg->SetDefaultAdaptiveBannerSize();
+  bg->PaintBackgrounds();
+  ASSERT_TRUE(bg->nativeTexture && bg->adaptiveTexture && bg->adaptivePos);
+  EXPECT_EQ(bg->nativeWidht, 270 + 30);
+  EXPECT_EQ(bg->nativeHeight, 230 + 20);
+  EXPECT_EQ(bg->nativeTexture->width, 270 + 30);
+  EXPECT_EQ(bg->nativeTexture->height, 230 + 20);
+  EXPECT_EQ(bg->adaptiveBannerWidht, 1280);
+  EXPECT_EQ(bg->adaptiveBannerHeight, 20 + 30);
+  EXPECT_EQ(bg->adaptiveTexture->height, 20 + 30);
+  EXPECT_EQ(bg->adaptivePos->posY, 720 - (20 + 30));  // anchored at the bottom, margin included
+  // A new size from the view starts again from the view's own pixels.
+  bg->SetDefaultBannerSize();
+  EXPECT_EQ(bg->bannerWidht, 290);
 }
 
 TEST_F(BannerTest, ANewSafeAreaIsAppliedOnceAndLogged) {
@@ -268,6 +300,69 @@ TEST_F(BannerTest, ATapOnADrawnBannerRaisesItsClickAndOpenedEvents) {
   EXPECT_TRUE(log.Contains("------ SHOWING NATIVE BANNER AD -------"));
   c->HideBannerAd(Kind::NATIVE);
   EXPECT_FALSE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+}
+
+// Counts what is drawn onto it.
+class CountingCanvas final : public engine::render::Canvas2D {
+ public:
+  int drawn = 0;
+  void NewFrame() override {}
+  void Render() override {}
+  engine::Vec2 Size() const override { return {1280, 720}; }
+  void FillRect(engine::Vec2, engine::Vec2, engine::Color, float) override { ++drawn; }
+  void StrokeRect(engine::Vec2, engine::Vec2, engine::Color, float, float) override { ++drawn; }
+  void FillRectRotated(engine::Vec2, engine::Vec2, float, engine::Color) override { ++drawn; }
+  void Line(engine::Vec2, engine::Vec2, engine::Color, float) override { ++drawn; }
+  void Circle(engine::Vec2, float, engine::Color, bool, float) override { ++drawn; }
+  void Text(engine::Vec2, engine::Vec2, std::string_view, float, engine::Color, engine::render::TextAlign,
+            bool) override {
+    ++drawn;
+  }
+  void TextAt(engine::Vec2, std::string_view, float, engine::Color) override { ++drawn; }
+  engine::Vec2 MeasureText(std::string_view, float size, float) const override { return {size, size}; }
+  void Image(std::string_view, engine::Vec2, engine::Vec2, engine::Color, engine::render::ImageFill,
+             float) override {
+    ++drawn;
+  }
+  bool ImageSize(std::string_view, engine::Vec2*) override { return false; }
+  void PushClip(engine::Vec2, engine::Vec2) override {}
+  void PopClip() override {}
+};
+
+// A full-screen ad covers the banners: while one is on screen, neither the banner nor its
+// painted frame is drawn, and a press where the banner stands is not the banner's.
+TEST_F(BannerTest, BannersLieUnderAFullScreenAd) {
+  AdController* c = Controller();
+  ASSERT_TRUE(c);
+  int loaded = 0;
+  AdState::Get().nativeBannerShowMethod = [&] { ++loaded; };
+  c->ShowBannerAd(Kind::NATIVE);
+  ASSERT_TRUE(PumpUntil([&] { return loaded == 1; }));
+  const engine::Vec2 screen{1280, 720};
+  auto drawn = [&] {
+    CountingCanvas canvas;
+    services::BannerAdOverlay::Draw(canvas);
+    engine::render::SetGuiCanvas(&canvas);
+    Painter(c)->PaintBackgrounds();
+    engine::render::SetGuiCanvas(nullptr);
+    return canvas.drawn;
+  };
+  EXPECT_GT(drawn(), 0);
+  std::shared_ptr<services::FullScreenAd> ad;
+  services::AdsNetwork::Instance().Load(
+      services::AdFormat::Interstitial, "sw-android-interstitial",
+      [&](std::shared_ptr<services::FullScreenAd> a, const services::AdError*) { ad = std::move(a); });
+  ASSERT_TRUE(PumpUntil([&] { return ad != nullptr; }));
+  ad->Show();
+  ASSERT_TRUE(services::AdsNetwork::Instance().ShowingAd());
+  EXPECT_EQ(drawn(), 0);
+  EXPECT_FALSE(services::BannerAdOverlay::BannerAt({150, 600}, screen));
+  EXPECT_FALSE(services::BannerAdOverlay::PointerDown({150, 600}, screen));
+  ad->Close(false);
+  ASSERT_TRUE(PumpUntil([&] { return !services::AdsNetwork::Instance().ShowingAd(); }));
+  EXPECT_GT(drawn(), 0);
+  EXPECT_EQ(services::BannerAdOverlay::BannerAt({150, 600}, screen), c->banners().nativeBannerView);
+  EXPECT_FALSE(log.Contains("Banner view was clicked."));
 }
 
 // Views the controller still holds when the network goes do not keep its timer thread: it ends

@@ -273,7 +273,7 @@ TEST_F(FullScreenAds, RewardedFormatChoiceFollowsWhatIsLoadedAndWhatWasShownLast
   }
 }
 
-TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
+TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenGameSeconds) {
   AdController* c = Ready([](AdController& a) { a.showCrossPromotions = false; });
   ASSERT_TRUE(c);
   AdState::Get().previousRewardedAdShown = Shown::Rewarded;
@@ -286,8 +286,16 @@ TEST_F(FullScreenAds, NeitherFormatLoadedShowsTheNoAdDialogForTenSeconds) {
   EXPECT_TRUE(log.Contains("------ NO REWARDED AD AVAILABLE -------"));
   EXPECT_TRUE(log.Contains("Ad Not Available"));
   EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
-  Frames(60 * 10 + 5);
+  // Ten seconds of game time: standing still while the game does, at half speed twice as long.
+  engine.SetTimeScale(0);
+  Frames(60 * 12);
+  EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
+  engine.SetTimeScale(0.5f);
+  Frames(60 * 19);
+  EXPECT_TRUE(engine.Find("/RewardedAdNotAvailable"));
+  Frames(60 * 1 + 5);
   EXPECT_FALSE(engine.Find("/RewardedAdNotAvailable"));
+  engine.SetTimeScale(1);
   EXPECT_EQ(grants, 0);
   // Without any reachability the dialog says so instead.
   engine::platform::SetReachabilityOverride(engine::platform::NetworkReachability::NotReachable);
@@ -377,6 +385,62 @@ TEST_F(FullScreenAds, LoadingScreenEndsByShowingTheFormatLastAskedFor) {
   EXPECT_TRUE(Active(c->AdsCounterPanel)) << "the interstitial's count-down";
   Frames(2);
   EXPECT_FALSE(engine.Find("/AdController/AdsLoadingUI"));
+}
+
+// The placements' ads keep their distance: after any full-screen ad opened, a placement's
+// static or interstitial ad (or the promotion in its place) waits the controller's minimum of
+// real time (the shipped 180 s); a rewarded ad the player asked for is not held back, and
+// counts as the last ad.
+TEST_F(FullScreenAds, PlacementsWaitTheMinimumIntervalAfterAnyFullScreenAd) {
+  AdController* c = Ready([](AdController& a) { a.showCrossPromotions = true; });
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->minSecondsBetweenAds, 180);
+  auto counter_shown = [&] {
+    const bool shown = Active(c->AdsCounterPanel);
+    if (c->AdsCounterPanel) c->AdsCounterPanel->SetActive(false);
+    return shown;
+  };
+  c->RequestInterstitial();
+  ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));
+  c->ShowAd(AdType::INTERSTITIAL);
+  ASSERT_TRUE(counter_shown());
+  c->ShowAdAfterTheCounter();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING INTERSTITIAL AD ------"));
+  CloseShown(false);
+  ASSERT_TRUE(Loaded(c, AdType::INTERSTITIAL));  // the next one is ready at once
+
+  // Pause after pause: nothing, not even a promotion, until the minimum has passed.
+  for (AdType type : {AdType::INTERSTITIAL, AdType::STATIC}) {
+    c->ShowAd(type);
+    EXPECT_FALSE(counter_shown());
+  }
+  EXPECT_TRUE(promos.empty());
+  EXPECT_TRUE(log.Contains("------ NO FULL-SCREEN AD: "));
+  Frames(60 * 170);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_FALSE(counter_shown());
+  Frames(60 * 11);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_TRUE(counter_shown());
+
+  // A rewarded ad the player chose is shown at once, and the next placement waits after it.
+  c->ShowAdAfterTheCounter();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING INTERSTITIAL AD ------"));
+  CloseShown(false);
+  Frames(60 * 200);
+  c->RequestRewarded();
+  ASSERT_TRUE(Loaded(c, AdType::REWARDED));
+  c->rewarded().RewardedAdTypeToShow = "Rewarded";
+  c->CheckWhichAdToShow();
+  ASSERT_TRUE(PumpUntilLog("(------ SHOWING REWARDED AD ------"));
+  CloseShown(true);
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_FALSE(counter_shown());
+
+  // With no minimum set, placements show back to back.
+  c->minSecondsBetweenAds = 0;
+  c->ShowAd(AdType::INTERSTITIAL);
+  EXPECT_TRUE(counter_shown());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // first ad report, the per-ad-kind revenue caches and the guarded cloud sends.
 #include <locale>
 
+#include "analytics/app_tracking.h"
 #include "analytics/log_events.h"
 #include "tests/analytics/analytics_fixture.h"
 
@@ -138,6 +139,21 @@ TEST_F(AnalysisManagerTest, AdReportsAndFixedChannelEvents) {
   EXPECT_EQ(builtin[2]["params"], ordered_json({{Version(), "CP_REWARD_shown"}}));
 }
 
+// The tracking-consent behaviour reports its condition to the built-in service whatever the
+// manager's channel, and with no manager at all.
+TEST_F(AnalysisManagerTest, AppTrackingGoesToTheBuiltInServiceWithTheVersionAsKey) {
+  auto* tracking = engine.active_scene().CreateRoot("Tracking")->AddComponent<AppTrackingConsent>();
+  tracking->SendAppTracking("Authorized");
+  Manager(AnalyticsType::NONE);
+  tracking->SendAppTracking("Denied");
+  const auto builtin = BuiltIn();
+  ASSERT_EQ(builtin.size(), 2u);
+  EXPECT_EQ(builtin[0]["name"], "AppTracking");
+  EXPECT_EQ(builtin[0]["params"], ordered_json({{Version(), "Authorized"}}));
+  EXPECT_EQ(builtin[1]["params"], ordered_json({{Version(), "Denied"}}));
+  EXPECT_TRUE(Cloud().empty());
+}
+
 TEST_F(AnalysisManagerTest, LatestManagerIsTheInstanceAndPersists) {
   VeltromaAnalysisManager* first = Manager(AnalyticsType::CLOUD);
   EXPECT_EQ(VeltromaAnalysisManager::Instance.get(), first);
@@ -190,6 +206,76 @@ TEST_F(AnalysisManagerTest, CloudRevenueAccumulatesPerKindUntilACent) {
   // Absent fields go as empty texts.
   m->PaidAdAnalytics("REWARDED", {}, {20000, std::nullopt, std::nullopt});
   EXPECT_EQ(Cloud().back()["params"].dump(), R"({"value":0.02,"currency":"","precision":"","network":""})");
+}
+
+// The caches reach the preference store's file: not at every impression, but one write for
+// the changes of the last two seconds, and whatever is left when the manager goes (the program's
+// end). A store opened afresh from the file (the next run) holds them.
+TEST_F(AnalysisManagerTest, RevenueCachesReachTheFileInBatchesAndWhenTheManagerGoes) {
+  const std::string file = data_dir + "/prefs.json";
+  auto stored = [&](const std::string& kind) {
+    engine::platform::PreferenceStore next_run(file);
+    return next_run.GetString(analytics::TroasKey(kind), "(absent)");
+  };
+  auto seconds = [&](double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.Step(1.0f / 60);
+  };
+  VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
+  engine.Step(1.0f / 60);
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  seconds(1);
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  m->PaidAdAnalytics("NATIVE", kInfo, Micros(350));
+  seconds(0.9);
+  EXPECT_EQ(stored("BANNER"), "(absent)");  // not yet: a burst is written once
+  seconds(0.2);
+  EXPECT_EQ(stored("BANNER"), "0.0007");
+  EXPECT_EQ(stored("NATIVE"), "0.00035");
+  EXPECT_FALSE(analytics::RevenueCachesUnsaved());
+
+  // Nothing changed, nothing written: a hand edit of the file stays.
+  {
+    engine::platform::PreferenceStore edit(file);
+    edit.SetString("Other", "kept");
+    ASSERT_TRUE(edit.Save());
+  }
+  seconds(5);
+  EXPECT_EQ(engine::platform::PreferenceStore(file).GetString("Other", ""), "kept");
+
+  // The last impression before the end is written by the manager's going.
+  m->PaidAdAnalytics("BANNER", kInfo, Micros(350));
+  EXPECT_TRUE(analytics::RevenueCachesUnsaved());
+  engine.Destroy(m->scene_object());
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(stored("BANNER"), "0.00105");
+  EXPECT_FALSE(analytics::RevenueCachesUnsaved());
+}
+
+// The cloud service, unavailable now and then (analytics.json), refuses sends: each refusal is
+// logged and the game carries on; "Game_Version" is tried again at the next ad report until it
+// goes; a refused revenue report keeps its cache as it was, and the next impression reports it.
+TEST_F(AnalysisManagerTest, AnUnavailableCloudServiceIsLoggedAndTheReportsTryAgain) {
+  std::ofstream(data_dir + "/analytics.json") << R"({"cloud": {"failure_rate": 1}})";
+  VeltromaAnalysisManager* m = Manager(AnalyticsType::CLOUD);
+  m->CustomEvent("PlayButton_Clicked");
+  m->AdAnalysis("BANNER");
+  m->AdAnalysis("BANNER");
+  EXPECT_TRUE(VeltromaAnalysisManager::isFirstTime);
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(8000));
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(4000));  // 0.012: refused, the key keeps 0.008
+  EXPECT_EQ(Cache("INTERSTITIAL"), "0.008");
+  EXPECT_TRUE(Cloud().empty());
+  EXPECT_GE(log.Count("the analytics service is unavailable"), 5);
+
+  // The service is back: a run in another data folder, whose analytics.json says so.
+  services::analytics::ResetAnalyticsServices();
+  const test_support::DataDir next_run{"analytics-next"};
+  std::ofstream(next_run.path() + "/analytics.json") << R"({"cloud": {"failure_rate": 0}})";
+  m->AdAnalysis("BANNER");
+  EXPECT_FALSE(VeltromaAnalysisManager::isFirstTime);
+  engine::platform::Preferences().SetString(analytics::TroasKey("INTERSTITIAL"), "0.008");
+  m->PaidAdAnalytics("INTERSTITIAL", kInfo, Micros(4000));
+  EXPECT_EQ(Cache("INTERSTITIAL"), "0");
 }
 
 TEST_F(AnalysisManagerTest, FailedRevenueSendKeepsTheKeyAsBefore) {

@@ -31,6 +31,7 @@ TEST_F(AnalyticsOperationsTest, EveryOperationTakesBoundaryArgumentsAnywhere) {
                          "VeltromaSessionTimeManager",
                          "AnalyticsManager",
                          "AdsEvents",
+                         "AppTrackingConsent",
                          "UIBindings",
                          "LogEvents",
                          "ResourcesTextureOptimization",

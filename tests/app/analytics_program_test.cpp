@@ -24,7 +24,9 @@
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
 #include "services/analytics/analytics_services.h"
+#include "tests/engine/platform/http_test_server.h"
 #include "tests/support/data_dir.h"
+#include "tests/support/program_run.h"
 #include "tests/support/reset.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,6 +100,40 @@ TEST(AnalyticsProgramTest, HeadlessRunLeavesItsEventsForTheTableCommand) {
                                     "/scripts/analytics-events --data-dir " + data.path());
   EXPECT_NE(table.find("event"), std::string::npos) << table;
   EXPECT_NE(table.find("Session_2_Minutes"), std::string::npos) << table;
+}
+
+// The revenue caches outlive the program: two runs, each with one banner impression worth
+// 350 micro-units, the second one adding to what the first one left, as a third run sees it.
+TEST(AnalyticsProgramTest, RevenueCachesSurviveARestartBetweenImpressions) {
+  using engine::platform::testing::HttpRequest;
+  using engine::platform::testing::HttpTestServer;
+  HttpTestServer site([](const HttpRequest&) { return HttpTestServer::Answer(200, "OK", "ok"); });
+  ASSERT_TRUE(site.running());
+  const test_support::TempDir data("revenue-restart");
+  const std::string& dir = data.path();
+  std::ofstream(dir + "/WebsiteSettingsData.json")
+      << "{\"websitesToPing\": [\"" << site.url("/ping") << "\"]}";
+  std::ofstream(dir + "/ads_network.json")
+      << R"({"latency_seconds": [0, 0], "seed": 3, "load_failure_rate": 0, "fill_rate": 1})";
+  std::ofstream(dir + "/impression.txt")
+      << "wait-log ------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------\n"
+         "call /AdController AdController.ShowBanner\n"
+         "wait-log ------ PAID EVENT BannerAd -------\n"
+         "frames 2\n"
+         "quit\n";
+  auto stored = [&] {
+    engine::platform::PreferenceStore prefs(dir + "/prefs.json");
+    return prefs.GetString("tROASBANNER", "(absent)");
+  };
+  for (const char* expected : {"0.00035", "0.0007"}) {
+    SCOPED_TRACE(expected);
+    const std::string out = dir + "/out.txt";
+    const int code = test_support::RunProgram(
+        SW_SABLEWICK_BIN,
+        {"--headless", "--scene", "Home", "--data-dir", dir, "--script", dir + "/impression.txt"}, out);
+    ASSERT_EQ(code, 0) << test_support::ReadAll(out);
+    EXPECT_EQ(stored(), expected) << test_support::ReadAll(out);
+  }
 }
 
 // A whole mission through the real program. It needs the ad controller (the only way the

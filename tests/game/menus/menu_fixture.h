@@ -34,6 +34,12 @@ class RecordingAds : public AdLink {
     Add("SetRewardConfirmationText " + text);
   }
   void CustomEvent(const std::string& text) override { Add("CustomEvent " + text); }
+  // What the ad layer answers to a rate offer: whether the dialog came up.
+  bool rating_answer = true;
+  bool OfferRating() override {
+    Add("OfferRating");
+    return rating_answer;
+  }
   // Flow markers go through the program-wide writer; while this recorder lives it is that writer.
   RecordingAds() {
     current_ = this;

@@ -2,6 +2,7 @@
 // store, Play into the gameplay scene, side panels with their ad steps, balance and links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/audio/audio_module.h"
@@ -272,7 +273,10 @@ TEST_F(MenuTest, MainMenuStartsWithHiddenPanelsAndLoadsTheSave) {
 }
 
 TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
+  AdLink::Set(&ads);
+  ads.true_flags = {"ExitButton_Ad_Active"};
   Start();
+  ads.calls.clear();
   engine::input::Input& in = engine::input::GetInput();
   auto escape = [&] {
     in.BeginFrame();
@@ -285,13 +289,67 @@ TEST_F(MenuTest, EscapeAsksToLeaveAndClosesWhatIsOpen) {
   escape();
   EXPECT_TRUE(Active("/Canvas/Exit"));
   EXPECT_FALSE(Active("/Canvas/Main"));
+  // The back key only asks: no "ExitButton_Clicked", no interstitial, the banners as they were.
+  EXPECT_EQ(ads.calls, std::vector<std::string>{});
   escape();
   EXPECT_FALSE(Active("/Canvas/Exit"));
   EXPECT_TRUE(Active("/Canvas/Main"));
+  // The Exit button still does both.
+  ads.calls.clear();
+  menu->OpenExitPanel();
+  EXPECT_NE(std::find(ads.calls.begin(), ads.calls.end(), "CustomEvent ExitButton_Clicked @1"),
+            ads.calls.end());
+  EXPECT_NE(std::find(ads.calls.begin(), ads.calls.end(), "ShowAd 1 @1"), ads.calls.end());
+  escape();
+  EXPECT_FALSE(Active("/Canvas/Exit"));
   menu->OpenSettingsPanel();
   escape();
   EXPECT_FALSE(Active("/Canvas/Options"));
   EXPECT_TRUE(Active("/Canvas/Main"));
+}
+
+// The rate dialog is offered on the menu after a won mission: once per newly won mission, when
+// the menu's other screens are closed, and again on a later visit when the ad layer said no.
+TEST_F(MenuTest, TheRateOfferComesOnTheMenuOnceAfterEachWonMission) {
+  AdLink::Set(&ads);
+  auto offers = [&] { return std::count(ads.calls.begin(), ads.calls.end(), "OfferRating @1"); };
+  auto visit = [&](float seconds) {
+    Start();
+    Frames(static_cast<int>(seconds * 60));
+  };
+  Progress::EnsureLoaded().Level = 1;  // nothing won yet
+  visit(3);
+  EXPECT_EQ(offers(), 0);
+
+  SaveData::Instance->Level = 2;  // mission 1 won
+  Start();
+  menu->OpenSettingsPanel();  // a screen is up: the offer waits for it
+  Frames(60 * 3);
+  EXPECT_EQ(offers(), 0);
+  menu->CloseSettingsPanel();
+  Frames(2);
+  EXPECT_EQ(offers(), 1);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 2);
+  visit(3);  // the same win: not again
+  EXPECT_EQ(offers(), 1);
+
+  SaveData::Instance->Level = 3;
+  ads.rating_answer = false;  // already rated, or offline at the start
+  visit(3);
+  EXPECT_EQ(offers(), 2);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 2);  // not recorded
+  ads.rating_answer = true;
+  visit(1);  // not before its delay
+  EXPECT_EQ(offers(), 2);
+  Frames(60);
+  EXPECT_EQ(offers(), 3);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 3);
+
+  // Without an ad layer nothing is offered and nothing recorded.
+  AdLink::Set(nullptr);
+  SaveData::Instance->Level = 4;
+  visit(3);
+  EXPECT_EQ(Prefs().GetInt(MenuHandler::kRateOfferedAtLevel, 1), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_module.h"
+#include "engine/platform/display.h"
 #include "engine/platform/files.h"
 #include "game/menus/splash_handler.h"
 #include "game/menus/ui_handler.h"
@@ -63,8 +64,13 @@ TEST_F(SceneFlowTest, TheAppOpenOfferNeedsItsSwitchAndAnAdController) {
 }
 
 TEST_F(SceneFlowTest, LoadingScreenFillsOverItsWaitAndLoadsOnTheFirstFrameAtOrAfterIt) {
+  ASSERT_EQ(engine::platform::TargetFrameRate(), engine::platform::kPlatformFrameRate);
+  ASSERT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::SystemSetting);
   Load("LoadingTiny");
   Frames(1);  // the start frame: t = 0
+  // The frame-rate target raised and the screen kept awake, for the rest of the run.
+  EXPECT_EQ(engine::platform::TargetFrameRate(), 300);
+  EXPECT_EQ(engine::platform::GetSleepTimeout(), engine::platform::SleepTimeout::NeverSleep);
   EXPECT_TRUE(GameManager_Utility::Instance().Initialized);
   EXPECT_TRUE(engine::platform::FileExists(SaveFile()));
   EXPECT_EQ(Text("/Canvas/Percent"), "0%");
@@ -76,6 +82,7 @@ TEST_F(SceneFlowTest, LoadingScreenFillsOverItsWaitAndLoadsOnTheFirstFrameAtOrAf
   EXPECT_EQ(Text("/Canvas/Percent"), "100%");  // 99.6 rounds up
   Frames(1);                                   // t = 4 s: loads in this frame
   EXPECT_EQ(SceneName(), "Home");
+  EXPECT_EQ(engine::platform::TargetFrameRate(), 300);
 }
 
 TEST_F(SceneFlowTest, PercentRoundsHalvesToTheEvenNeighbour) {
