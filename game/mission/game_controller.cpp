@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
 #include "game/mission/mission_signals.h"
 #include "game/state/ad_link.h"
@@ -388,8 +389,11 @@ void GameController::EnableWelcome() {
 void GameController::ShowWelcomePanel() { SetActive(Game_Elements.welcomePanel, true); }
 
 void GameController::ShowMessage(const std::string& text) {
-  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour,
-                                kInstructionStay);
+  engine::ui::TextLabel* label = Game_Elements.InstructionText.get();
+  // Each of the mission's messages gets its whole time: an earlier one's fade-out no longer
+  // hides it part way.
+  if (auto* tweens = engine::tween::TweenEngine::Current(); tweens && label) tweens->KillTweensOf(label);
+  Helper::ShowMessageWithParent(label, text, kInstructionColour, kInstructionStay);
 }
 
 void GameController::ShowInstruction() {

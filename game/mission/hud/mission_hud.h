@@ -1,7 +1,8 @@
 // Keeps the mission HUD readable: the current objective stays written in a corner while a
 // mission runs (the objective key shows the fading message again), the instruction panel's
-// background fades with its text, and the mission's own HUD (timer, help button) is put away
-// as soon as a result panel comes up.
+// background fades with its text, and the objects listed in hideWhileResult are put away as
+// soon as a result panel comes up (the controller itself hides the clock and the info button
+// at a win; a loss leaves them, and a message always runs its full time).
 #pragma once
 
 #include <string>
