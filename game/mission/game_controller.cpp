@@ -133,6 +133,10 @@ void GameController::Start() {
     EnableWelcome();
   }
   UpdateCurrency();
+  if (!session.ArrivalNote.empty()) {
+    ShowMessage(session.ArrivalNote);
+    session.ArrivalNote.clear();
+  }
   if (AdLink* ads = AdLink::Get()) {
     ads->CheckMyInternet();
     ads->hideNativeBannerAd();
@@ -143,6 +147,18 @@ void GameController::Start() {
 
 void GameController::InIt() {
   GameManager_Utility& session = GameManager_Utility::Instance();
+  // A level that ended in this scene load has its items taken and its way in opened: it cannot
+  // be played again in place. A lost one stays lost until a result action reloads the scene.
+  if (session.IsLost()) {
+    engine::LogWarning("Mission " + std::to_string(currentLevel) +
+                       " is lost; it starts again after Retry, bail or Restart");
+    return;
+  }
+  if (ended_level_ != 0 && session.CurrentLevel == ended_level_) {
+    engine::LogWarning("Mission " + std::to_string(ended_level_) +
+                       " is already done here; choose the next one on the mission board");
+    return;
+  }
   currentLevel = session.CurrentLevel;
   FinishCount = 0;
   const Level_Data* level = CurrentLevelData();
@@ -151,10 +167,11 @@ void GameController::InIt() {
     return;
   }
   const Level_Data& R = *level;
-  // An earlier level's end sequence paused the countdown and may have lost that level; a new
-  // level starts with its countdown running and nothing lost.
+  // An earlier level's end sequence paused the countdown: a new level starts with it running.
   TimerPaused = false;
-  session.GameStatus.clear();
+  // Every start is a fresh run of the level, also after a retry: getting into the car counts.
+  session.incar = false;
+  level_running_ = true;
   if (Progress::EnsureLoaded().Level == 1) {
     if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
   }
@@ -326,6 +343,8 @@ void GameController::SetGameOverReason(int reasonIndex) {
 
 engine::Task GameController::EndSequence() {
   CancelInvoke();
+  level_running_ = false;
+  ended_level_ = currentLevel;
   GameManager_Utility& session = GameManager_Utility::Instance();
   TimerPaused = true;
   SetActive(SFX_Elements.CountDown, false);
@@ -404,9 +423,40 @@ void GameController::ShowInstruction() {
 }
 
 void GameController::ShowInstructionOnBtn() {
+  if (!level_running_) {
+    // No level runs: what comes next instead of a finished level's instruction.
+    if (const std::string next = NextStep(); !next.empty()) ShowMessage(next);
+    return;
+  }
   const Level_Data* R = CurrentLevelData();
   const int k = FinishCount - 1;
   if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) ShowMessage(R->Objectives[k].Instruction);
+}
+
+std::string GameController::ChosenNextStep(int level) {
+  return "Mission " + std::to_string(level) + " is chosen: open the computer and close it to set off.";
+}
+
+std::string GameController::NextStep() const {
+  const GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.IsLost()) return kLostNextStep;
+  if (level_running_) {
+    const Level_Data* R = CurrentLevelData();
+    const int k = FinishCount - 1;
+    if (!R || k < 0 || k >= static_cast<int>(R->Objectives.size())) return {};
+    return R->Objectives[static_cast<size_t>(k)].Instruction;
+  }
+  if (session.GameState == GamePhase::OnMission && session.CurrentLevel != ended_level_)
+    return ChosenNextStep(session.CurrentLevel);
+  if (ended_level_ != 0) {
+    // Loot waiting at the black market first; otherwise the next job.
+    const SaveData* save = Progress::IfLoaded();
+    bool stock = false;
+    if (save)
+      for (int n : save->StealItemsAmount) stock = stock || n > 0;
+    return session.GameState == GamePhase::Idle && stock ? kSellNextStep : kBoardNextStep;
+  }
+  return kIdleNextStep;
 }
 
 void GameController::ShowInstructionHouse() { ShowMessage("Get your car and go to house to sell items"); }

@@ -157,6 +157,20 @@ class GameController : public engine::Behaviour, public MissionEvents {
   int current_level() const { return currentLevel; }
   const Level_Data* CurrentLevelData() const;
   int finish_count() const { return FinishCount; }
+  // A level has started and its end sequence has not begun.
+  bool level_running() const { return level_running_; }
+  // What the player is to do now, for the objective line: the running objective, or after a
+  // result what comes next (empty while a running level has no instruction).
+  std::string NextStep() const;
+  static constexpr const char* kLostNextStep =
+      "Busted: this job is lost. Press Esc and choose Restart to try it again.";
+  static constexpr const char* kSellNextStep =
+      "Drive back to the hideout and sell the loot at the black market.";
+  static constexpr const char* kBoardNextStep =
+      "Drive back to the hideout and buy your next job on the computer's mission board.";
+  static constexpr const char* kIdleNextStep = "Buy a job on the mission board of the hideout computer.";
+  // "Mission n is chosen: ..." for a chosen mission that has not started.
+  static std::string ChosenNextStep(int level);
   bool timer_enabled() const { return isTimerEnabled; }
   const std::string& time_text() const { return time; }
   engine::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
@@ -187,6 +201,10 @@ class GameController : public engine::Behaviour, public MissionEvents {
   int currentPlayer = 0;
   int FinishCount = 0;
   bool isTimerEnabled = false;
+  // A level runs from its start until its end sequence; the level whose run ended in this scene
+  // load (won or lost) cannot start again before the scene is loaded afresh.
+  bool level_running_ = false;
+  int ended_level_ = 0;
   engine::Ref<engine::SceneObject> stealObjects;
   engine::Ref<engine::SceneObject> _Gate;
   // While this is the running controller: its balance labels follow the wallet, and the

@@ -29,7 +29,7 @@ class MissionHud : public engine::Behaviour {
 
   void Update() override;
 
-  // The objective the player works on now, or empty outside a running mission.
+  // The objective the player works on now, or what to do next when no level runs.
   static std::string CurrentObjective();
 
   template <class V>

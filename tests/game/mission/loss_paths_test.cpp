@@ -1,0 +1,183 @@
+// Every way out of a lost mission in the shipped scene: each button of the failure panel, closing
+// it, the hideout computer, the pause menu's Restart and the main menu. Each ends either in a level
+// that can be won from the start (getting into the car counts, the items are back) or in a level
+// that stays clearly lost and says what to do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/hideout/computer_script.h"
+#include "game/menus/ui_handler.h"
+#include "game/mission/game_controller.h"
+#include "game/mission/hud/mission_hud.h"
+#include "game/mission/mission_debug.h"
+#include "game/state/game_manager_utility.h"
+#include "game/state/save_data.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+enum class Way { Ok, Computer, Retry, Bail, MainMenu, PauseRestart };
+
+class LossPaths : public GameFixture {
+ protected:
+  void SetUp() override {
+    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
+    engine.SetBuildScenes({"Privacy", "SplashScreen", "Splash", "Home", "Sablewick"});
+    Enter();
+  }
+  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
+  void Enter() {
+    Load("Sablewick");
+    Step(2);
+    Obj("/UI/Welcome")->SetActive(false);
+  }
+  GameController* gc() { return GameController::Instance.get(); }
+  std::string Message() { return Obj("/UI/Messages/InstructionPanel/Text")->GetComponent<engine::ui::TextLabel>()->text; }
+  GameManager_Utility& session() { return GameManager_Utility::Instance(); }
+  void Click(const std::string& button) {
+    auto* b = Obj(button)->GetComponent<engine::ui::Button>();
+    ASSERT_NE(b, nullptr) << button;
+    b->Click();
+  }
+  void UseComputer() {
+    ComputerScript* hub = ComputerScript::Instance.get();
+    ASSERT_NE(hub, nullptr);
+    hub->Show_MainScreen();
+    Step(1);
+    hub->Close_MainScreen();
+    Step(1);
+  }
+  void Take(const std::string& item) {
+    ASSERT_TRUE(Active(item)) << item << " is there to take";
+    gc()->StealObject = engine::Ref<engine::SceneObject>(Obj(item));
+    gc()->PickStealObject();
+  }
+  // Mission 1 as the player meets it after the computer is closed: into the car, the house
+  // reached, both items taken.
+  void PlayToTheWin() {
+    ASSERT_TRUE(gc()->level_running());
+    const int before = session().Objectives;
+    gc()->OpenCloseCarDoor();
+    EXPECT_EQ(session().Objectives, before - 1) << "getting into the car counts";
+    gc()->OpenCloseCarDoor();
+    gc()->TaskComplete();  // the house
+    Take("/Levels/L1/Loot/Item1");
+    Take("/Levels/L1/Loot/Item2");
+    EXPECT_EQ(session().Objectives, 0);
+    Seconds(gc()->GameWinDelay + 0.1f);
+    EXPECT_TRUE(Active("/UI/LevelComplete"));
+  }
+};
+
+TEST_F(LossPaths, EveryWayOutOfALossEndsInAWinnableLevelOrAClearlyLostOne) {
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::Ok, "OK"},           {Way::Computer, "OK, then the computer"},
+              {Way::Retry, "Retry"},     {Way::Bail, "Pay bail"},
+              {Way::MainMenu, "Main menu"}, {Way::PauseRestart, "Pause, Restart"}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    Enter();
+    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
+    gc()->OpenCloseCarDoor();  // in: the car objective counted
+    gc()->OpenCloseCarDoor();
+    gc()->TaskComplete();
+    Take("/Levels/L1/Loot/Item1");
+    session().GameLoose(1);
+    Seconds(gc()->GameLooseDelay + 0.1f);
+    ASSERT_TRUE(Active("/UI/LevelFailed"));
+    const int coins = SaveData::Instance->Coins;
+    switch (w.way) {
+      case Way::Ok:
+      case Way::Computer:
+        Click("/UI/LevelFailed/Box/OkButton");
+        Step(2);
+        if (w.way == Way::Computer) UseComputer();
+        EXPECT_TRUE(session().IsLost());
+        EXPECT_FALSE(gc()->level_running()) << "nothing restarted in place";
+        EXPECT_FALSE(Active("/Levels/L1/Loot/Item1"));
+        EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kLostNextStep);
+        EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel"));
+        continue;
+      case Way::Retry:
+        Click("/UI/LevelFailed/Box/RetryButton");
+        Step(3);
+        break;
+      case Way::Bail:
+        Click("/UI/LevelFailed/Box/BailButton");
+        Step(3);
+        EXPECT_EQ(SaveData::Instance->Coins, coins - 500);
+        break;
+      case Way::MainMenu:
+        Click("/UI/LevelFailed/Box/MenuButton");
+        Seconds(5.1f);
+        EXPECT_EQ(engine.active_scene().name(), "Home");
+        Enter();  // Play
+        break;
+      case Way::PauseRestart:
+        Click("/UI/LevelFailed/Box/OkButton");
+        UIHandler::Instance->Pause();
+        UIHandler::Instance->Restart();
+        Seconds(6.1f);
+        Step(2);
+        break;
+    }
+    ASSERT_NE(gc(), nullptr);
+    EXPECT_FALSE(session().IsLost());
+    EXPECT_EQ(session().GameState, GamePhase::OnMission) << "the chosen mission is kept";
+    EXPECT_EQ(session().CurrentLevel, 1);
+    Obj("/UI/Welcome")->SetActive(false);
+    EXPECT_FALSE(gc()->level_running());
+    // The scene says how the mission goes on.
+    Step(1);
+    EXPECT_EQ(MissionHud::CurrentObjective(), GameController::ChosenNextStep(1));
+    EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel"));
+    if (w.way != Way::MainMenu) {
+      EXPECT_TRUE(Active("/UI/Messages/InstructionPanel"));
+      EXPECT_EQ(Message(), std::string(w.way == Way::Bail ? "Bail paid: 500$. " : "") +
+                               "Mission 1 starts again when you close the hideout computer.");
+    }
+    UseComputer();
+    PlayToTheWin();
+  }
+}
+
+// A won mission: OK leaves the line pointing home, the next-level action says which mission
+// comes and how it starts.
+TEST_F(LossPaths, AfterAWinTheLineSaysWhatComesNext) {
+  Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
+  gc()->OpenCloseCarDoor();
+  gc()->OpenCloseCarDoor();
+  gc()->TaskComplete();
+  Take("/Levels/L1/Loot/Item1");
+  Take("/Levels/L1/Loot/Item2");
+  Seconds(gc()->GameWinDelay + 0.1f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
+  Click("/UI/LevelComplete/Box/OkButton");
+  Step(2);
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kBoardNextStep) << "the first job credits no loot";
+  EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel"));
+  // Closing the computer without a new choice does not replay the emptied house.
+  UseComputer();
+  EXPECT_FALSE(gc()->level_running());
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kBoardNextStep);
+
+  Obj("/UI/LevelComplete")->SetActive(true);  // the panel again, as the player had it
+  Step(1);
+  Click("/UI/LevelComplete/Box/NextButton");
+  Step(3);
+  EXPECT_EQ(session().CurrentLevel, 2);
+  Obj("/UI/Welcome")->SetActive(false);
+  Step(1);
+  EXPECT_EQ(Message(), "Mission 2 is next: it starts when you close the hideout computer.");
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::ChosenNextStep(2));
+  UseComputer();
+  EXPECT_TRUE(gc()->level_running());
+  EXPECT_EQ(MissionHud::CurrentObjective(), gc()->Levels[1].Objectives[0].Instruction);
+}
+
+}  // namespace
