@@ -216,6 +216,7 @@ void GameController::InIt() {
     for (auto& p : R.PersonObject) SetActive(p, true);
   if (R.UsingSoundAlarm)
     for (auto& a : R.alarmTrigers) SetActive(a, true);
+  MissionFeed::LevelStarted().Raise(currentLevel);
 }
 
 void GameController::StartCountdown() {
@@ -361,6 +362,8 @@ engine::Task GameController::EndSequence() {
     co_return;
   }
   session.CanSteal = false;
+  // Every won level points the way back: to the car, then home.
+  RouteMinimapHome();
   if (Progress::EnsureLoaded().Level == 1) {
     SetActive(Game_Elements.LevelComplete, true);
   } else if (session.ItemList.empty()) {
@@ -372,7 +375,6 @@ engine::Task GameController::EndSequence() {
       engine::LogError("No LootScreenObj on the mission controller; the stolen items stay uncredited");
     SetActive(Game_Elements.LevelComplete, true);
     session.GameState = GamePhase::Idle;
-    RouteMinimapHome();
     DeactivateStealObjects();
     ShowInstructionHouse();
     if (AdLink* ads = AdLink::Get()) {

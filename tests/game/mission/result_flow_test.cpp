@@ -1,4 +1,5 @@
-// Every way out of a lost mission in the shipped scene: each button of the failure panel, closing
+// What the player is told after each result of a mission in the shipped scene, and every way out
+// of a lost mission: each button of the failure panel, closing
 // it, the hideout computer, the pause menu's Restart and the main menu. Each ends either in a level
 // that can be won from the start (getting into the car counts, the items are back) or in a level
 // that stays clearly lost and says what to do.
@@ -6,9 +7,11 @@
 
 #include <string>
 
+#include "engine/fx/minimap.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/hideout/computer_script.h"
+#include "game/hideout/loot_selection.h"
 #include "game/menus/ui_handler.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/hud/mission_hud.h"
@@ -21,7 +24,7 @@ namespace {
 
 enum class Way { Ok, Computer, Retry, Bail, MainMenu, PauseRestart };
 
-class LossPaths : public GameFixture {
+class ResultFlow : public GameFixture {
  protected:
   void SetUp() override {
     engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
@@ -35,7 +38,9 @@ class LossPaths : public GameFixture {
     Obj("/UI/Welcome")->SetActive(false);
   }
   GameController* gc() { return GameController::Instance.get(); }
-  std::string Message() { return Obj("/UI/Messages/InstructionPanel/Text")->GetComponent<engine::ui::TextLabel>()->text; }
+  std::string Message() {
+    return Obj("/UI/Messages/InstructionPanel/Text")->GetComponent<engine::ui::TextLabel>()->text;
+  }
   GameManager_Utility& session() { return GameManager_Utility::Instance(); }
   void Click(const std::string& button) {
     auto* b = Obj(button)->GetComponent<engine::ui::Button>();
@@ -72,13 +77,16 @@ class LossPaths : public GameFixture {
   }
 };
 
-TEST_F(LossPaths, EveryWayOutOfALossEndsInAWinnableLevelOrAClearlyLostOne) {
+TEST_F(ResultFlow, EveryWayOutOfALossEndsInAWinnableLevelOrAClearlyLostOne) {
   const struct {
     Way way;
     const char* name;
-  } ways[] = {{Way::Ok, "OK"},           {Way::Computer, "OK, then the computer"},
-              {Way::Retry, "Retry"},     {Way::Bail, "Pay bail"},
-              {Way::MainMenu, "Main menu"}, {Way::PauseRestart, "Pause, Restart"}};
+  } ways[] = {{Way::Ok, "OK"},
+              {Way::Computer, "OK, then the computer"},
+              {Way::Retry, "Retry"},
+              {Way::Bail, "Pay bail"},
+              {Way::MainMenu, "Main menu"},
+              {Way::PauseRestart, "Pause, Restart"}};
   for (const auto& w : ways) {
     SCOPED_TRACE(w.name);
     Enter();
@@ -148,7 +156,7 @@ TEST_F(LossPaths, EveryWayOutOfALossEndsInAWinnableLevelOrAClearlyLostOne) {
 
 // A won mission: OK leaves the line pointing home, the next-level action says which mission
 // comes and how it starts.
-TEST_F(LossPaths, AfterAWinTheLineSaysWhatComesNext) {
+TEST_F(ResultFlow, AfterAWinTheLineSaysWhatComesNext) {
   Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
   gc()->OpenCloseCarDoor();
   gc()->OpenCloseCarDoor();
@@ -159,7 +167,8 @@ TEST_F(LossPaths, AfterAWinTheLineSaysWhatComesNext) {
   ASSERT_TRUE(Active("/UI/LevelComplete"));
   Click("/UI/LevelComplete/Box/OkButton");
   Step(2);
-  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kBoardNextStep) << "the first job credits no loot";
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kBoardNextStep)
+      << "the first job credits no loot";
   EXPECT_TRUE(Active("/UI/ObjectiveCorner/Panel"));
   // Closing the computer without a new choice does not replay the emptied house.
   UseComputer();
@@ -178,6 +187,65 @@ TEST_F(LossPaths, AfterAWinTheLineSaysWhatComesNext) {
   UseComputer();
   EXPECT_TRUE(gc()->level_running());
   EXPECT_EQ(MissionHud::CurrentObjective(), gc()->Levels[1].Objectives[0].Instruction);
+}
+
+// The first job credits no loot: its report says the pieces go on to the next paid job, the
+// computer announces nothing to sell, and the next job's report lists them as carried from
+// before, not as taken there. Every win points the minimap back to the car.
+TEST_F(ResultFlow, TheFirstJobsLootIsCarriedToTheNextPaidJobAndSaidSo) {
+  auto report = [&] {
+    return Obj("/UI/LevelComplete/Box/Report")->GetComponent<engine::ui::TextLabel>()->text;
+  };
+  auto* route = Obj("/Minimap/Route")->GetComponent<engine::fx::MinimapRoute>();
+  auto marker = [&] {
+    ComputerScript::Instance->Show_MainScreen();
+    Step(1);
+    const bool shown = Active("/UI/Computer/Panel/Frame/Main/SellItemsText");
+    ComputerScript::Instance->Close_MainScreen();
+    Step(1);
+    return shown;
+  };
+  Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
+  gc()->OpenCloseCarDoor();
+  gc()->OpenCloseCarDoor();
+  gc()->TaskComplete();
+  Take("/Levels/L1/Loot/Item1");
+  Take("/Levels/L1/Loot/Item2");
+  Seconds(gc()->GameWinDelay + 0.1f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
+  Step(2);
+  EXPECT_NE(report().find("Carried on to your next paid job"), std::string::npos) << report();
+  EXPECT_EQ(route->destination(), Obj("/Car")) << "the way back starts at the car";
+  Click("/UI/LevelComplete/Box/OkButton");
+  Step(1);
+  EXPECT_FALSE(marker()) << "the black market holds nothing yet";
+
+  Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(2);
+  gc()->OpenCloseCarDoor();
+  gc()->OpenCloseCarDoor();
+  gc()->TaskComplete();
+  Take("/Levels/L2/Loot/Item1");
+  Take("/Levels/L2/Loot/Item2");
+  Take("/Levels/L2/Loot/Item3");
+  Seconds(gc()->GameWinDelay + 0.1f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
+  Step(2);
+  const std::string text = report();
+  const size_t carried = text.find("Carried from before: ");
+  ASSERT_NE(carried, std::string::npos) << text;
+  const std::string taken = text.substr(0, carried);
+  const auto& names = Obj("/UI/Computer/Panel/Frame/Market")->GetComponent<LootSelection>()->lootDetails;
+  EXPECT_EQ(taken.find(names[0].Name), std::string::npos)
+      << "mission 1's pieces are not taken here: " << text;
+  EXPECT_NE(text.find(names[0].Name, carried), std::string::npos) << text;
+  EXPECT_NE(taken.find(names[2].Name), std::string::npos) << text;
+  EXPECT_EQ(text.find("Carried on to your next paid job"), std::string::npos);
+  EXPECT_EQ(SaveData::Instance->StealItemsAmount[0], 1) << "credited now";
+  EXPECT_EQ(route->destination(), Obj("/Car"));
+  Click("/UI/LevelComplete/Box/OkButton");
+  Step(1);
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kSellNextStep);
+  EXPECT_TRUE(marker()) << "fresh loot waits at the black market";
 }
 
 }  // namespace
