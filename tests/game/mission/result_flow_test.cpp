@@ -154,6 +154,25 @@ TEST_F(ResultFlow, EveryWayOutOfALossEndsInAWinnableLevelOrAClearlyLostOne) {
   }
 }
 
+// Keys go to the panel on top: E while the computer is open does not open it afresh from the
+// button it covers, and Escape closes the computer instead of pausing the game underneath.
+TEST_F(ResultFlow, KeysGoToThePanelOnTop) {
+  Obj("/UI/Hud/ComputerButton")->SetActive(true);  // standing at the desk
+  Tap("E");
+  ASSERT_TRUE(Active("/UI/Computer/Panel"));
+  Click("/UI/Computer/Panel/Frame/Main/MissionsEntry");
+  Step(1);
+  ASSERT_TRUE(Active("/UI/Computer/Panel/Frame/Board"));
+  Tap("E");
+  EXPECT_TRUE(Active("/UI/Computer/Panel/Frame/Board")) << "the covered Computer button did not act";
+  Tap("Escape");
+  Step(2);
+  EXPECT_FALSE(Active("/UI/Computer/Panel"));
+  EXPECT_FALSE(Active("/UI/PauseMenu/Panel"));
+  Tap("Escape");
+  EXPECT_TRUE(Active("/UI/PauseMenu/Panel")) << "with the computer closed Escape pauses";
+}
+
 // A won mission: OK leaves the line pointing home, the next-level action says which mission
 // comes and how it starts.
 TEST_F(ResultFlow, AfterAWinTheLineSaysWhatComesNext) {
