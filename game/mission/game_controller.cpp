@@ -236,6 +236,18 @@ void GameController::TaskComplete() {
   OnLevelCheck(0);
 }
 
+void GameController::ReachObjective(int objective) {
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (!level_running_ || session.GameState != GamePhase::OnMission || session.IsLost()) return;
+  const int current = FinishCount;  // the objective whose instruction is shown now
+  if (objective == current + 1 && !session.incar) {
+    // The car is only the way there: walked there instead, getting in counts as done.
+    session.incar = true;
+    TaskComplete();
+  }
+  if (objective == FinishCount && level_running_) TaskComplete();
+}
+
 void GameController::OnLevelCheck(int reasonIndex) {
   GameManager_Utility& session = GameManager_Utility::Instance();
   const Level_Data* R = CurrentLevelData();
@@ -276,6 +288,9 @@ void GameController::FinishPointStep() {
   if (k == 0) {
     engine::Log("finish count zero");
     ActivateFinishPoint(0);
+    // Getting into the car (no place of its own) only leads to the next objective's place:
+    // that place is live from the start, so reaching it another way counts.
+    if (L > 1 && !R->Objectives[0].FinishPoint && R->Objectives[1].FinishPoint) ActivateFinishPoint(1);
     ShowInstruction();
   } else if (k == L) {
     engine::Log("finish count equal objective");

@@ -82,6 +82,10 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void OnDestroy() override;
   void InIt();
   void TaskComplete();
+  // The place objective `objective` (counted from 1) asks for is reached, on foot or by car:
+  // it counts when it is the current objective, or the next one while the current one is
+  // getting into the car (that one is then done too). Any other arrival changes nothing.
+  void ReachObjective(int objective);
   void OnLevelCheck(int reasonIndex) override;
   void SetTimerPaused(bool paused) override { TimerPaused = paused; }
   void GameTimer();
