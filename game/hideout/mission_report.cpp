@@ -107,7 +107,7 @@ std::string MissionReport::Compose(const std::vector<int>& taken_ids, const std:
   std::string text = "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\n";
   if (!carried.empty()) text += "Carried from before: " + carried + "\n";
   if (!credited && !(taken.empty() && carried.empty()))
-    text += "Carried on to your next paid job: its win brings them to the black market\n";
+    text += "Carried to your next paid job, then to the black market\n";
   return text + "Worth " + Wallet::Text(total) + "   Time " + clock +
          "\nTools: " + (tools_text.empty() ? std::string("none") : tools_text);
 }

@@ -371,10 +371,9 @@ TEST(MissionReportText, ItemsWithPricesTimeAndTools) {
   };
   for (const Case& c : cases) EXPECT_EQ(MissionReport::Compose(c.ids, c.seconds, c.tools, catalogue), c.want);
   // The first job keeps its pieces for the next paid one, whose report lists them apart.
-  EXPECT_EQ(
-      MissionReport::Compose({0, 1}, {}, false, 17, {}, catalogue),
-      "Taken: Watch 120$, Ring 300$\nCarried on to your next paid job: its win brings them to the black "
-      "market\nWorth 420$   Time 0:17\nTools: none");
+  EXPECT_EQ(MissionReport::Compose({0, 1}, {}, false, 17, {}, catalogue),
+            "Taken: Watch 120$, Ring 300$\nCarried to your next paid job, then to the black "
+            "market\nWorth 420$   Time 0:17\nTools: none");
   EXPECT_EQ(MissionReport::Compose({1}, {0, 1}, true, 17, {"crowbar"}, catalogue),
             "Taken: Ring 300$\nCarried from before: Watch 120$, Ring 300$\nWorth 720$   Time 0:17\nTools: "
             "crowbar");

@@ -233,7 +233,7 @@ TEST_F(ResultFlow, TheFirstJobsLootIsCarriedToTheNextPaidJobAndSaidSo) {
   Seconds(gc()->GameWinDelay + 0.1f);
   ASSERT_TRUE(Active("/UI/LevelComplete"));
   Step(2);
-  EXPECT_NE(report().find("Carried on to your next paid job"), std::string::npos) << report();
+  EXPECT_NE(report().find("Carried to your next paid job"), std::string::npos) << report();
   EXPECT_EQ(route->destination(), Obj("/Car")) << "the way back starts at the car";
   Click("/UI/LevelComplete/Box/OkButton");
   Step(1);
@@ -258,7 +258,7 @@ TEST_F(ResultFlow, TheFirstJobsLootIsCarriedToTheNextPaidJobAndSaidSo) {
       << "mission 1's pieces are not taken here: " << text;
   EXPECT_NE(text.find(names[0].Name, carried), std::string::npos) << text;
   EXPECT_NE(taken.find(names[2].Name), std::string::npos) << text;
-  EXPECT_EQ(text.find("Carried on to your next paid job"), std::string::npos);
+  EXPECT_EQ(text.find("Carried to your next paid job"), std::string::npos);
   EXPECT_EQ(SaveData::Instance->StealItemsAmount[0], 1) << "credited now";
   EXPECT_EQ(route->destination(), Obj("/Car"));
   Click("/UI/LevelComplete/Box/OkButton");
