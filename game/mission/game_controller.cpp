@@ -473,7 +473,8 @@ std::string GameController::NextStep() const {
       for (int n : save->StealItemsAmount) stock = stock || n > 0;
     return session.GameState == GamePhase::Idle && stock ? kSellNextStep : kBoardNextStep;
   }
-  return kIdleNextStep;
+  const SaveData* save = Progress::IfLoaded();
+  return save && !save->GotCar ? kPlateNextStep : kIdleNextStep;
 }
 
 void GameController::ShowInstructionHouse() { ShowMessage("Get your car and go to house to sell items"); }

@@ -173,6 +173,8 @@ class GameController : public engine::Behaviour, public MissionEvents {
   static constexpr const char* kBoardNextStep =
       "Drive back to the hideout and buy your next job on the computer's mission board.";
   static constexpr const char* kIdleNextStep = "Buy a job on the mission board of the hideout computer.";
+  static constexpr const char* kPlateNextStep =
+      "Buy a number plate at the orange kiosk outside: your car comes with it.";
   // "Mission n is chosen: ..." for a chosen mission that has not started.
   static std::string ChosenNextStep(int level);
   bool timer_enabled() const { return isTimerEnabled; }

@@ -5,11 +5,14 @@
 // that stays clearly lost and says what to do.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/fx/minimap.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/hideout/computer_script.h"
 #include "game/hideout/loot_selection.h"
 #include "game/menus/ui_handler.h"
@@ -171,6 +174,27 @@ TEST_F(ResultFlow, KeysGoToThePanelOnTop) {
   EXPECT_FALSE(Active("/UI/PauseMenu/Panel"));
   Tap("Escape");
   EXPECT_TRUE(Active("/UI/PauseMenu/Panel")) << "with the computer closed Escape pauses";
+}
+
+// The objective line lies under every panel (each panel covers it) and the messages above them.
+TEST_F(ResultFlow, TheObjectiveLineLiesUnderEveryPanel) {
+  EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kPlateNextStep) << "a new game: no car yet";
+  const std::vector<std::string> panels = {
+      "/UI/Welcome",     "/UI/PlatePanel",      "/UI/LevelComplete",  "/UI/LootNotComplete",
+      "/UI/LevelFailed", "/UI/PauseMenu/Panel", "/UI/Computer/Panel", "/UI/Messages/InstructionPanel"};
+  for (const auto& p : panels) Obj(p)->SetActive(true);
+  Obj("/UI/ObjectiveCorner/Panel")->SetActive(true);
+  std::map<const engine::SceneObject*, int> order;
+  int n = 0;
+  engine::ui::UiSystem::Current()->ForEachVisible(
+      [&](const engine::ui::VisibleElement& e) { order.emplace(e.graphic->scene_object(), n++); });
+  const auto corner = order.find(Obj("/UI/ObjectiveCorner/Panel"));
+  ASSERT_NE(corner, order.end());
+  for (const auto& p : panels) {
+    const auto it = order.find(Obj(p));
+    ASSERT_NE(it, order.end()) << p;
+    EXPECT_GT(it->second, corner->second) << p << " is drawn over the objective line";
+  }
 }
 
 // A won mission: OK leaves the line pointing home, the next-level action says which mission
