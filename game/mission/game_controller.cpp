@@ -150,7 +150,7 @@ void GameController::InIt() {
   // A level that ended in this scene load has its items taken and its way in opened: it cannot
   // be played again in place. A lost one stays lost until a result action reloads the scene.
   if (session.IsLost()) {
-    engine::LogWarning("Mission " + std::to_string(currentLevel) +
+    engine::LogWarning("Mission " + std::to_string(currentLevel > 0 ? currentLevel : session.CurrentLevel) +
                        " is lost; it starts again after Retry, bail or Restart");
     return;
   }
