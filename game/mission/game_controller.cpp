@@ -451,7 +451,7 @@ void GameController::ShowInstructionOnBtn() {
 }
 
 std::string GameController::ChosenNextStep(int level) {
-  return "Mission " + std::to_string(level) + " is chosen: open the computer and close it to set off.";
+  return "Mission " + std::to_string(level) + " chosen: open and close the computer to set off.";
 }
 
 std::string GameController::NextStep() const {

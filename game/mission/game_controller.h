@@ -166,16 +166,12 @@ class GameController : public engine::Behaviour, public MissionEvents {
   // What the player is to do now, for the objective line: the running objective, or after a
   // result what comes next (empty while a running level has no instruction).
   std::string NextStep() const;
-  static constexpr const char* kLostNextStep =
-      "Busted: this job is lost. Press Esc and choose Restart to try it again.";
-  static constexpr const char* kSellNextStep =
-      "Drive back to the hideout and sell the loot at the black market.";
-  static constexpr const char* kBoardNextStep =
-      "Drive back to the hideout and buy your next job on the computer's mission board.";
-  static constexpr const char* kIdleNextStep = "Buy a job on the mission board of the hideout computer.";
-  static constexpr const char* kPlateNextStep =
-      "Buy a number plate at the orange kiosk outside: your car comes with it.";
-  // "Mission n is chosen: ..." for a chosen mission that has not started.
+  static constexpr const char* kLostNextStep = "Busted. Press Esc and choose Restart to try again.";
+  static constexpr const char* kSellNextStep = "Drive home and sell the loot at the black market.";
+  static constexpr const char* kBoardNextStep = "Drive home and buy your next job on the mission board.";
+  static constexpr const char* kIdleNextStep = "Buy a job on the hideout computer's mission board.";
+  static constexpr const char* kPlateNextStep = "Buy a number plate at the orange kiosk outside.";
+  // "Mission n chosen: ..." for a chosen mission that has not started.
   static std::string ChosenNextStep(int level);
   bool timer_enabled() const { return isTimerEnabled; }
   const std::string& time_text() const { return time; }
