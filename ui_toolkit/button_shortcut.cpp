@@ -25,6 +25,20 @@ bool TakePress(const std::string& action) {
   }
   return used.insert(action).second;
 }
+
+// Keys act for the panel on top: a button that another panel covers (the top-most element at its
+// centre belongs to something else) is left alone.
+bool Covered(const engine::ui::Button& button) {
+  engine::ui::UiSystem* ui = engine::ui::UiSystem::Current();
+  engine::SceneObject* own = button.scene_object();
+  if (!ui || !own) return false;
+  const engine::ui::Rect box = engine::ui::ComputeLayout(*own).ScreenBox();
+  const engine::Component* top = ui->HitTest(box.centre());
+  if (!top) return false;
+  for (const engine::SceneObject* o = top->scene_object(); o; o = o->parent())
+    if (o == own) return false;
+  return true;
+}
 }  // namespace
 
 void ButtonShortcut::Update() {
@@ -34,7 +48,7 @@ void ButtonShortcut::Update() {
   if (auto* ui = engine::ui::UiSystem::Current(); ui && ui->focused_field()) return;
   engine::input::Input& input = engine::input::GetInput();
   for (const std::string& action : actions)
-    if (input.GetButtonDown(action) && TakePress(action)) {
+    if (input.GetButtonDown(action) && !Covered(*button) && TakePress(action)) {
       button->Click();
       return;
     }

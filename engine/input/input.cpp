@@ -116,7 +116,10 @@ void Input::SetKey(std::string_view key, Source source, bool down) {
   bool was = k.sources != 0;
   k.sources = down ? (k.sources | source) : (k.sources & ~source);
   bool is = k.sources != 0;
-  if (!was && is) k.pressed = true;
+  if (!was && is) {
+    k.pressed = true;
+    k.pressed_captured = captured_;
+  }
   if (was && !is) k.released = true;
 }
 
@@ -440,7 +443,8 @@ bool Input::AnyButtonKey(std::string_view button, bool (*test)(const KeyState&))
     for (const ButtonPart& part : *parts) {
       if (part.only_when_captured && !captured_) continue;
       auto it = keys_.find(part.key);
-      if (it != keys_.end() && test(it->second)) return true;
+      if (it == keys_.end() || (part.only_when_captured && !it->second.pressed_captured)) continue;
+      if (test(it->second)) return true;
     }
   }
   return false;

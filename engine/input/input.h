@@ -141,6 +141,9 @@ class Input {
   struct KeyState {
     uint8_t sources = 0;
     bool pressed = false, released = false, repeated = false;
+    // The mouse was captured when the key went down: a binding that counts only while captured
+    // ignores a press made on the UI, even if the capture begins in the same frame.
+    bool pressed_captured = false;
   };
   struct Pad {
     SDL_GameController* controller = nullptr;  // null for the injected stand-in

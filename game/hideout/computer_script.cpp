@@ -1,5 +1,7 @@
 #include "game/hideout/computer_script.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_engine.h"
@@ -47,7 +49,7 @@ bool ComputerScript::IsOpen() const {
 }
 
 void ComputerScript::Show_MainScreen() {
-  Progress::EnsureLoaded();
+  const SaveData& save = Progress::EnsureLoaded();
   _audio =
       engine::Ref<engine::audio::AudioSource>(scene_object()->GetComponent<engine::audio::AudioSource>());
   SetActive(_MainScreen, true);
@@ -90,10 +92,25 @@ void ComputerScript::Show_MainScreen() {
       }
     }
   }
-  if (!session.TempItemList.empty()) {
+  if (FreshLootInStock(session, save)) {
     SetActive(SellItemsText, true);
     Pulse(kMarketEntry);
   }
+}
+
+bool ComputerScript::FreshLootInStock(const GameManager_Utility& session, const SaveData& save) {
+  // The unseen pieces less those still carried (not yet brought to the market: the first job's),
+  // counted per kind; cash is paid out at once and is nothing to sell.
+  const int kinds = static_cast<int>(save.StealItemsAmount.size());
+  for (const PickedItem& fresh : session.TempItemList) {
+    const int id = fresh.ID;
+    if (id < 0 || id >= kinds || save.StealItemsAmount[id] <= 0) continue;
+    auto same = [id](const PickedItem& p) { return p.ID == id; };
+    const auto unseen = std::count_if(session.TempItemList.begin(), session.TempItemList.end(), same);
+    const auto carried = std::count_if(session.ItemList.begin(), session.ItemList.end(), same);
+    if (unseen > carried) return true;
+  }
+  return false;
 }
 
 void ComputerScript::Close_MainScreen() {

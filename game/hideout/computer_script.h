@@ -19,6 +19,8 @@ class AudioSource;
 }
 class LevelSelection;
 class TaskScript;
+class GameManager_Utility;
+class SaveData;
 
 class ComputerScript : public engine::Behaviour {
   SW_COMPONENT(ComputerScript)
@@ -60,6 +62,8 @@ class ComputerScript : public engine::Behaviour {
 
   // The computer is open (its panel shown).
   bool IsOpen() const;
+  // Pieces picked since the market was last looked at that now wait in its stock to be sold.
+  static bool FreshLootInStock(const GameManager_Utility& session, const SaveData& save);
 
   template <class V>
   void Fields(V& v) {

@@ -20,15 +20,32 @@ void MissionReport::OnCreate() {
   if (Instance) return;
   Instance = this;
   tool_listener_ = MissionFeed::ToolUsed().Listen([](const std::string& tool) { NoteTool(tool); });
+  start_listener_ = MissionFeed::LevelStarted().Listen([](int) {
+    MissionReport* r = Instance.get();
+    if (!r) return;
+    // A fresh record; what the session already holds was taken before this level.
+    r->seconds_ = 0;
+    r->tools_.clear();
+    r->items_.clear();
+    r->carried_.clear();
+    for (const PickedItem& p : GameManager_Utility::Instance().ItemList) {
+      r->items_.push_back(p.ID);
+      r->carried_.push_back(p.ID);
+    }
+  });
 }
 
 void MissionReport::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
   MissionFeed::ToolUsed().Leave(tool_listener_);
-  tool_listener_ = 0;
+  MissionFeed::LevelStarted().Leave(start_listener_);
+  tool_listener_ = start_listener_ = 0;
 }
 
-MissionReport::~MissionReport() { MissionFeed::ToolUsed().Leave(tool_listener_); }
+MissionReport::~MissionReport() {
+  MissionFeed::ToolUsed().Leave(tool_listener_);
+  MissionFeed::LevelStarted().Leave(start_listener_);
+}
 
 void MissionReport::NoteTool(const std::string& tool) {
   MissionReport* r = Instance.get();
@@ -36,10 +53,10 @@ void MissionReport::NoteTool(const std::string& tool) {
   if (std::find(r->tools_.begin(), r->tools_.end(), tool) == r->tools_.end()) r->tools_.push_back(tool);
 }
 
-std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
-                                   const std::vector<std::string>& tools,
-                                   const std::vector<LootValues>& catalogue) {
-  // Pieces of a kind are counted together, in the order first taken.
+namespace {
+// "2 x Ring 300$, Watch 120$": pieces of a kind counted together, in the order first taken;
+// `total` grows by their worth. Unknown kinds are left out.
+std::string ListPieces(const std::vector<int>& ids, const std::vector<LootValues>& catalogue, int& total) {
   std::vector<std::pair<int, int>> counts;
   for (int id : ids) {
     auto it = std::find_if(counts.begin(), counts.end(), [id](const auto& c) { return c.first == id; });
@@ -48,8 +65,7 @@ std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
     else
       ++it->second;
   }
-  std::string taken;
-  int total = 0;
+  std::string list;
   for (const auto& [id, n] : counts) {
     std::string name;
     int price = 0;
@@ -62,18 +78,38 @@ std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
     } else {
       continue;
     }
-    if (!taken.empty()) taken += ", ";
-    taken += (n > 1 ? std::to_string(n) + " x " : "") + name + " " + Wallet::Text(price);
+    if (!list.empty()) list += ", ";
+    list += (n > 1 ? std::to_string(n) + " x " : "") + name + " " + Wallet::Text(price);
     total = Wallet::Add(total,
                         static_cast<int>(std::min<long long>(static_cast<long long>(price) * n, 1LL << 30)));
   }
+  return list;
+}
+}  // namespace
+
+std::string MissionReport::Compose(const std::vector<int>& ids, float seconds,
+                                   const std::vector<std::string>& tools,
+                                   const std::vector<LootValues>& catalogue) {
+  return Compose(ids, {}, true, seconds, tools, catalogue);
+}
+
+std::string MissionReport::Compose(const std::vector<int>& taken_ids, const std::vector<int>& carried_ids,
+                                   bool credited, float seconds, const std::vector<std::string>& tools,
+                                   const std::vector<LootValues>& catalogue) {
+  int total = 0;
+  const std::string taken = ListPieces(taken_ids, catalogue, total);
+  const std::string carried = ListPieces(carried_ids, catalogue, total);
   const int s = std::isfinite(seconds) && seconds > 0 ? static_cast<int>(std::min(seconds, 359999.0f)) : 0;
   char clock[16];
   std::snprintf(clock, sizeof clock, "%d:%02d", s / 60, s % 60);
   std::string tools_text;
   for (const std::string& t : tools) tools_text += (tools_text.empty() ? "" : ", ") + t;
-  return "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\nWorth " + Wallet::Text(total) +
-         "   Time " + clock + "\nTools: " + (tools_text.empty() ? std::string("none") : tools_text);
+  std::string text = "Taken: " + (taken.empty() ? std::string("nothing") : taken) + "\n";
+  if (!carried.empty()) text += "Carried from before: " + carried + "\n";
+  if (!credited && !(taken.empty() && carried.empty()))
+    text += "Carried to your next paid job, then to the black market\n";
+  return text + "Worth " + Wallet::Text(total) + "   Time " + clock +
+         "\nTools: " + (tools_text.empty() ? std::string("none") : tools_text);
 }
 
 void MissionReport::Update() {
@@ -104,5 +140,11 @@ void MissionReport::Write() {
   if (!label) return;
   static const std::vector<LootValues> kNone;
   const LootSelection* market = Market.get();
-  label->SetText(Compose(items_, seconds_, tools_, market ? market->lootDetails : kNone));
+  // Pieces taken here: the record less those carried in (one of each carried piece).
+  std::vector<int> taken = items_;
+  for (int id : carried_)
+    if (auto it = std::find(taken.begin(), taken.end(), id); it != taken.end()) taken.erase(it);
+  // A win that brings the loot to the market empties the session's list; the first job's does not.
+  const bool credited = GameManager_Utility::Instance().ItemList.empty();
+  label->SetText(Compose(taken, carried_, credited, seconds_, tools_, market ? market->lootDetails : kNone));
 }

@@ -1,7 +1,8 @@
 // The short report on the panel of a won mission: the items taken with their market prices
-// and total, the time the mission took and the tools used. It follows the running session
-// while a mission is on (the loot list empties when the win credits it) and writes the report
-// when its panel opens. It sits on an object that stays active.
+// and total (pieces carried in from before on a line of their own, and the first job's pieces
+// said to go on to the next paid one), the time the mission took and the tools used. It follows the running
+// session while a mission is on (the loot list empties when the win credits it) and writes the report when
+// its panel opens. It sits on an object that stays active.
 #pragma once
 
 #include <string>
@@ -37,6 +38,12 @@ class MissionReport : public engine::Behaviour {
   // The report for items `ids`, `seconds` of play and `tools`, prices from `catalogue`.
   static std::string Compose(const std::vector<int>& ids, float seconds,
                              const std::vector<std::string>& tools, const std::vector<LootValues>& catalogue);
+  // The same with the pieces `carried` in from before this mission listed on their own line,
+  // and, when the win did not bring the loot to the black market (`credited` false, the first
+  // job), the pieces said to go on to the next paid job.
+  static std::string Compose(const std::vector<int>& taken, const std::vector<int>& carried, bool credited,
+                             float seconds, const std::vector<std::string>& tools,
+                             const std::vector<LootValues>& catalogue);
 
   template <class V>
   void Fields(V& v) {
@@ -52,5 +59,7 @@ class MissionReport : public engine::Behaviour {
   float seconds_ = 0;
   std::vector<int> items_;
   std::vector<std::string> tools_;
+  std::vector<int> carried_;  // in the session's list when the level started
   int tool_listener_ = 0;
+  int start_listener_ = 0;
 };

@@ -80,7 +80,14 @@ void UIHandler::Resume() {
   if (auto* p = PausePanel.get()) p->SetActive(false);
 }
 
-void UIHandler::Restart() { ChangeScene("Sablewick"); }
+void UIHandler::Restart() {
+  // The chosen mission is kept across the reload; the scene says how it goes on.
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (!leaving_ && session.GameState == GamePhase::OnMission)
+    session.ArrivalNote = "Mission " + std::to_string(session.CurrentLevel) +
+                          " starts again when you close the hideout computer.";
+  ChangeScene("Sablewick");
+}
 void UIHandler::Home() { ChangeScene("Home"); }
 
 void UIHandler::ChangeScene(const char* scene) {

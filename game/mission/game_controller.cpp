@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
 #include "game/mission/mission_signals.h"
 #include "game/state/ad_link.h"
@@ -132,6 +133,10 @@ void GameController::Start() {
     EnableWelcome();
   }
   UpdateCurrency();
+  if (!session.ArrivalNote.empty()) {
+    ShowMessage(session.ArrivalNote);
+    session.ArrivalNote.clear();
+  }
   if (AdLink* ads = AdLink::Get()) {
     ads->CheckMyInternet();
     ads->hideNativeBannerAd();
@@ -142,6 +147,18 @@ void GameController::Start() {
 
 void GameController::InIt() {
   GameManager_Utility& session = GameManager_Utility::Instance();
+  // A level that ended in this scene load has its items taken and its way in opened: it cannot
+  // be played again in place. A lost one stays lost until a result action reloads the scene.
+  if (session.IsLost()) {
+    engine::LogWarning("Mission " + std::to_string(currentLevel > 0 ? currentLevel : session.CurrentLevel) +
+                       " is lost; it starts again after Retry, bail or Restart");
+    return;
+  }
+  if (ended_level_ != 0 && session.CurrentLevel == ended_level_) {
+    engine::LogWarning("Mission " + std::to_string(ended_level_) +
+                       " is already done here; choose the next one on the mission board");
+    return;
+  }
   currentLevel = session.CurrentLevel;
   FinishCount = 0;
   const Level_Data* level = CurrentLevelData();
@@ -150,10 +167,11 @@ void GameController::InIt() {
     return;
   }
   const Level_Data& R = *level;
-  // An earlier level's end sequence paused the countdown and may have lost that level; a new
-  // level starts with its countdown running and nothing lost.
+  // An earlier level's end sequence paused the countdown: a new level starts with it running.
   TimerPaused = false;
-  session.GameStatus.clear();
+  // Every start is a fresh run of the level, also after a retry: getting into the car counts.
+  session.incar = false;
+  level_running_ = true;
   if (Progress::EnsureLoaded().Level == 1) {
     if (auto* car = PlayerCar.CarController.get()) car->scene_object()->SetActive(true);
   }
@@ -198,6 +216,7 @@ void GameController::InIt() {
     for (auto& p : R.PersonObject) SetActive(p, true);
   if (R.UsingSoundAlarm)
     for (auto& a : R.alarmTrigers) SetActive(a, true);
+  MissionFeed::LevelStarted().Raise(currentLevel);
 }
 
 void GameController::StartCountdown() {
@@ -215,6 +234,18 @@ void GameController::TaskComplete() {
   // The session keeps the count; the check is this controller's own.
   session.CountObjectiveDone();
   OnLevelCheck(0);
+}
+
+void GameController::ReachObjective(int objective) {
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (!level_running_ || session.GameState != GamePhase::OnMission || session.IsLost()) return;
+  const int current = FinishCount;  // the objective whose instruction is shown now
+  if (objective == current + 1 && !session.incar) {
+    // The car is only the way there: walked there instead, getting in counts as done.
+    session.incar = true;
+    TaskComplete();
+  }
+  if (objective == FinishCount && level_running_) TaskComplete();
 }
 
 void GameController::OnLevelCheck(int reasonIndex) {
@@ -257,6 +288,9 @@ void GameController::FinishPointStep() {
   if (k == 0) {
     engine::Log("finish count zero");
     ActivateFinishPoint(0);
+    // Getting into the car (no place of its own) only leads to the next objective's place:
+    // that place is live from the start, so reaching it another way counts.
+    if (L > 1 && !R->Objectives[0].FinishPoint && R->Objectives[1].FinishPoint) ActivateFinishPoint(1);
     ShowInstruction();
   } else if (k == L) {
     engine::Log("finish count equal objective");
@@ -325,6 +359,8 @@ void GameController::SetGameOverReason(int reasonIndex) {
 
 engine::Task GameController::EndSequence() {
   CancelInvoke();
+  level_running_ = false;
+  ended_level_ = currentLevel;
   GameManager_Utility& session = GameManager_Utility::Instance();
   TimerPaused = true;
   SetActive(SFX_Elements.CountDown, false);
@@ -341,6 +377,8 @@ engine::Task GameController::EndSequence() {
     co_return;
   }
   session.CanSteal = false;
+  // Every won level points the way back: to the car, then home.
+  RouteMinimapHome();
   if (Progress::EnsureLoaded().Level == 1) {
     SetActive(Game_Elements.LevelComplete, true);
   } else if (session.ItemList.empty()) {
@@ -352,7 +390,6 @@ engine::Task GameController::EndSequence() {
       engine::LogError("No LootScreenObj on the mission controller; the stolen items stay uncredited");
     SetActive(Game_Elements.LevelComplete, true);
     session.GameState = GamePhase::Idle;
-    RouteMinimapHome();
     DeactivateStealObjects();
     ShowInstructionHouse();
     if (AdLink* ads = AdLink::Get()) {
@@ -388,8 +425,11 @@ void GameController::EnableWelcome() {
 void GameController::ShowWelcomePanel() { SetActive(Game_Elements.welcomePanel, true); }
 
 void GameController::ShowMessage(const std::string& text) {
-  Helper::ShowMessageWithParent(Game_Elements.InstructionText.get(), text, kInstructionColour,
-                                kInstructionStay);
+  engine::ui::TextLabel* label = Game_Elements.InstructionText.get();
+  // Each of the mission's messages gets its whole time: an earlier one's fade-out no longer
+  // hides it part way.
+  if (auto* tweens = engine::tween::TweenEngine::Current(); tweens && label) tweens->KillTweensOf(label);
+  Helper::ShowMessageWithParent(label, text, kInstructionColour, kInstructionStay);
 }
 
 void GameController::ShowInstruction() {
@@ -400,9 +440,41 @@ void GameController::ShowInstruction() {
 }
 
 void GameController::ShowInstructionOnBtn() {
+  if (!level_running_) {
+    // No level runs: what comes next instead of a finished level's instruction.
+    if (const std::string next = NextStep(); !next.empty()) ShowMessage(next);
+    return;
+  }
   const Level_Data* R = CurrentLevelData();
   const int k = FinishCount - 1;
   if (R && k >= 0 && k < static_cast<int>(R->Objectives.size())) ShowMessage(R->Objectives[k].Instruction);
+}
+
+std::string GameController::ChosenNextStep(int level) {
+  return "Mission " + std::to_string(level) + " chosen: open and close the computer to set off.";
+}
+
+std::string GameController::NextStep() const {
+  const GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.IsLost()) return kLostNextStep;
+  if (level_running_) {
+    const Level_Data* R = CurrentLevelData();
+    const int k = FinishCount - 1;
+    if (!R || k < 0 || k >= static_cast<int>(R->Objectives.size())) return {};
+    return R->Objectives[static_cast<size_t>(k)].Instruction;
+  }
+  if (session.GameState == GamePhase::OnMission && session.CurrentLevel != ended_level_)
+    return ChosenNextStep(session.CurrentLevel);
+  if (ended_level_ != 0) {
+    // Loot waiting at the black market first; otherwise the next job.
+    const SaveData* save = Progress::IfLoaded();
+    bool stock = false;
+    if (save)
+      for (int n : save->StealItemsAmount) stock = stock || n > 0;
+    return session.GameState == GamePhase::Idle && stock ? kSellNextStep : kBoardNextStep;
+  }
+  const SaveData* save = Progress::IfLoaded();
+  return save && !save->GotCar ? kPlateNextStep : kIdleNextStep;
 }
 
 void GameController::ShowInstructionHouse() { ShowMessage("Get your car and go to house to sell items"); }

@@ -82,6 +82,10 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void OnDestroy() override;
   void InIt();
   void TaskComplete();
+  // The place objective `objective` (counted from 1) asks for is reached, on foot or by car:
+  // it counts when it is the current objective, or the next one while the current one is
+  // getting into the car (that one is then done too). Any other arrival changes nothing.
+  void ReachObjective(int objective);
   void OnLevelCheck(int reasonIndex) override;
   void SetTimerPaused(bool paused) override { TimerPaused = paused; }
   void GameTimer();
@@ -157,6 +161,18 @@ class GameController : public engine::Behaviour, public MissionEvents {
   int current_level() const { return currentLevel; }
   const Level_Data* CurrentLevelData() const;
   int finish_count() const { return FinishCount; }
+  // A level has started and its end sequence has not begun.
+  bool level_running() const { return level_running_; }
+  // What the player is to do now, for the objective line: the running objective, or after a
+  // result what comes next (empty while a running level has no instruction).
+  std::string NextStep() const;
+  static constexpr const char* kLostNextStep = "Busted. Press Esc and choose Restart to try again.";
+  static constexpr const char* kSellNextStep = "Drive home and sell the loot at the black market.";
+  static constexpr const char* kBoardNextStep = "Drive home and buy your next job on the mission board.";
+  static constexpr const char* kIdleNextStep = "Buy a job on the hideout computer's mission board.";
+  static constexpr const char* kPlateNextStep = "Buy a number plate at the orange kiosk outside.";
+  // "Mission n chosen: ..." for a chosen mission that has not started.
+  static std::string ChosenNextStep(int level);
   bool timer_enabled() const { return isTimerEnabled; }
   const std::string& time_text() const { return time; }
   engine::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
@@ -189,6 +205,10 @@ class GameController : public engine::Behaviour, public MissionEvents {
   int currentPlayer = 0;
   int FinishCount = 0;
   bool isTimerEnabled = false;
+  // A level runs from its start until its end sequence; the level whose run ended in this scene
+  // load (won or lost) cannot start again before the scene is loaded afresh.
+  bool level_running_ = false;
+  int ended_level_ = 0;
   engine::Ref<engine::SceneObject> stealObjects;
   engine::Ref<engine::SceneObject> _Gate;
   // While this is the running controller: its balance labels follow the wallet, and the

@@ -80,7 +80,8 @@ void GameController::GetinCar() {
     TaskComplete();
     session.incar = true;
   }
-  if (session.GameState == GamePhase::Idle)
+  // Outside a mission, or once the level has ended, the way leads home.
+  if (session.GameState == GamePhase::Idle || (!level_running_ && ended_level_ != 0))
     if (auto* route = MiniMapRoutes.get()) route->SetDestination(CarPosHouse.get());
 }
 

@@ -44,9 +44,17 @@ void GameController::ResumeGame() {
   engine::audio::SetListenerPaused(false);
 }
 
+namespace {
+std::string StartsAgain(int level) {
+  return "Mission " + std::to_string(level) + " starts again when you close the hideout computer.";
+}
+}  // namespace
+
 void GameController::RetryLevel() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  if (session.GameState == GamePhase::OnMission) session.ArrivalNote = StartsAgain(session.CurrentLevel);
   Show(Game_Elements.LoadingScreen);
   e->LoadScene(e->active_scene().build_index());
 }
@@ -56,6 +64,10 @@ void GameController::NextLevel() {
   AdLink::Flow("gameplay_to_next_level", "gameplay_to_next_level", std::to_string(currentLevel));
   GameManager_Utility& session = GameManager_Utility::Instance();
   if (session.CurrentLevel < std::numeric_limits<int>::max()) session.CurrentLevel += 1;
+  // The hub points at the gear the next mission needs, as a choice on the board would.
+  session.fromlevel = true;
+  session.ArrivalNote = "Mission " + std::to_string(session.CurrentLevel) +
+                        " is next: it starts when you close the hideout computer.";
   Show(Game_Elements.LoadingScreen);
   if (NextScene.empty()) {
     engine::LogWarning("NextLevel: no NextScene is set; staying in this scene");
@@ -85,6 +97,10 @@ void GameController::MainMenu() {
 void GameController::BailOut() {
   if (Wallet::Spend(Economy::kBail)) {
     RetryLevel();
+    GameManager_Utility& session = GameManager_Utility::Instance();
+    if (session.GameState == GamePhase::OnMission)
+      session.ArrivalNote =
+          "Bail paid: " + Wallet::Text(Economy::kBail) + ". " + StartsAgain(session.CurrentLevel);
   } else {
     Helper::ShowMessage(Game_Elements.FailLowCash.get(), "Low Cash", kRed, kMessageStay);
   }

@@ -41,6 +41,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<GameController>()
       .Op("InIt", &GC::InIt)
       .Op("TaskComplete", &GC::TaskComplete)
+      .Op("ReachObjective", &GC::ReachObjective)
       .Op("OnLevelCheck", &GC::OnLevelCheck)
       .Op("GameTimer", &GC::GameTimer)
       .Op("SetGameOverReason", &GC::SetGameOverReason)

@@ -51,6 +51,8 @@ class GameManager_Utility {
   std::vector<PickedItem> ItemList;
   std::vector<PickedItem> TempItemList;
   bool CanSteal = false;
+  // Said once when the gameplay scene next starts: what the result action that reloads it leads to.
+  std::string ArrivalNote;
 
   // One objective done (never below 0), then the mission controller checks the level.
   void TaskComplete();

@@ -7,4 +7,9 @@ GameEvent<const std::string&>& ToolUsed() {
   return event;
 }
 
+GameEvent<int>& LevelStarted() {
+  static GameEvent<int> event;
+  return event;
+}
+
 }  // namespace MissionFeed

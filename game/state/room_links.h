@@ -23,4 +23,7 @@ namespace MissionFeed {
 // Raised by the mission controller with the tool's name ("crowbar") each time one is used;
 // the won mission's report listens.
 GameEvent<const std::string&>& ToolUsed();
+// Raised by the mission controller with the level's number each time a level starts; the
+// report begins a fresh record (pieces already in the session's list were taken before it).
+GameEvent<int>& LevelStarted();
 }  // namespace MissionFeed

@@ -9,11 +9,7 @@
 
 std::string MissionHud::CurrentObjective() {
   GameController* gc = GameController::Instance.get();
-  if (!gc || GameManager_Utility::Instance().GameState != GamePhase::OnMission) return {};
-  const Level_Data* level = gc->CurrentLevelData();
-  const int k = gc->finish_count();
-  if (!level || k < 1 || k > static_cast<int>(level->Objectives.size())) return {};
-  return level->Objectives[static_cast<size_t>(k - 1)].Instruction;
+  return gc ? gc->NextStep() : std::string();
 }
 
 void MissionHud::Update() {

@@ -1,7 +1,8 @@
 // Keeps the mission HUD readable: the current objective stays written in a corner while a
 // mission runs (the objective key shows the fading message again), the instruction panel's
-// background fades with its text, and the mission's own HUD (timer, help button) is put away
-// as soon as a result panel comes up.
+// background fades with its text, and the objects listed in hideWhileResult are put away as
+// soon as a result panel comes up (the controller itself hides the clock and the info button
+// at a win; a loss leaves them, and a message always runs its full time).
 #pragma once
 
 #include <string>
@@ -28,7 +29,7 @@ class MissionHud : public engine::Behaviour {
 
   void Update() override;
 
-  // The objective the player works on now, or empty outside a running mission.
+  // The objective the player works on now, or what to do next when no level runs.
   static std::string CurrentObjective();
 
   template <class V>

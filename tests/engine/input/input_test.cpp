@@ -282,11 +282,18 @@ TEST(InputActions, MouseLooksOnlyWhileCaptured) {
   in.SetMouseCaptured(true);
   EXPECT_FLOAT_EQ(in.GetAxis("LookX"), 3.0f);  // not clamped: fast flicks turn fast
   EXPECT_FLOAT_EQ(in.GetAxis("LookY"), 2.0f);  // moving up looks up
+  // The click that closed a panel and let the capture begin stays the panel's.
+  EXPECT_FALSE(in.GetButton("Interact"));
+  EXPECT_FALSE(in.GetButtonDown("Interact"));
+  in.InjectMouseButton(MouseButton::Left, false);
+  in.BeginFrame();
+  in.InjectMouseButton(MouseButton::Left, true);  // a click while looking around
   EXPECT_TRUE(in.GetButton("Interact"));
   EXPECT_TRUE(in.GetButtonDown("Interact"));
   in.BeginFrame();
   EXPECT_EQ(in.GetAxis("LookX"), 0.0f);
   EXPECT_FALSE(in.GetButtonDown("Interact"));
+  EXPECT_TRUE(in.GetButton("Interact"));
 }
 
 TEST(InputActions, ButtonsFromKeysPadAndTheirOwnVirtualKey) {

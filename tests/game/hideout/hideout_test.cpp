@@ -233,7 +233,14 @@ TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBou
 }
 
 TEST_F(Hideout, UnseenLootMarksTheMarketUntilTheMarketIsOpened) {
+  // Pieces still carried (not yet brought to the market) and cash are nothing to sell.
   session().TempItemList = {{3}, {21}};
+  session().ItemList = {{3}};
+  save().StealItemsAmount[3] = 1;  // an older piece of that kind
+  hub->Show_MainScreen();
+  EXPECT_FALSE(Active(kFrame + "/Main/SellItemsText")) << "the new piece is still carried";
+  session().ItemList.clear();  // a win brought it to the market
+  save().StealItemsAmount[3] = 2;
   hub->Show_MainScreen();
   EXPECT_TRUE(Active(kFrame + "/Main/SellItemsText"));
   auto* entry = Obj(kFrame + "/Main/MarketEntry")->GetComponent<engine::ui::UiRect>();
@@ -429,9 +436,17 @@ TEST(MissionReportText, ItemsWithPricesTimeAndTools) {
        "Taken: 2 x Ring 300$, Watch 120$, Cash 500$\nWorth 1220$   Time 1:42\nTools: lock picks, sleeping "
        "gas"},
       {{}, 0, {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},
+      {{1}, 61, {}, "Taken: Ring 300$\nWorth 300$   Time 1:01\nTools: none"},
       {{99, -1}, std::nanf(""), {}, "Taken: nothing\nWorth 0$   Time 0:00\nTools: none"},  // no such kinds
   };
   for (const Case& c : cases) EXPECT_EQ(MissionReport::Compose(c.ids, c.seconds, c.tools, catalogue), c.want);
+  // The first job keeps its pieces for the next paid one, whose report lists them apart.
+  EXPECT_EQ(MissionReport::Compose({0, 1}, {}, false, 17, {}, catalogue),
+            "Taken: Watch 120$, Ring 300$\nCarried to your next paid job, then to the black "
+            "market\nWorth 420$   Time 0:17\nTools: none");
+  EXPECT_EQ(MissionReport::Compose({1}, {0, 1}, true, 17, {"crowbar"}, catalogue),
+            "Taken: Ring 300$\nCarried from before: Watch 120$, Ring 300$\nWorth 720$   Time 0:17\nTools: "
+            "crowbar");
 }
 
 TEST_F(Hideout, AWonMissionReportsItsLootTimeAndTools) {

@@ -306,8 +306,12 @@ TEST_F(Presentation, CurrentObjectiveStaysInTheCornerAndItsKeyShowsItAgain) {
             gc->Levels[0].Objectives[1].Instruction);
 }
 
-TEST_F(Presentation, ResultPanelPutsTheMissionHudAway) {
+// A loss leaves the clock and the info button where they are and lets the alarm's message run
+// its full time; a win puts the clock and the info button away and its message (the cue to go
+// home and sell) stays for its whole time, drawn above the result panel's shade and beside its box.
+TEST_F(Presentation, ResultPanelsLeaveTheMessagesTheirWholeTime) {
   Obj("/UI/Welcome")->SetActive(false);
+  auto* message = Comp<engine::ui::TextLabel>("/UI/Messages/InstructionPanel/Text");
   int timed = 0;
   for (size_t i = 0; i < gc->Levels.size() && !timed; ++i)
     if (gc->Levels[i].isTimeBased) timed = static_cast<int>(i) + 1;
@@ -316,12 +320,68 @@ TEST_F(Presentation, ResultPanelPutsTheMissionHudAway) {
   Step(1);
   ASSERT_TRUE(Active("/UI/Messages/Timer"));
   ASSERT_TRUE(Active("/UI/Hud/InfoButton"));
-  GameManager_Utility::Instance().GameLoose(1);
+  // The alarm mat without quiet shoes: its message, then the loss.
+  gc->ShowInstructionHouseAlarm();
+  gc->CheckQuiteShoes();
   Seconds(gc->GameLooseDelay + 0.2f);
   ASSERT_TRUE(Active("/UI/LevelFailed"));
+  EXPECT_TRUE(Active("/UI/Messages/Timer")) << "a loss keeps the clock";
+  EXPECT_TRUE(Active("/UI/Hud/InfoButton"));
+  EXPECT_FALSE(Active("/UI/ObjectiveCorner/Panel"));
+  Seconds(3.3f - gc->GameLooseDelay - 0.2f);
+  EXPECT_TRUE(Active("/UI/Messages/InstructionPanel")) << "3.3 s into the alarm's 3.6 s";
+  EXPECT_EQ(message->text, "Sound Alarm activated due to Feet Sound");
+  Seconds(0.5f);
+  EXPECT_FALSE(Active("/UI/Messages/InstructionPanel"));
+
+  // A won mission with loot, in a fresh scene.
+  RestartWith([](SaveData& s) { s.Level = 2; });
+  message = Comp<engine::ui::TextLabel>("/UI/Messages/InstructionPanel/Text");
+  Obj("/UI/Welcome")->SetActive(false);
+  Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(2);
+  GameManager_Utility& session = GameManager_Utility::Instance();
+  session.ItemList.push_back(PickedItem{0});
+  session.Objectives = 1;
+  gc->TaskComplete();
+  Seconds(gc->GameWinDelay + 0.05f);
+  ASSERT_TRUE(Active("/UI/LevelComplete"));
   EXPECT_FALSE(Active("/UI/Messages/Timer"));
   EXPECT_FALSE(Active("/UI/Hud/InfoButton"));
-  EXPECT_FALSE(Active("/UI/ObjectiveCorner/Panel"));
+  EXPECT_EQ(message->text, "Get your car and go to house to sell items");
+  Seconds(3.3f);
+  EXPECT_TRUE(Active("/UI/Messages/InstructionPanel")) << "the win's message keeps its 3 s";
+  EXPECT_GT(message->alpha(), 0.5f);
+  // Drawn after the panel's shade, so the shade never dims it.
+  int shade = -1, panel = -1, n = 0;
+  engine::ui::UiSystem::Current()->ForEachVisible([&](const engine::ui::VisibleElement& e) {
+    if (e.graphic->scene_object() == Obj("/UI/LevelComplete")) shade = n;
+    if (e.graphic->scene_object() == Obj("/UI/Messages/InstructionPanel")) panel = n;
+    ++n;
+  });
+  ASSERT_GE(shade, 0);
+  EXPECT_GT(panel, shade);
+  Seconds(0.5f);
+  EXPECT_FALSE(Active("/UI/Messages/InstructionPanel"));
+}
+
+// The messages and the clock sit beside every result box at every window size.
+TEST_F(Presentation, MessagesAndClockNeverOverlapAResultBox) {
+  const std::vector<std::string> messages = {"/UI/Messages/InstructionPanel", "/UI/Messages/Timer"};
+  struct Size {
+    int w, h;
+  };
+  for (Size s : {Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1440}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    engine::ui::UiSystem::Current()->SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
+    for (const char* box : {"/UI/LevelComplete/Box", "/UI/LootNotComplete/Box", "/UI/LevelFailed/Box"})
+      for (const auto& m : messages) {
+        const engine::ui::Rect a = engine::ui::ComputeLayout(*Obj(box)).ScreenBox();
+        const engine::ui::Rect b = engine::ui::ComputeLayout(*Obj(m)).ScreenBox();
+        const bool apart =
+            a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+        EXPECT_TRUE(apart) << m << " overlaps " << box;
+      }
+  }
 }
 
 TEST_F(Presentation, KeyHintsOnTheHudFollowARebinding) {

@@ -143,21 +143,36 @@ TEST_F(ResultActions, PauseStopsTheClockAndResetWritesTheDefaults) {
   EXPECT_NE(file.find("\"IsFirstTime\": true"), std::string::npos);
 }
 
-TEST_F(ResultActions, TwoMissionsInOneSceneLoadBothCountDownAndCanBothBeLostToTheClock) {
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE("mission " + std::to_string(round + 1));
-    StartLevel(2);  // the second one right after the first was lost, without a reload
-    EXPECT_FALSE(gc->TimerPaused);
-    EXPECT_FALSE(GameManager_Utility::Instance().IsLost());
-    const float start = gc->LevelTime;
-    Seconds(2.05f);
-    EXPECT_EQ(gc->LevelTime, start - 2) << "the countdown ticks";
-    Seconds(start);
-    EXPECT_TRUE(GameManager_Utility::Instance().IsLost());
-    Seconds(gc->GameLooseDelay + 0.1f);
-    EXPECT_TRUE(Active("/Canvas/LevelFailed"));
-    Obj("/Canvas/LevelFailed")->SetActive(false);
-  }
+// A level that ended stays over in this scene load: a won one does not start again in place, a
+// lost one stays lost; the next mission in the same load counts down and can be lost.
+TEST_F(ResultActions, AfterALevelEndsTheNextOneInTheSameSceneLoadCountsDownAndAnEndedOneStaysOver) {
+  auto& session = GameManager_Utility::Instance();
+  StartLevel(2);
+  while (session.Objectives > 0) gc->TaskComplete();
+  Seconds(gc->GameWinDelay + 0.1f);
+  ASSERT_TRUE(Active("/Canvas/LevelComplete"));
+  Obj("/Canvas/LevelComplete")->SetActive(false);
+  StartLevel(2);
+  EXPECT_TRUE(log.Contains("Mission 2 is already done here"));
+  EXPECT_FALSE(gc->level_running());
+
+  StartLevel(3);  // the next mission, without a reload
+  EXPECT_TRUE(gc->level_running());
+  EXPECT_FALSE(gc->TimerPaused);
+  const float start = gc->LevelTime;
+  Seconds(2.05f);
+  EXPECT_EQ(gc->LevelTime, start - 2) << "the countdown ticks";
+  Seconds(start);
+  EXPECT_TRUE(session.IsLost());
+  Seconds(gc->GameLooseDelay + 0.1f);
+  EXPECT_TRUE(Active("/Canvas/LevelFailed"));
+  Obj("/Canvas/LevelFailed")->SetActive(false);
+  const int left = session.Objectives;
+  StartLevel(3);
+  EXPECT_TRUE(session.IsLost()) << "lost until a result action reloads the scene";
+  EXPECT_TRUE(log.Contains("Mission 3 is lost"));
+  EXPECT_EQ(session.Objectives, left);
+  EXPECT_TRUE(gc->TimerPaused);
 }
 
 }  // namespace
