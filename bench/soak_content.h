@@ -5,11 +5,10 @@
 // level's loot, alarms, residents and clock. Nothing here comes from the game's code.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -127,7 +126,8 @@ inline Content ReadContent(const std::string& dir) {
     if (const nlohmann::json* l = Component(o, "LootSelection"))
       for (const auto& d : l->value("lootDetails", nlohmann::json::array()))
         c.loot_price.push_back(d.value("CoinsPrice", 0));
-    if (const nlohmann::json* b = Component(o, "LevelSelection")) c.playable_levels = b->value("PlayableLevels", 6);
+    if (const nlohmann::json* b = Component(o, "LevelSelection"))
+      c.playable_levels = b->value("PlayableLevels", 6);
   });
 
   c.levels.resize(11);
@@ -145,7 +145,8 @@ inline Content ReadContent(const std::string& dir) {
           if (a.is_string()) f.alarms.push_back(a);
         for (const auto& r : l.value("PersonObject", nlohmann::json::array()))
           if (r.is_string()) f.residents.push_back(r);
-        if (l.value("isTimeBased", false)) f.timed_seconds = l.value("Minutes", 0) * 60 + l.value("Seconds", 0);
+        if (l.value("isTimeBased", false))
+          f.timed_seconds = l.value("Minutes", 0) * 60 + l.value("Seconds", 0);
       }
     }
     // Loot items are LootItem templates under /Levels/Ln/Loot with their ItemID overridden.
@@ -169,8 +170,8 @@ inline Content ReadContent(const std::string& dir) {
             {v.value("Name", ""), v.value("ItemKey", ""), v.value("Price", 0), v.value("AmountToGive", 0)});
     if (const nlohmann::json* d = Component(o, "DailyRewards"))
       for (const auto& r : d->value("rewards", nlohmann::json::array()))
-        c.daily_amount.push_back(r.value("rewardType", "") == "COINS" ? static_cast<int>(r.value("rewardAmount", 0.0))
-                                                                       : 0);
+        c.daily_amount.push_back(
+            r.value("rewardType", "") == "COINS" ? static_cast<int>(r.value("rewardAmount", 0.0)) : 0);
   });
 
   if (c.plate_price <= 0 || c.mission_price[0] <= 0 || c.gear_price.size() < 5 || c.loot_price.size() < 21 ||

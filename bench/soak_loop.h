@@ -87,7 +87,8 @@ struct Account {
 };
 
 inline std::string Describe(const Account& a) {
-  std::string s = "coins " + std::to_string(a.coins) + ", level " + std::to_string(a.level) + ", missions bought ";
+  std::string s =
+      "coins " + std::to_string(a.coins) + ", level " + std::to_string(a.level) + ", missions bought ";
   for (bool t : a.tasks) s += t ? '1' : '0';
   s += ", gear ";
   for (size_t i = 0; i < 5; ++i) s += (a.gear_owned[i] ? "+" : "-") + std::to_string(a.gear_amount[i]);
@@ -170,7 +171,8 @@ class LoopbackSite {
         if (c < 0) return;
         char buf[4096];
         (void)::recv(c, buf, sizeof buf, 0);
-        static const char kAnswer[] = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        static const char kAnswer[] =
+            "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)::send(c, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
         ::close(c);
       }
@@ -237,7 +239,7 @@ class Script {
   std::vector<Account> after;  // the account after line i (0-based)
   std::vector<bool> check;
   std::vector<std::pair<int, std::string>> missions, phases;  // first line index and kind
-  std::vector<int> outcomes;                                   // per mission: its confirming line
+  std::vector<int> outcomes;                                  // per mission: its confirming line
 
  private:
   void Push(const std::string& text, bool is_check) {
@@ -363,7 +365,8 @@ inline void GearShop(Script& s, const Content& c, std::mt19937& rng, int want) {
         if (counted) a.gear_amount[g] += 1;
         if (g == 4) a.quiet = true;
       });
-      if (counted) s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(++s.shown[g]));
+      if (counted)
+        s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(++s.shown[g]));
       else
         s.Check("expect-active " + d + "/Acquired true");
     } else {
@@ -654,7 +657,8 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Check("expect-active /UI/Store/Box/CloseButton true");
     const int buys = store_storm ? 40 : std::uniform_int_distribution<int>(1, 3)(rng);
     for (int b = 0; b < buys; ++b) {
-      const int i = store_storm ? 3 : std::uniform_int_distribution<int>(0, static_cast<int>(c.store.size()) - 1)(rng);
+      const int i =
+          store_storm ? 3 : std::uniform_int_distribution<int>(0, static_cast<int>(c.store.size()) - 1)(rng);
       const StoreItem& item = c.store[i];
       const std::string button = "/UI/Store/Box/Items/Item" + std::to_string(i);
       if (b == 0) s.Check("expect-text " + button + "/Price " + std::to_string(item.price));
@@ -683,9 +687,11 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Line("press /UI/Main/SettingsButton");
     s.Check("expect-active /UI/Settings/Box/CloseButton true");
     const int presses = prefs_storm ? 120 : std::uniform_int_distribution<int>(1, 6)(rng);
-    static const char* kButtons[] = {"Steer0", "Steer1", "Steer2", "RenderScale", "InvertLook", "RenderScale"};
+    static const char* kButtons[] = {"Steer0",      "Steer1",     "Steer2",
+                                     "RenderScale", "InvertLook", "RenderScale"};
     for (int p = 0; p < presses; ++p) {
-      s.Line(std::string("press /UI/Settings/Box/") + kButtons[std::uniform_int_distribution<int>(0, 5)(rng)]);
+      s.Line(std::string("press /UI/Settings/Box/") +
+             kButtons[std::uniform_int_distribution<int>(0, 5)(rng)]);
       s.Line("frames 1");
     }
     s.Line("press /UI/Settings/Box/Steer0");
@@ -799,7 +805,8 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
             (std::string(w) == "alarm" && !s.account.quiet))
           ways.push_back(w);
       }
-      how = ways.empty() || chance(15) ? "leave" : ways[std::uniform_int_distribution<size_t>(0, ways.size() - 1)(rng)];
+      how = ways.empty() || chance(15) ? "leave"
+                                       : ways[std::uniform_int_distribution<size_t>(0, ways.size() - 1)(rng)];
     }
     s.Mission(how + " level " + std::to_string(level));
     if (how == "win") {
@@ -890,9 +897,11 @@ struct Run {
   std::string failure;
 };
 
-inline Run Launch(const Options& o, const std::string& data, const std::string& scene, const std::string& script,
-                  const std::string& err_path, const std::string& trigger, double kill_after_s, std::mt19937& rng) {
-  std::vector<std::string> args = {o.program, "--headless", "--scene", scene, "--data-dir", data, "--script", script};
+inline Run Launch(const Options& o, const std::string& data, const std::string& scene,
+                  const std::string& script, const std::string& err_path, const std::string& trigger,
+                  double kill_after_s, std::mt19937& rng) {
+  std::vector<std::string> args = {o.program,    "--headless", "--scene",  scene,
+                                   "--data-dir", data,         "--script", script};
   if (!o.content_dir.empty()) {
     args.push_back("--content-dir");
     args.push_back(o.content_dir);
@@ -997,12 +1006,12 @@ inline Result RunSoak(const Options& o) {
   static const char* kPhases[] = {"mission", "store", "preferences", "sale", "analytics", "start"};
   int phase_turn = 0;
   int session = 0;
-  while (result.missions < o.missions) {
-    // Kills spread over the missions: before this session, as many as are due by now.
-    const int kills_due = o.kills > 0 ? static_cast<int>((static_cast<long long>(result.missions) + 1) * o.kills /
-                                                         std::max(1, o.missions)) -
-                                            result.kills
-                                      : 0;
+  while (result.missions < o.missions || result.kills < o.kills) {
+    // Kills spread over the missions: before this session, as many as are due by now (the
+    // last ones after the last mission when a session played two).
+    const long long so_far = std::min(result.missions + 1, std::max(1, o.missions));
+    const int kills_due =
+        o.kills > 0 ? static_cast<int>(so_far * o.kills / std::max(1, o.missions)) - result.kills : 0;
     const bool kill_this = kills_due > 0;
     std::string phase = kill_this ? kPhases[phase_turn++ % 6] : "";
     if (phase == "sale") {
@@ -1026,7 +1035,8 @@ inline Result RunSoak(const Options& o) {
     const std::string where = "seed " + std::to_string(o.seed) + ", session " + std::to_string(session) +
                               " (scene " + sn.scene + ")";
     auto keep_script = [&](const std::string& tag) {
-      const std::string path = o.folder + "/failures/session-" + std::to_string(this_session) + "-" + tag + ".txt";
+      const std::string path =
+          o.folder + "/failures/session-" + std::to_string(this_session) + "-" + tag + ".txt";
       std::ofstream(path) << sn.script.Text();
       std::ofstream(path + ".log") << run.log;
       return path;
@@ -1042,11 +1052,16 @@ inline Result RunSoak(const Options& o) {
       // A killed run counts the mission it had started.
       if (reached < 0 ? k == 0 && run.log.find("from init") != std::string::npos : m.first < reached) {
         ++played;
-        if (reached >= 0 && sn.script.outcomes[k] >= reached) ++result.unfinished;
-        else if (reached < 0) ++result.unfinished;
-        else if (m.second.rfind("win", 0) == 0) ++result.wins;
-        else if (m.second.rfind("leave", 0) == 0) ++result.abandoned;
-        else ++result.losses;
+        if (reached >= 0 && sn.script.outcomes[k] >= reached)
+          ++result.unfinished;
+        else if (reached < 0)
+          ++result.unfinished;
+        else if (m.second.rfind("win", 0) == 0)
+          ++result.wins;
+        else if (m.second.rfind("leave", 0) == 0)
+          ++result.abandoned;
+        else
+          ++result.losses;
       }
     }
     const int before_missions = result.missions;
@@ -1073,8 +1088,14 @@ inline Result RunSoak(const Options& o) {
       fail(where + ": the save is unusable: " + problem + "; script " + keep_script("save"));
       if (!ReadSave(save, &now, &problem)) now = account;
     }
+    // The preference store after any run, a killed one too: whole JSON or not there.
+    if (std::filesystem::exists(data + "/prefs.json") &&
+        nlohmann::json::parse(ReadAll(data + "/prefs.json"), nullptr, false).is_discarded())
+      fail(where + ": the preference store is not whole JSON" +
+           (run.killed ? " after a kill in phase " + phase : ""));
     if (now.level < account.level)
-      fail(where + ": Level went down from " + std::to_string(account.level) + " to " + std::to_string(now.level));
+      fail(where + ": Level went down from " + std::to_string(account.level) + " to " +
+           std::to_string(now.level));
 
     // The save against the account.
     std::vector<const Account*> allowed;
@@ -1092,12 +1113,14 @@ inline Result RunSoak(const Options& o) {
     for (const Account* a : allowed) matched = matched || Matches(now, *a);
     if (!matched)
       fail(where + ": the save holds " + Describe(now) + " but the screens account for " +
-           Describe(*allowed.back()) + (run.killed ? " (or an earlier line) after a kill in phase " + phase : "") +
-           "; script " + keep_script("account"));
+           Describe(*allowed.back()) +
+           (run.killed ? " (or an earlier line) after a kill in phase " + phase : "") + "; script " +
+           keep_script("account"));
 
     if (run.killed) {
       ++result.kills;
-      std::string left = matched ? (Matches(now, account) ? "the save of before the session" : "a save the screens account for")
+      std::string left = matched ? (Matches(now, account) ? "the save of before the session"
+                                                          : "a save the screens account for")
                                  : "a save nobody paid for";
       result.kill_outcomes.push_back({phase, left});
     } else if (run.failed_line > 0) {
@@ -1119,8 +1142,8 @@ inline Result RunSoak(const Options& o) {
     }
 
     // RSS of the sessions that played mission 1, 100 and 1,000.
-    for (auto [mark, slot] : {std::pair<int, long*>{1, &result.rss_kb_1}, {100, &result.rss_kb_100},
-                              {1000, &result.rss_kb_1000}})
+    for (auto [mark, slot] :
+         {std::pair<int, long*>{1, &result.rss_kb_1}, {100, &result.rss_kb_100}, {1000, &result.rss_kb_1000}})
       if (before_missions < mark && result.missions >= mark) *slot = run.rss_kb;
     if (played > 0) {
       result.rss_kb_last = run.rss_kb;

@@ -74,10 +74,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(options.folder, ec);
   }
   std::printf(
-      "missions %d (won %d, lost %d, left %d, unfinished %d) in %d sessions, %.1f s, RSS (VmHWM) mission 1 %ld KB, mission 100 "
-      "%ld KB, mission 1000 %ld KB, growth %.0f KB per 100 missions, crashes %d, invariant failures %d, walks "
+      "missions %d (won %d, lost %d, left %d, unfinished %d) in %d sessions, %.1f s, RSS (VmHWM) mission 1 "
+      "%ld KB, mission 100 "
+      "%ld KB, mission 1000 %ld KB, growth %.0f KB per 100 missions, crashes %d, invariant failures %d, "
+      "walks "
       "derailed %d, kills %d%s\n",
-      r.missions, r.wins, r.losses, r.abandoned, r.unfinished, r.sessions, r.seconds, r.rss_kb_1, r.rss_kb_100, r.rss_kb_1000,
-      growth, r.crashes, r.invariant_failures, r.derailed, r.kills, kill_text.c_str());
+      r.missions, r.wins, r.losses, r.abandoned, r.unfinished, r.sessions, r.seconds, r.rss_kb_1,
+      r.rss_kb_100, r.rss_kb_1000, growth, r.crashes, r.invariant_failures, r.derailed, r.kills,
+      kill_text.c_str());
   return r.invariant_failures == 0 && r.crashes == 0 && r.missions >= options.missions ? 0 : 1;
 }
