@@ -54,13 +54,14 @@ struct Options {
   int missions = 20;
   unsigned seed = 1;
   int kills = 0;
+  int ads_every = 25;  // about one session in this many watches a rewarded ad (0: none)
   std::function<void(const std::string&)> report;    // each invariant broken, as one line
   std::function<void(const std::string&)> progress;  // optional progress lines
 };
 
 struct Result {
   int missions = 0, sessions = 0, wins = 0, losses = 0, abandoned = 0, unfinished = 0, derailed = 0;
-  int crashes = 0, invariant_failures = 0;
+  int crashes = 0, invariant_failures = 0, ads_watched = 0;
   int kills = 0;
   std::vector<std::pair<std::string, std::string>> kill_outcomes;  // phase, what the save held
   long rss_kb_1 = 0, rss_kb_100 = 0, rss_kb_1000 = 0, rss_kb_last = 0;
@@ -305,8 +306,11 @@ inline void CloseComputer(Script& s) {
 }
 
 // The black market: every kind in stock, sold one piece at a time or all at once.
-inline void Market(Script& s, const Content& c, std::mt19937& rng) {
+inline void Market(Script& s, const Content& c, std::mt19937& rng, bool one_by_one = false) {
   s.Phase("sale");
+  // A line in the log where the sales begin, for a kill aimed at them (the operation only
+  // warns about the missing object).
+  s.Line("call /Debug MissionDebug.PlaceNear /SoakSales");
   s.Line(std::string("press ") + kFrame + "/Main/MarketEntry");
   s.Check(std::string("expect-active ") + kFrame + "/Market/BackButton true");
   const std::string d = std::string(kFrame) + "/Market/Detail";
@@ -317,7 +321,7 @@ inline void Market(Script& s, const Content& c, std::mt19937& rng) {
     s.Line(std::string("press ") + kFrame + "/Market/Slots/Loot" + std::to_string(k));
     s.Check("expect-text " + d + "/Amount " + std::to_string(n) + " X");
     s.Check("expect-text " + d + "/Price " + Money(price));
-    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+    if (!one_by_one && std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
       s.Effect("press " + d + "/SellAllButton", [k, n, price](Account& a) {
         a.coins += n * price;
         a.stock[k] -= n;
@@ -723,13 +727,54 @@ struct Session {
 
 // Writes session `index` from the account the save holds now. `kill_phase` makes the session
 // dwell where that kill should land (many settings presses, many store purchases, ...).
+// A session with advertisements: the connectivity check answers (a site on loopback), a level
+// is lost to the alarm, the failure's interstitial is closed, and a rewarded video is watched
+// to its end for the coins the failure panel offers.
+inline void RewardedAd(Script& s, const Content& c) {
+  using namespace plan;
+  s.Line("wait-real 8");
+  s.Line("wait-log ------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------");
+  s.Line("wait-log (------ INTERSTITIAL AD LOADED ------");
+  s.Line("call /Debug MissionDebug.ChooseLevel 1");
+  s.Check("expect-log Debug: level 1 chosen");
+  s.Mission("alarm level 1, then a rewarded ad");
+  s.Line("frames 5");
+  s.Line("call #GameController GameController.CheckQuiteShoes");
+  s.Line("wait 3.5");
+  FailurePanel(s);
+  s.Check("expect-active /UI/LevelFailed/Box/AdCoinsButton true");
+  s.Check("expect-text /UI/LevelFailed/Box/AdCoinsButton/Label Ad: +" + Money(c.ad_reward));
+  s.Line("expect-active /AdController/FullScreenAdPanels/Counter true");
+  s.Line("wait-real 3");
+  s.Line("wait-log (------ SHOWING INTERSTITIAL AD ------");
+  s.Line("expect-active /FullScreenAd true");
+  s.Check("wait-active /FullScreenAd/Close");
+  s.Line("press /FullScreenAd/Close");
+  s.Line("wait-log (------ CLOSED INTERSTITIAL AD ------");
+  s.Line("wait-log (------ INTERSTITIAL AD LOADED ------");
+  s.Line("press /UI/LevelFailed/Box/AdCoinsButton");
+  s.Check("expect-active /AdController/FullScreenAdPanels/Confirm/Box/WatchButton true");
+  s.Line("press /AdController/FullScreenAdPanels/Confirm/Box/WatchButton");
+  s.Line("wait-log (------ SHOWING REWARDED INTERSTITIAL AD ------");
+  s.Line("expect-active /FullScreenAd true");
+  s.Check("wait-active /FullScreenAd/Close");
+  s.Line("press /FullScreenAd/Close");
+  const int reward = c.ad_reward;
+  s.Effect("wait-log ------ REWARD GRANTED (GameController.AddCoinsAfterAd) ------",
+           [reward](Account& a) { a.coins += reward; });
+  s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
+  // The failure panel is still there to leave by.
+  FailurePanel(s);
+  s.Line("quit");
+}
+
 inline Session Write(const Account& start, const Content& c, std::mt19937& rng, int index,
-                     const std::string& kill_phase) {
+                     const std::string& kill_phase, bool ads = false) {
   using namespace plan;
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   const bool prefs_storm = kill_phase == "preferences";
   const bool store_storm = kill_phase == "store" && start.players;
-  const bool menu_first = prefs_storm || store_storm || (!start.first && chance(30));
+  const bool menu_first = !ads && (prefs_storm || store_storm || (!start.first && chance(30)));
   Session out{menu_first ? "Home" : "Sablewick", Script(start), kill_phase};
   Script& s = out.script;
   s.SceneLoaded(c.gear_shown);
@@ -755,6 +800,10 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
     s.Line("press /UI/Welcome/Box/OkButton");
   }
   s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
+  if (ads && !menu_first) {
+    RewardedAd(s, c);
+    return out;
+  }
   const bool lockpick = chance(15);
   const bool kiosk = !s.account.got_car || chance(8);
   if (kiosk) Kiosk(s, c, index);
@@ -762,7 +811,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   if (kill_phase == "sale" || chance(85)) {
     bool any = false;
     for (int v : s.account.stock) any = any || v > 0;
-    if (any) Market(s, c, rng);
+    if (any) Market(s, c, rng, kill_phase == "sale");
   }
 
   // Which mission: the board's current one, or an old one replayed for its loot.
@@ -909,10 +958,13 @@ inline Run Launch(const Options& o, const std::string& data, const std::string& 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The log is emptied here, before the child starts, so the watch for the phase's line can
+  // never read the previous run's log.
+  std::ofstream(err_path, std::ios::trunc).close();
   const pid_t pid = fork();
   if (pid == 0) {
     const int null_fd = ::open("/dev/null", O_WRONLY);
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (null_fd >= 0) ::dup2(null_fd, 1);
     if (err_fd >= 0) ::dup2(err_fd, 2);
     ::execv(argv[0], argv.data());
@@ -967,6 +1019,8 @@ inline std::string Trigger(const std::string& phase) {
   if (phase == "mission") return "from init";
   if (phase == "store") return "store_opened";
   if (phase == "analytics") return "Analytics:";
+  if (phase == "sale") return "PlaceNear: no object at the given path";
+  if (phase == "preferences") return "SettingButton_Clicked";
   return "";
 }
 
@@ -996,8 +1050,11 @@ inline Result RunSoak(const Options& o) {
   std::filesystem::create_directories(data);
   std::filesystem::create_directories(o.folder + "/failures");
   // No site to ping: the program finds no internet at once and plays without advertisements,
-  // the same way every run.
-  std::ofstream(data + "/WebsiteSettingsData.json") << "{\"websitesToPing\": []}";
+  // the same way every run; sessions with advertisements ping a site on loopback, and every
+  // load is filled at once.
+  LoopbackSite loopback;
+  std::ofstream(data + "/ads_network.json")
+      << R"({"latency_seconds": [0, 0], "seed": 5, "load_failure_rate": 0, "fill_rate": 1, "show_failure_rate": 0})";
 
   std::mt19937 rng(o.seed);
   Account account;
@@ -1019,7 +1076,21 @@ inline Result RunSoak(const Options& o) {
       for (int v : account.stock) any = any || v > 0;
       if (!any) phase = "mission";
     }
-    Session sn = Write(account, c, rng, session, phase);
+    // Now and then a session with advertisements (a level the player owns lost to the alarm,
+    // which needs shoes that are not quiet).
+    const bool ads = o.ads_every > 0 && phase.empty() && !account.first && account.tasks[0] &&
+                     !account.quiet && std::uniform_int_distribution<int>(0, o.ads_every - 1)(rng) == 0;
+    {
+      std::ofstream site(data + "/WebsiteSettingsData.json", std::ios::trunc);
+      if (ads && loopback.port() > 0)
+        site << "{\"websitesToPing\": [\"http://127.0.0.1:" << loopback.port() << "/ping\"]}";
+      else
+        site << "{\"websitesToPing\": []}";
+    }
+    Session sn = Write(account, c, rng, session, phase, ads && loopback.port() > 0);
+    if (ads)
+      note("session " + std::to_string(session) + ": advertisements (site on port " +
+           std::to_string(loopback.port()) + ")");
     const std::string script = o.folder + "/session.txt";
     std::ofstream(script, std::ios::trunc) << sn.script.Text();
     const std::string trigger = Trigger(phase);
@@ -1117,6 +1188,8 @@ inline Result RunSoak(const Options& o) {
            (run.killed ? " (or an earlier line) after a kill in phase " + phase : "") + "; script " +
            keep_script("account"));
 
+    if (ads && !run.killed && run.failed_line == 0 && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+      ++result.ads_watched;
     if (run.killed) {
       ++result.kills;
       std::string left = matched ? (Matches(now, account) ? "the save of before the session"

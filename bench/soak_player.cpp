@@ -2,6 +2,10 @@
 // fresh data folder, with the save checked from outside after every session (bench/soak_loop.h).
 //
 //   build/dev/bench/bench_soak_player --missions N --seed S --program PATH --content-dir DIR [--kills K]
+//                                     [--ads-every N] [--keep]
+//
+// About one session in N (25 unless given; 0 for none) watches a rewarded ad; --keep keeps the
+// scripts and logs.
 //
 // Exits 0 only when every invariant held; its figures are on its last line. CI plays 20 missions
 // as SoakTest.TwentyMissionsKeepEveryInvariant.
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
       options.content_dir = v;
     } else if (a == "--kills") {
       options.kills = std::atoi(v.c_str());
+    } else if (a == "--ads-every") {
+      options.ads_every = std::atoi(v.c_str());
     } else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -78,9 +84,9 @@ int main(int argc, char** argv) {
       "%ld KB, mission 100 "
       "%ld KB, mission 1000 %ld KB, growth %.0f KB per 100 missions, crashes %d, invariant failures %d, "
       "walks "
-      "derailed %d, kills %d%s\n",
+      "derailed %d, rewarded ads watched %d, kills %d%s\n",
       r.missions, r.wins, r.losses, r.abandoned, r.unfinished, r.sessions, r.seconds, r.rss_kb_1,
-      r.rss_kb_100, r.rss_kb_1000, growth, r.crashes, r.invariant_failures, r.derailed, r.kills,
-      kill_text.c_str());
+      r.rss_kb_100, r.rss_kb_1000, growth, r.crashes, r.invariant_failures, r.derailed, r.ads_watched,
+      r.kills, kill_text.c_str());
   return r.invariant_failures == 0 && r.crashes == 0 && r.missions >= options.missions ? 0 : 1;
 }

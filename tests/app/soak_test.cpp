@@ -36,8 +36,8 @@ TEST(SoakTest, TwentyMissionsKeepEveryInvariant) {
   // The player's walks are deterministic; one that misses ends its session early, which is no
   // fault of the game but must stay rare, or the soak plays less than it claims.
   EXPECT_LE(r.derailed, r.sessions / 5) << (derailed.empty() ? std::string() : derailed.front());
-  std::printf("missions %d (won %d, lost %d, left %d) in %d sessions, kills %d, derailed %d, %.1f s\n", r.missions,
-              r.wins, r.losses, r.abandoned, r.sessions, r.kills, r.derailed, r.seconds);
+  std::printf("missions %d (won %d, lost %d, left %d) in %d sessions, kills %d, derailed %d, %.1f s\n",
+              r.missions, r.wins, r.losses, r.abandoned, r.sessions, r.kills, r.derailed, r.seconds);
 }
 
 }  // namespace
