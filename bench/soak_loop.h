@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -68,6 +69,7 @@ struct Result {
   int rss_last_mission = 0;
   double seconds = 0;
   std::vector<std::string> failures;
+  std::map<std::string, int> by_kind;  // missions ended, by how (win, time, resident, alarm, leave)
 };
 
 // The part of the save the player accounts for.
@@ -823,6 +825,15 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   if (chance(25)) GearShop(s, c, rng, -1);
   if (board_open && (current <= 2 || chance(50))) chosen = Board(s, c, current);
   if (!chosen && s.account.level > 1) replay = s.account.level > 2 && chance(50) ? 2 : 1;
+  // Now and then a level the board does not offer yet is rehearsed (one with residents), as the
+  // debug shortcut starts it: its flag is given for nothing, and the account says so.
+  if (!chosen && s.account.level > 2 && chance(35)) {
+    for (int l = 1; l <= 11; ++l)
+      if (!c.levels[l - 1].residents.empty()) {
+        replay = l;
+        break;
+      }
+  }
   CloseComputer(s);
   const int level = chosen ? chosen : replay;
   if (level == 0) {
@@ -833,7 +844,8 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   if (chosen) {
     s.Check("expect-log from init");
   } else {
-    s.Line("call /Debug MissionDebug.ChooseLevel " + std::to_string(replay));
+    s.Effect("call /Debug MissionDebug.ChooseLevel " + std::to_string(replay),
+             [replay](Account& a) { a.tasks[replay - 1] = true; });
     s.Check("expect-log Debug: level " + std::to_string(replay) + " chosen");
   }
   s.Phase("mission");
@@ -1123,6 +1135,8 @@ inline Result RunSoak(const Options& o) {
       // A killed run counts the mission it had started.
       if (reached < 0 ? k == 0 && run.log.find("from init") != std::string::npos : m.first < reached) {
         ++played;
+        if (reached >= 0 && sn.script.outcomes[k] < reached)
+          ++result.by_kind[m.second.substr(0, m.second.find(' '))];
         if (reached >= 0 && sn.script.outcomes[k] >= reached)
           ++result.unfinished;
         else if (reached < 0)
