@@ -65,8 +65,11 @@ struct Result {
   int crashes = 0, invariant_failures = 0, ads_watched = 0;
   int kills = 0;
   std::vector<std::pair<std::string, std::string>> kill_outcomes;  // phase, what the save held
-  long rss_kb_1 = 0, rss_kb_100 = 0, rss_kb_1000 = 0, rss_kb_last = 0;
-  int rss_last_mission = 0;
+  long rss_kb_1 = 0, rss_kb_100 = 0, rss_kb_1000 = 0;
+  // Growth is read between sessions of one shape only (the gameplay scene alone, no ads, run
+  // to the end), since a session that also loads the menu peaks higher: the first and the last.
+  long rss_kb_first_plain = 0, rss_kb_last_plain = 0;
+  int rss_first_plain_mission = 0, rss_last_plain_mission = 0;
   double seconds = 0;
   std::vector<std::string> failures;
   std::map<std::string, int> by_kind;  // missions ended, by how (win, time, resident, alarm, leave)
@@ -737,17 +740,31 @@ inline void RewardedAd(Script& s, const Content& c) {
   s.Line("wait-real 8");
   s.Line("wait-log ------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------");
   s.Line("wait-log (------ INTERSTITIAL AD LOADED ------");
-  s.Line("call /Debug MissionDebug.ChooseLevel 1");
-  s.Check("expect-log Debug: level 1 chosen");
-  s.Mission("alarm level 1, then a rewarded ad");
+  // Lost to the alarm in the first level, or, with quiet shoes, to a resident of the first level
+  // that has them (its flag given by the shortcut, and accounted).
+  int level = 1;
+  if (s.account.quiet)
+    for (int l = 1; l <= 11; ++l)
+      if (!c.levels[l - 1].residents.empty()) {
+        level = l;
+        break;
+      }
+  s.Effect("call /Debug MissionDebug.ChooseLevel " + std::to_string(level),
+           [level](Account& a) { a.tasks[level - 1] = true; });
+  s.Check("expect-log Debug: level " + std::to_string(level) + " chosen");
   s.Line("frames 5");
-  s.Line("call #GameController GameController.CheckQuiteShoes");
-  s.Line("wait 3.5");
-  FailurePanel(s);
+  if (level == 1) {
+    s.Mission("alarm level 1, then a rewarded ad");
+    s.Line("call #GameController GameController.CheckQuiteShoes");
+    s.Line("wait 3.5");
+    FailurePanel(s);
+  } else {
+    s.Mission("resident level " + std::to_string(level) + ", then a rewarded ad");
+    Lose(s, c, level, "resident");
+  }
   s.Check("expect-active /UI/LevelFailed/Box/AdCoinsButton true");
   s.Check("expect-text /UI/LevelFailed/Box/AdCoinsButton/Label Ad: +" + Money(c.ad_reward));
-  s.Line("expect-active /AdController/FullScreenAdPanels/Counter true");
-  s.Line("wait-real 3");
+  // The loss's interstitial comes after a count-down.
   s.Line("wait-log (------ SHOWING INTERSTITIAL AD ------");
   s.Line("expect-active /FullScreenAd true");
   s.Check("wait-active /FullScreenAd/Close");
@@ -1091,7 +1108,7 @@ inline Result RunSoak(const Options& o) {
     // Now and then a session with advertisements (a level the player owns lost to the alarm,
     // which needs shoes that are not quiet).
     const bool ads = o.ads_every > 0 && phase.empty() && !account.first && account.tasks[0] &&
-                     !account.quiet && std::uniform_int_distribution<int>(0, o.ads_every - 1)(rng) == 0;
+                     std::uniform_int_distribution<int>(0, o.ads_every - 1)(rng) == 0;
     {
       std::ofstream site(data + "/WebsiteSettingsData.json", std::ios::trunc);
       if (ads && loopback.port() > 0)
@@ -1232,9 +1249,13 @@ inline Result RunSoak(const Options& o) {
     for (auto [mark, slot] :
          {std::pair<int, long*>{1, &result.rss_kb_1}, {100, &result.rss_kb_100}, {1000, &result.rss_kb_1000}})
       if (before_missions < mark && result.missions >= mark) *slot = run.rss_kb;
-    if (played > 0) {
-      result.rss_kb_last = run.rss_kb;
-      result.rss_last_mission = result.missions;
+    if (played > 0 && sn.scene == "Sablewick" && !ads && !run.killed && run.failed_line == 0) {
+      if (result.rss_kb_first_plain == 0) {
+        result.rss_kb_first_plain = run.rss_kb;
+        result.rss_first_plain_mission = result.missions;
+      }
+      result.rss_kb_last_plain = run.rss_kb;
+      result.rss_last_plain_mission = result.missions;
     }
     if (session % 50 == 0)
       note("session " + std::to_string(session) + ": " + std::to_string(result.missions) + " missions, " +
