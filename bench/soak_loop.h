@@ -647,6 +647,8 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
       a.daily_claimed = true;
     });
     s.Check("expect-active /UI/RewardCollect/Box/OkButton true");
+    s.Line("frames 1");
+    s.Check("expect-text /UI/Balance/Text " + Money(s.account.coins));
     s.Line("press /UI/RewardCollect/Box/OkButton");
     s.Line("frames 2");
   }
