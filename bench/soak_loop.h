@@ -232,8 +232,6 @@ class Script {
   void Outcome() {
     if (!outcomes.empty()) outcomes.back() = static_cast<int>(lines.size()) - 1;
   }
-  // Marks where a kill aimed at `phase` should land.
-  void Phase(const std::string& phase) { phases.push_back({static_cast<int>(lines.size()), phase}); }
 
   std::string Text() const {
     std::string t;
@@ -244,8 +242,8 @@ class Script {
   std::vector<std::string> lines;
   std::vector<Account> after;  // the account after line i (0-based)
   std::vector<bool> check;
-  std::vector<std::pair<int, std::string>> missions, phases;  // first line index and kind
-  std::vector<int> outcomes;                                  // per mission: its confirming line
+  std::vector<std::pair<int, std::string>> missions;  // first line index and kind
+  std::vector<int> outcomes;                          // per mission: its confirming line
 
  private:
   void Push(const std::string& text, bool is_check) {
@@ -281,7 +279,7 @@ constexpr const char* kComputer = "/UI/Computer/Panel";
 constexpr const char* kFrame = "/UI/Computer/Panel/Frame";
 
 // From where the hideout starts (or the kiosk) to the desk, and the computer opened with E.
-inline void OpenComputer(Script& s, const Content& c, bool from_kiosk) {
+inline void OpenComputer(Script& s, bool from_kiosk) {
   if (from_kiosk) {
     WalkTo(s, "/Minimap/Nodes/Hideout", 2.5);
     WalkTo(s, "/Hideout/Computer", 3);
@@ -293,11 +291,11 @@ inline void OpenComputer(Script& s, const Content& c, bool from_kiosk) {
   s.Line("key E down");
   s.Line("frames 2");
   // Opening the computer sets up the saved gear list.
-  s.Effect("key E up", [&c](Account& a) {
+  s.Effect("key E up", [](Account& a) {
     if (!a.players) {
       a.players = true;
-      for (size_t i = 0; i < 5; ++i) a.gear_owned[i] = false, a.gear_amount[i] = 0;
-      (void)c;
+      a.gear_owned.fill(false);
+      a.gear_amount.fill(0);
     }
   });
   s.Check(std::string("expect-active ") + kFrame + "/Main true");
@@ -312,7 +310,6 @@ inline void CloseComputer(Script& s) {
 
 // The black market: every kind in stock, sold one piece at a time or all at once.
 inline void Market(Script& s, const Content& c, std::mt19937& rng, bool one_by_one = false) {
-  s.Phase("sale");
   // A line in the log where the sales begin, for a kill aimed at them (the operation only
   // warns about the missing object).
   s.Line("call /Debug MissionDebug.PlaceNear /SoakSales");
@@ -662,7 +659,6 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Check("expect-active /UI/DailyRewardsPanel false");
   }
   if (s.account.players && (store_storm || chance(60))) {
-    s.Phase("store");
     s.Line("press /UI/Main/StoreButton");
     s.Line("frames 1");
     s.Check("expect-active /UI/Store/Box/CloseButton true");
@@ -694,7 +690,6 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Check("expect-active /UI/Main true");
   }
   if (prefs_storm || chance(50)) {
-    s.Phase("preferences");
     s.Line("press /UI/Main/SettingsButton");
     s.Check("expect-active /UI/Settings/Box/CloseButton true");
     const int presses = prefs_storm ? 120 : std::uniform_int_distribution<int>(1, 6)(rng);
@@ -828,7 +823,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   const bool lockpick = chance(15);
   const bool kiosk = !s.account.got_car || chance(8);
   if (kiosk) Kiosk(s, c, index);
-  OpenComputer(s, c, kiosk);
+  OpenComputer(s, kiosk);
   if (kill_phase == "sale" || chance(85)) {
     bool any = false;
     for (int v : s.account.stock) any = any || v > 0;
@@ -867,7 +862,6 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
              [replay](Account& a) { a.tasks[replay - 1] = true; });
     s.Check("expect-log Debug: level " + std::to_string(replay) + " chosen");
   }
-  s.Phase("mission");
 
   const bool can_win = (level == 1 || level == 2) && s.account.got_car;
   bool left_scene = false;  // the session ended in the menu, where there is no minigame
@@ -901,7 +895,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
         s.Line("wait 5.5");
         s.Line("frames 5");
         MenuToHideout(s, c);
-        OpenComputer(s, c, false);
+        OpenComputer(s, false);
         Market(s, c, rng);
         CloseComputer(s);
       }
@@ -945,7 +939,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
     s.Check("expect-active /Hideout true");
     s.SceneLoaded(c.gear_shown);
     s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
-    OpenComputer(s, c, false);
+    OpenComputer(s, false);
     CloseComputer(s);
     s.Check("expect-log from init");
   }
@@ -979,7 +973,7 @@ struct Run {
 
 inline Run Launch(const Options& o, const std::string& data, const std::string& scene,
                   const std::string& script, const std::string& err_path, const std::string& trigger,
-                  double kill_after_s, std::mt19937& rng) {
+                  double kill_after_s) {
   std::vector<std::string> args = {o.program,    "--headless", "--scene",  scene,
                                    "--data-dir", data,         "--script", script};
   if (!o.content_dir.empty()) {
@@ -1031,7 +1025,6 @@ inline Run Launch(const Options& o, const std::string& data, const std::string& 
   } else {
     ::wait4(pid, &status, 0, &usage);
   }
-  (void)rng;
   r.status = status;
   r.rss_kb = usage.ru_maxrss;
   r.log = ReadAll(err_path);
@@ -1131,7 +1124,7 @@ inline Result RunSoak(const Options& o) {
       // into the run.
       after = std::uniform_real_distribution<double>(0.0, trigger.empty() ? 0.08 : 0.02)(rng);
     }
-    const Run run = Launch(o, data, sn.scene, script, err_path, trigger, after, rng);
+    const Run run = Launch(o, data, sn.scene, script, err_path, trigger, after);
     ++result.sessions;
     const int this_session = session;
     const std::string where = "seed " + std::to_string(o.seed) + ", session " + std::to_string(session) +
