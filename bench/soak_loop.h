@@ -70,6 +70,9 @@ struct Result {
   // to the end), since a session that also loads the menu peaks higher: the first and the last.
   long rss_kb_first_plain = 0, rss_kb_last_plain = 0;
   int rss_first_plain_mission = 0, rss_last_plain_mission = 0;
+  // The same short start (the gameplay scene, half a second, quit) after mission 1 and every
+  // 100 missions, on the data folder as the soak has grown it: memory by mission count alone.
+  std::vector<std::pair<int, long>> probe_rss_kb;
   double seconds = 0;
   std::vector<std::string> failures;
   std::map<std::string, int> by_kind;  // missions ended, by how (win, time, resident, alarm, leave)
@@ -1256,11 +1259,34 @@ inline Result RunSoak(const Options& o) {
       note("session " + std::to_string(session) + ": " + std::to_string(result.missions) + " missions, " +
            Describe(now));
     account = now;
+
+    // The probe start, when its mission count comes.
+    const int next_probe =
+        result.probe_rss_kb.empty() ? 1 : (result.probe_rss_kb.back().first / 100 + 1) * 100;
+    if (result.missions >= next_probe || (result.probe_rss_kb.empty() && result.missions >= 1)) {
+      const std::string probe = o.folder + "/probe.txt";
+      std::ofstream(probe, std::ios::trunc) << "frames 30\nquit\n";
+      const Run p = Launch(o, data, "Sablewick", probe, err_path, "", -1);
+      Account after_probe;
+      problem.clear();
+      if (!WIFEXITED(p.status) || WEXITSTATUS(p.status) != 0 || !ReadSave(save, &after_probe, &problem) ||
+          !Matches(after_probe, account))
+        fail(where + ": a plain start changed the save or did not end cleanly" +
+             (problem.empty() ? "" : " (" + problem + ")"));
+      result.probe_rss_kb.push_back({result.missions, p.rss_kb});
+    }
     // A session that plays nothing twice in a row would loop for ever: count it as stuck.
     if (played == 0 && !run.killed && session > 4 * o.missions + 20) {
       fail(where + ": the player is stuck, no mission could be played");
       break;
     }
+  }
+  // And once more at the end.
+  if (!result.probe_rss_kb.empty() && result.probe_rss_kb.back().first < result.missions) {
+    const std::string probe = o.folder + "/probe.txt";
+    const Run p = Launch(o, data, "Sablewick", probe, err_path, "", -1);
+    if (WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0)
+      result.probe_rss_kb.push_back({result.missions, p.rss_kb});
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - start_time).count();
   return result;

@@ -73,6 +73,14 @@ int main(int argc, char** argv) {
   std::string kinds;
   for (const auto& [kind, n] : r.by_kind)
     kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+  std::string probes;
+  for (const auto& [mission, kb] : r.probe_rss_kb)
+    probes += (probes.empty() ? "" : ", ") + std::to_string(mission) + ": " + std::to_string(kb) + " KB";
+  const double probe_growth =
+      r.probe_rss_kb.size() > 1 && r.probe_rss_kb.back().first > r.probe_rss_kb.front().first
+          ? (r.probe_rss_kb.back().second - r.probe_rss_kb.front().second) * 100.0 /
+                (r.probe_rss_kb.back().first - r.probe_rss_kb.front().first)
+          : 0.0;
   const int span = r.rss_last_plain_mission - r.rss_first_plain_mission;
   const double growth = span > 0 ? (r.rss_kb_last_plain - r.rss_kb_first_plain) * 100.0 / span : 0.0;
   if (keep || r.invariant_failures > 0 || r.crashes > 0) {
@@ -86,11 +94,13 @@ int main(int argc, char** argv) {
       "(VmHWM) mission 1 "
       "%ld KB, mission 100 "
       "%ld KB, mission 1000 %ld KB, growth %.0f KB per 100 missions (gameplay-only sessions, missions %d to "
-      "%d), crashes %d, invariant failures %d, "
+      "%d), a plain start after missions (%s): growth %.0f KB per 100 missions, crashes %d, invariant "
+      "failures %d, "
       "walks "
       "derailed %d, rewarded ads watched %d, kills %d%s\n",
       r.missions, r.wins, r.losses, r.abandoned, r.unfinished, kinds.c_str(), r.sessions, r.seconds,
       r.rss_kb_1, r.rss_kb_100, r.rss_kb_1000, growth, r.rss_first_plain_mission, r.rss_last_plain_mission,
-      r.crashes, r.invariant_failures, r.derailed, r.ads_watched, r.kills, kill_text.c_str());
+      probes.c_str(), probe_growth, r.crashes, r.invariant_failures, r.derailed, r.ads_watched, r.kills,
+      kill_text.c_str());
   return r.invariant_failures == 0 && r.crashes == 0 && r.missions >= options.missions ? 0 : 1;
 }
