@@ -1046,7 +1046,7 @@ inline std::string Trigger(const std::string& phase) {
   if (phase == "mission") return "from init";
   if (phase == "store") return "store_opened";
   if (phase == "analytics") return "Analytics:";
-  if (phase == "sale") return "PlaceNear: no object at the given path";
+  if (phase == "sale") return "PlaceNear: no";
   if (phase == "preferences") return "SettingButton_Clicked";
   return "";
 }
@@ -1089,6 +1089,7 @@ inline Result RunSoak(const Options& o) {
   ReadSave(save, &account, &problem);
   static const char* kPhases[] = {"mission", "store", "preferences", "sale", "analytics", "start"};
   int phase_turn = 0;
+  bool sale_waiting = false;
   int session = 0;
   while (result.missions < o.missions || result.kills < o.kills) {
     // Kills spread over the missions: before this session, as many as are due by now (the
@@ -1097,14 +1098,24 @@ inline Result RunSoak(const Options& o) {
     const int kills_due =
         o.kills > 0 ? static_cast<int>(so_far * o.kills / std::max(1, o.missions)) - result.kills : 0;
     const bool kill_this = kills_due > 0;
-    std::string phase = kill_this ? kPhases[phase_turn++ % 6] : "";
-    if (phase == "sale") {
-      bool any = false;
-      for (int v : account.stock) any = any || v > 0;
-      if (!any) phase = "mission";
+    // A kill aimed at the sales needs loot in stock: its turn waits for a session that has some.
+    bool stock = false;
+    for (int v : account.stock) stock = stock || v > 0;
+    std::string phase;
+    if (kill_this) {
+      if (sale_waiting && stock) {
+        phase = "sale";
+        sale_waiting = false;
+      } else {
+        phase = kPhases[phase_turn++ % 6];
+        if (phase == "sale" && !stock) {
+          sale_waiting = true;
+          phase = kPhases[phase_turn++ % 6];
+        }
+      }
     }
-    // Now and then a session with advertisements (a level the player owns lost to the alarm,
-    // which needs shoes that are not quiet).
+    // Now and then a session with advertisements (a level lost, the interstitial closed, a
+    // rewarded video watched on the failure panel).
     const bool ads = o.ads_every > 0 && phase.empty() && !account.first && account.tasks[0] &&
                      std::uniform_int_distribution<int>(0, o.ads_every - 1)(rng) == 0;
     {
