@@ -114,7 +114,8 @@ TEST(SaveWrites, AFirstStartWritesTheSaveOnce) {
 TEST(SaveWrites, ALaterStartOfTheGameplaySceneWritesNothing) {
   TempDir dir;
   const std::string data = dir / "data";
-  const std::vector<std::string> args = {"--headless", "--data-dir", data, "--scene", "Sablewick", "--frames", "30"};
+  const std::vector<std::string> args = {"--headless", "--data-dir", data, "--scene",
+                                         "Sablewick",  "--frames",   "30"};
   const std::string log = dir / "out.txt";
   ASSERT_EQ(test_support::RunProgram(SW_SABLEWICK_BIN, args, log), 0) << test_support::ReadAll(log);
   const std::string before = test_support::ReadAll(data + "/SavedGame.json");

@@ -137,6 +137,19 @@ TEST_F(VehicleComponent, ObjectAndWheelVisualsFollowThePhysics) {
   }
 }
 
+// A resting car writes no transforms, yet a wheel visual moved by code is put back under the
+// car at the next step, as while it drives.
+TEST_F(VehicleComponent, ARestingCarStillPutsBackAWheelMovedByCode) {
+  Frames(300);  // at rest long enough to fall asleep
+  Vehicle* v = controller->vehicle();
+  ASSERT_NE(v, nullptr);
+  const Vec3 wheel = wheels[2]->transform.local_position;
+  wheels[2]->transform.local_position = wheel + Vec3{0, 3, 0};
+  Frames(1);
+  EXPECT_LT((wheels[2]->transform.position() - v->wheel_pose(2).position).Length(), 1e-3f);
+  EXPECT_EQ(wheels[2]->transform.local_position, wheel);
+}
+
 TEST_F(VehicleComponent, TeleportAndMovingTheObjectByCodeBothPlaceTheCar) {
   struct Case {
     const char* name;
