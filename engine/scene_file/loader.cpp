@@ -368,14 +368,21 @@ void Builder::ReadTransform(const Json& j, Transform& t) {
   Expect(j, j.is_object(), "expected {\"position\", \"rotation\", \"scale\"}");
   for (auto it = j.begin(); it != j.end(); ++it) {
     ctx_.field_path = {"transform", it.key()};
-    if (it.key() == "position")
-      ReadValue(*it, t.local_position, ctx_);
-    else if (it.key() == "rotation")
-      ReadValue(*it, t.local_rotation, ctx_);
-    else if (it.key() == "scale")
-      ReadValue(*it, t.local_scale, ctx_);
-    else
+    if (it.key() == "position") {
+      Vec3 v = t.local_position;
+      ReadValue(*it, v, ctx_);
+      t.SetLocalPosition(v);
+    } else if (it.key() == "rotation") {
+      Quat q = t.local_rotation;
+      ReadValue(*it, q, ctx_);
+      t.SetLocalRotation(q);
+    } else if (it.key() == "scale") {
+      Vec3 v = t.local_scale;
+      ReadValue(*it, v, ctx_);
+      t.SetLocalScale(v);
+    } else {
       ctx_.Fail("unknown field");
+    }
   }
   ctx_.field_path.clear();
 }
