@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "app/frontend.h"
 #include "app/script.h"
@@ -26,6 +28,16 @@ std::string FirstScene(const Options& o) {
   return kBuildScenes.back();
 }
 
+// Runs `work` on a helper thread when one can be started: the work only gives a head start to
+// something the main thread would otherwise do itself later.
+std::jthread OnTheSide(void (*work)()) {
+  try {
+    return std::jthread(work);
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 void SetProgramFacts() {
@@ -38,6 +50,8 @@ void SetProgramFacts() {
 
 int RunGame(const Options& options) {
   SetProgramFacts();
+  // The save's digest is set up while the first scene loads; it is ready before the first frame.
+  std::jthread prepare_hashing = OnTheSide(&SaveLoad::PrepareHashing);
   if (!options.log_file.empty() && !engine::SetLogFile(options.log_file)) {
     std::fprintf(stderr, "sablewick: cannot write the log file %s\n", options.log_file.c_str());
     return kUsageError;
@@ -97,6 +111,7 @@ int RunGame(const Options& options) {
     std::fprintf(stderr, "sablewick: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
     return kRuntimeError;
   }
+  if (prepare_hashing.joinable()) prepare_hashing.join();
 
   long frame = 0;
   while (options.frames < 0 || frame < options.frames) {

@@ -1,6 +1,8 @@
 // Save file operations on SaveData::Instance: durable writes, integrity hash, load with reset.
 #include "game/state/save_load.h"
 
+#include <openssl/evp.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/sha256.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 
@@ -71,6 +72,12 @@ void ResetProgress() {
   engine::LogWarning("Save file modification detected, Resetting your progress !");
 }
 
+// The digest is fetched by name once per process: fetching costs as much as hashing the record.
+const EVP_MD* Sha256() {
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return sha256;
+}
+
 }  // namespace
 
 std::string SaveLoad::GetSavePath() { return fs::JoinPath(fs::PersistentDataPath(), kSaveFileName); }
@@ -79,7 +86,30 @@ SaveData SaveLoad::SaveObjectCreator() { return CurrentRecord().HashCopy(); }
 
 std::string SaveLoad::SaveObjectJSON() { return SaveObjectCreator().ToJson(); }
 
-std::string SaveLoad::HashGenerator(const std::string& saveContent) { return engine::Sha256Hex(saveContent); }
+std::string SaveLoad::HashGenerator(const std::string& saveContent) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  // A context is made once per thread.
+  const EVP_MD* const sha256 = Sha256();
+  thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(),
+                                                                            &EVP_MD_CTX_free);
+  if (!sha256 || !ctx || EVP_DigestInit_ex2(ctx.get(), sha256, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), saveContent.data(), saveContent.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
+    engine::LogError("SHA-256 digest could not be computed");
+    return std::string();
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * length);
+  for (unsigned int i = 0; i < length; ++i) {
+    text.push_back(kHex[digest[i] >> 4]);
+    text.push_back(kHex[digest[i] & 0x0f]);
+  }
+  return text;
+}
+
+void SaveLoad::PrepareHashing() { Sha256(); }
 
 void SaveLoad::SaveProgress() {
   const std::string path = GetSavePath();

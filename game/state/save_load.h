@@ -18,6 +18,11 @@ class SaveLoad {
   static std::string SaveObjectJSON();
   // SHA-256 of the UTF-8 bytes of `saveContent` as 64 lower-case hexadecimal digits.
   static std::string HashGenerator(const std::string& saveContent);
+  // Sets up the digest HashGenerator uses, which the first time in a process costs milliseconds
+  // (the crypto library reads its configuration and loads its providers). The program calls it
+  // on a helper thread while the first scene loads, so the first start's save does not wait.
+  // Safe on any thread at any time; HashGenerator does the same itself when it comes first.
+  static void PrepareHashing();
   // Stamps the record's hash and durably replaces the save file with it. A failed write is
   // logged as an error naming the path and the reason; the previous file stays as it was.
   // Writes only the file this run has loaded with LoadProgress(): before that, or when the load
