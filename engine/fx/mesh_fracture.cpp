@@ -142,7 +142,7 @@ int MeshFracture::Shatter(SceneObject* object) {
     piece.physical = physical;
 
     SceneObject* o = scene.CreateRoot("Fragment");
-    o->layer = layer;
+    o->SetLayer(layer);
     o->transform.SetLocalPosition(p);
     auto* shape = o->AddComponent<render::Shape>();
     shape->kind = render::MeshKind::Box;

@@ -54,6 +54,9 @@ void PhysicsModule::RebuildLists() {
     if (e.sync->PullsPose()) pulls_.push_back(&e);
   }
   slot_of_.clear();
+  unwatched_.clear();
+  for (size_t i = 0; i < pushes_.size(); ++i)
+    if (!pushes_[i].watched) unwatched_.push_back(static_cast<uint32_t>(i));
   for (size_t i = pushes_.size(); i-- > 0;) {
     if (!pushes_[i].watched) continue;
     auto [it, added] = slot_of_.try_emplace(pushes_[i].watched, static_cast<uint32_t>(i));
@@ -101,19 +104,15 @@ void PhysicsModule::CollectDueSlots() {
       for (const auto& child : o->children()) walk_.push_back(child.get());
     }
   }
-  // A layer is a plain field: each slot reads its object's.
-  for (size_t i = 0; i < pushes_.size(); ++i) {
-    const PushSlot& slot = pushes_[i];
-    if (!slot.watched || slot.object->layer != slot.seen_layer) due_.push_back(static_cast<uint32_t>(i));
-  }
+  due_.insert(due_.end(), unwatched_.begin(), unwatched_.end());
   // In the table's order, as the full pass pushes, each once.
   std::sort(due_.begin(), due_.end());
   due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
 }
 
 void PhysicsModule::StepFrame(float scaled_dt) {
-  // Only what moved since this module last looked needs a check, when it was this module that
-  // took the moved list last and its slots are the ones it checked then.
+  // Only what moved (or changed layer) since this module last looked needs a check, when it was this module
+  // that took the moved list last and its slots are the ones it checked then.
   const bool check_all = ordered_stale_ || moved_generation_ != Transform::MovedGeneration();
   if (ordered_stale_) RebuildLists();
   if (!check_all) CollectDueSlots();

@@ -89,8 +89,7 @@ class PhysicsModule : public EngineModule {
   // Pushes the slot's body when its transform or layer changed since its last push.
   void CheckSlot(PushSlot& slot);
   // The slots a frame must check when only the transforms listed as moved (and what lies
-  // below them) can have moved: theirs, the ones that push every step and those whose
-  // object's layer changed.
+  // below them) can have moved or changed layer: theirs, and the ones that push every step.
   void CollectDueSlots();
 
   void DispatchTriggerEvents();
@@ -111,6 +110,7 @@ class PhysicsModule : public EngineModule {
   // Transform::MovedGeneration() when this module last took the moved list; any other value
   // means someone else took it since, and every slot is checked.
   uint64_t moved_generation_ = 0;
+  std::vector<uint32_t> unwatched_;       // the slots that push every step
   std::vector<uint32_t> due_;             // scratch of the push pass
   std::vector<const SceneObject*> walk_;  // the same
   bool ordered_stale_ = true;

@@ -426,8 +426,10 @@ void Builder::ReadCommon(const Json& j, SceneObject& o, bool allow_template_keys
     } else if (k == "tag") {
       ReadValue(*it, o.tag, ctx_);
     } else if (k == "layer") {
-      ReadValue(*it, o.layer, ctx_);
-      if (o.layer < 0 || o.layer > 31) ctx_.Fail("a layer is 0 to 31");
+      int layer = o.layer;
+      ReadValue(*it, layer, ctx_);
+      if (layer < 0 || layer > 31) ctx_.Fail("a layer is 0 to 31");
+      o.SetLayer(layer);
     } else if (k == "active") {
       bool active = true;
       ReadValue(*it, active, ctx_);

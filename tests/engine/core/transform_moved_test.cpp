@@ -23,13 +23,29 @@ TEST(TransformMoved, EveryKindOfMoveListsTheTransformOnce) {
     void (*move)(SceneObject& object, SceneObject& other);
   };
   const Case cases[] = {
-      {"local position", [](SceneObject& o, SceneObject&) { o.transform.SetLocalPosition({1, 2, 3}); }},
-      {"local rotation", [](SceneObject& o, SceneObject&) { o.transform.SetLocalRotation(Quat::Euler({0, 90, 0})); }},
-      {"local scale", [](SceneObject& o, SceneObject&) { o.transform.SetLocalScale({2, 2, 2}); }},
-      {"world position", [](SceneObject& o, SceneObject&) { o.transform.SetPosition({4, 0, 0}); }},
-      {"world rotation", [](SceneObject& o, SceneObject&) { o.transform.SetRotation(Quat::Euler({0, 0, 30})); }},
+      {"local position",
+       [](SceneObject& o, SceneObject&) {
+         o.transform.SetLocalPosition({1, 2, 3});
+       }},
+      {"local rotation",
+       [](SceneObject& o, SceneObject&) {
+         o.transform.SetLocalRotation(Quat::Euler({0, 90, 0}));
+       }},
+      {"local scale",
+       [](SceneObject& o, SceneObject&) {
+         o.transform.SetLocalScale({2, 2, 2});
+       }},
+      {"world position",
+       [](SceneObject& o, SceneObject&) {
+         o.transform.SetPosition({4, 0, 0});
+       }},
+      {"world rotation",
+       [](SceneObject& o, SceneObject&) {
+         o.transform.SetRotation(Quat::Euler({0, 0, 30}));
+       }},
       {"new parent", [](SceneObject& o, SceneObject& other) { o.SetParent(&other, false); }},
-      {"written twice", [](SceneObject& o, SceneObject&) {
+      {"written twice",
+       [](SceneObject& o, SceneObject&) {
          o.transform.SetLocalPosition({1, 0, 0});
          o.transform.SetLocalPosition({2, 0, 0});
        }},

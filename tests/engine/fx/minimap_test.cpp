@@ -142,7 +142,7 @@ TEST_F(MinimapTest, MarkersShowOnTheMinimapOnly) {
 
 TEST_F(MinimapTest, CullingMaskLeavesLayersOut) {
   SceneObject* roof = Object("Roof", {5, 8, 5});
-  roof->layer = 3;
+  roof->SetLayer(3);
   AddShape(roof, MeshKind::Box, {0.3f, 0.1f, 0.1f, 1});
   minimap_camera_->cullingMask = ~(1 << 3);
   Frame();

@@ -92,7 +92,7 @@ TEST_F(BodySyncTest, EveryWayOfMovingAnObjectReachesItsBodyInTheNextStep) {
          r.parent->transform.SetLocalScale({2, 2, 2});
        },
        9.0f, 1.0f},
-      {"moved to another layer", [](Rig& r) { r.box->layer = 3; }, 4.5f, 0.5f, LayerBit(3)},
+      {"moved to another layer", [](Rig& r) { r.box->SetLayer(3); }, 4.5f, 0.5f, LayerBit(3)},
       // The physics checks only what moved when it took the moved list last itself.
       {"parent moved, then the moved list taken elsewhere",
        [](Rig& r) {

@@ -165,13 +165,13 @@ TEST_F(PhysicsComponents, BodyLivesWhileTheColliderIsEnabledInAnActiveObject) {
 
 TEST_F(PhysicsComponents, RaycastKeepsToTheMaskAndAnswersWithTheCollider) {
   SceneObject* near_box = Object("Near", {0, 0, 5});
-  near_box->layer = 3;
+  near_box->SetLayer(3);
   Collider* near_collider = AddBox(near_box, {1, 1, 1});
   SceneObject* far_box = Object("Far", {0, 0, 10});
-  far_box->layer = 5;
+  far_box->SetLayer(5);
   Collider* far_collider = AddBox(far_box, {1, 1, 1});
   SceneObject* zone = Object("Zone", {0, 0, 2});
-  zone->layer = 3;
+  zone->SetLayer(3);
   AddBox(zone, {1, 1, 1}, true);
 
   struct Case {
