@@ -67,6 +67,10 @@ int RunGame(const Options& options) {
   }
   if (!options.content_dir.empty()) engine::platform::SetContentPath(options.content_dir);
 
+  // A first start's save left for the end of a frame is written on any way out, after the engine.
+  struct WritePendingSaveOnExit {
+    ~WritePendingSaveOnExit() { SaveLoad::WritePendingSave(); }
+  } write_pending_save_on_exit;
   std::unique_ptr<engine::Clock> clock;
   if (!options.headless) clock = std::make_unique<engine::SystemClock>();
   // The engine outlives the front end, which unhooks itself from it on the way out.

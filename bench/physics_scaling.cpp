@@ -26,22 +26,22 @@ struct Town {
     SetLogEcho(false);
     Scene& scene = engine.active_scene();
     SceneObject* ground = scene.CreateRoot("Ground");
-    ground->transform.local_position = {0, -0.5f, 0};
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
     ground->AddComponent<Collider>()->size = {1400, 1, 1400};
     // Props in rows of 50 under one parent each, away from the car's circle.
     for (int g = 0; g * 50 < statics; ++g) {
       SceneObject* group = scene.CreateRoot("Props" + std::to_string(g));
-      group->transform.local_position = {40.0f + static_cast<float>(g % 20) * 30.0f, 0,
-                                         -300.0f + static_cast<float>(g / 20) * 30.0f};
+      group->transform.SetLocalPosition(
+          {40.0f + static_cast<float>(g % 20) * 30.0f, 0, -300.0f + static_cast<float>(g / 20) * 30.0f});
       for (int i = 0; i < 50 && g * 50 + i < statics; ++i) {
         SceneObject* box = group->CreateChild("Box" + std::to_string(i));
-        box->transform.local_position = {static_cast<float>(i % 10) * 2.5f, 1,
-                                         static_cast<float>(i / 10) * 2.5f};
+        box->transform.SetLocalPosition(
+            {static_cast<float>(i % 10) * 2.5f, 1, static_cast<float>(i / 10) * 2.5f});
         box->AddComponent<Collider>()->size = {1, 2, 1};
       }
     }
     auto root = std::make_unique<SceneObject>("Car");
-    root->transform.local_position = {0, 1.2f, 0};
+    root->transform.SetLocalPosition({0, 1.2f, 0});
     car = static_cast<VehicleController*>(root->AddComponent(std::make_unique<VehicleController>()));
     scene.AddRoot(std::move(root));
     for (int i = 0; i < 60; ++i) Frame();

@@ -34,8 +34,8 @@ struct Game : bench::WindowedScene {
     if (!Open("Sablewick", kWidth, kHeight)) return;
     // A camera over the hideout looking up the road: every house, tree and lamp in view.
     engine::SceneObject* view = engine->active_scene().CreateRoot("BenchView");
-    view->transform.local_position = {0, 45, -45};
-    view->transform.local_rotation = engine::Quat::Euler({22, 0, 0});
+    view->transform.SetLocalPosition({0, 45, -45});
+    view->transform.SetLocalRotation(engine::Quat::Euler({22, 0, 0}));
     auto* cam = view->AddComponent<engine::render::Camera>();
     cam->depth = 50;
     cam->farClip = 500;

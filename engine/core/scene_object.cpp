@@ -56,6 +56,7 @@ SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   if (!child) return nullptr;
   SceneObject* raw = child.get();
   raw->parent_ = this;
+  raw->transform.Moved();
   raw->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   raw->RefreshActivation();
@@ -98,6 +99,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
     self = scene_->TakeRoot(this);
   }
   parent_ = nullptr;
+  transform.Moved();
   SetSceneRecursive(nullptr);
   RefreshActivation();
   return self;
@@ -134,9 +136,10 @@ void SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
     transform.SetPosition(world_pos);
     transform.SetRotation(world_rot);
     Vec3 ps = parent_ ? parent_->transform.lossy_scale() : Vec3{1, 1, 1};
-    transform.local_scale = {ps.x != 0 ? world_scale.x / ps.x : 0, ps.y != 0 ? world_scale.y / ps.y : 0,
-                             ps.z != 0 ? world_scale.z / ps.z : 0};
+    transform.SetLocalScale({ps.x != 0 ? world_scale.x / ps.x : 0, ps.y != 0 ? world_scale.y / ps.y : 0,
+                             ps.z != 0 ? world_scale.z / ps.z : 0});
   }
+  transform.Moved();
   RefreshActivation();
 }
 

@@ -24,13 +24,20 @@ class SceneObject : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31
 
  private:
+  int layer_ = 0;
   SceneObject* parent_ = nullptr;  // beside the transform, which reads it on every world query
 
  public:
   Transform transform{this};
+  // 0..31, read as a field and written with SetLayer, which lists the object's transform as
+  // moved so the physics sync sees the change (a body's layer is part of its placement there).
+  const int& layer = layer_;
+  void SetLayer(int new_layer) {
+    layer_ = new_layer;
+    transform.Moved();
+  }
 
   bool active_self() const { return active_self_; }
   bool active_in_hierarchy() const { return hier_active_; }

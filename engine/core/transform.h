@@ -1,11 +1,14 @@
 // Position, rotation and scale of a scene object relative to its parent, with world
 // values derived on demand. The world values are cached: a transform recomputes them only
 // when its own local values, its parent or a transform above it changed since the last
-// query (found by comparing the locals and the parent's change count on the way up, so
-// code may keep writing the local fields directly).
+// query (found by comparing the locals and the parent's change count on the way up).
+// The locals are read as fields and written through the setters, which also list the
+// transform as moved (MovedTransforms): a pass that follows many objects (the physics sync)
+// visits only what moved, and what lies below it, instead of every object it follows.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -25,20 +28,47 @@ class Transform {
 
  public:
   explicit Transform(SceneObject* owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
  private:
   SceneObject* owner_;
   mutable Check check_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_{1, 1, 1};
 
  public:
-  Vec3 local_position{};
-  Quat local_rotation{};
-  Vec3 local_scale{1, 1, 1};
+  // The locals, read-only; written with the setters below.
+  const Vec3& local_position = local_position_;
+  const Quat& local_rotation = local_rotation_;
+  const Vec3& local_scale = local_scale_;
+  void SetLocalPosition(Vec3 local) {
+    local_position_ = local;
+    Moved();
+  }
+  void SetLocalRotation(Quat local) {
+    local_rotation_ = local;
+    Moved();
+  }
+  void SetLocalScale(Vec3 local) {
+    local_scale_ = local;
+    Moved();
+  }
+  // Marks the transform moved without a local change: its parent changed.
+  void Moved() {
+    check_.checked_in_pass = 0;  // written inside a read-only pass: check again
+    if (moved_index_ < 0) {
+      moved_index_ = static_cast<int>(moved_.size());
+      moved_.push_back(this);
+    }
+  }
 
   SceneObject* scene_object() const { return owner_; }
   Transform* parent() const;
 
-  Mat4 LocalMatrix() const { return Mat4::TRS(local_position, local_rotation, local_scale); }
+  Mat4 LocalMatrix() const { return Mat4::TRS(local_position_, local_rotation_, local_scale_); }
   Mat4 WorldMatrix() const;
 
   Vec3 position() const;
@@ -78,6 +108,14 @@ class Transform {
     uint64_t outer_;
   };
 
+  // Every transform written (or reparented) since the list was last taken, once each; those
+  // destroyed since leave it. Main thread only.
+  static const std::vector<Transform*>& MovedTransforms() { return moved_; }
+  // Takes the list: empties it and counts up MovedGeneration(). A reader that took the list
+  // last and finds the generation where it left it has seen every move since.
+  static void TakeMovedTransforms();
+  static uint64_t MovedGeneration() { return moved_generation_; }
+
  private:
   // The locals the world values were computed from, then the world values.
   struct WorldCache {
@@ -91,7 +129,10 @@ class Transform {
   const WorldCache& World() const;
 
   mutable WorldCache world_;
+  int moved_index_ = -1;                       // in moved_, or -1
   static inline uint64_t read_only_pass_ = 0;  // the running read-only pass, 0 outside one (main thread)
+  static inline std::vector<Transform*> moved_;
+  static inline uint64_t moved_generation_ = 1;
 };
 
 }  // namespace engine

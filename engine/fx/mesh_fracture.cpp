@@ -142,8 +142,8 @@ int MeshFracture::Shatter(SceneObject* object) {
     piece.physical = physical;
 
     SceneObject* o = scene.CreateRoot("Fragment");
-    o->layer = layer;
-    o->transform.local_position = p;
+    o->SetLayer(layer);
+    o->transform.SetLocalPosition(p);
     auto* shape = o->AddComponent<render::Shape>();
     shape->kind = render::MeshKind::Box;
     shape->size = piece.size;
@@ -208,10 +208,10 @@ void MeshFracture::MoveBallistic(Piece& piece, Transform& t, float dt) {
     piece.velocity.z *= keep;
     piece.spin = piece.spin * keep;
   }
-  t.local_position = p;
+  t.SetLocalPosition(p);
   const float turn = piece.spin.Length() * dt;
   if (turn > 0)
-    t.local_rotation = (Quat::AxisAngle(piece.spin.Normalized(), turn) * t.local_rotation).Normalized();
+    t.SetLocalRotation((Quat::AxisAngle(piece.spin.Normalized(), turn) * t.local_rotation).Normalized());
 }
 
 int MeshFracture::live_pieces() const {

@@ -85,8 +85,18 @@ void CharacterImpl::PreStep() {
   body_->setLinearVelocity(v);
 }
 
-void CharacterImpl::ProbeGround() {
+void CharacterImpl::ProbeGround(bool may_reuse) {
   const btVector3 centre = body_->getWorldTransform().getOrigin();
+  // Rising faster than a small bump would push it means it has left the ground.
+  const bool rising = body_->getLinearVelocity().y() > std::max(0.5f, jump_speed_ * 0.5f);
+  // A walker standing still settles on its contact by a few micrometres a step: within half a
+  // millimetre of the last sweep, in a world where nothing else changed, the answer stands.
+  constexpr float kReuseReach = 0.0005f;
+  if (may_reuse && probed_ && probed_change_count_ == state_.change_count &&
+      (centre - probed_from_).length2() <= kReuseReach * kReuseReach) {
+    grounded_ = ground_hit_ && !rising;
+    return;
+  }
   const float probe_radius = probe_->getRadius();
   const btVector3 lowest_sphere = centre - btVector3(0, height_ * 0.5f - radius_, 0);
   btTransform from(btQuaternion::getIdentity(), lowest_sphere + btVector3(0, kProbeStart, 0));
@@ -94,9 +104,11 @@ void CharacterImpl::ProbeGround() {
                  lowest_sphere - btVector3(0, (radius_ - probe_radius) + kProbeReach, 0));
   GroundSweep sweep(from.getOrigin(), to.getOrigin(), body_, mask_);
   state_.world->convexSweepTest(probe_.get(), from, to, sweep);
-  // Rising faster than a small bump would push it means it has left the ground.
-  const bool rising = body_->getLinearVelocity().y() > std::max(0.5f, jump_speed_ * 0.5f);
-  grounded_ = sweep.hasHit() && sweep.m_hitNormalWorld.y() >= min_ground_normal_y_ && !rising;
+  ground_hit_ = sweep.hasHit() && sweep.m_hitNormalWorld.y() >= min_ground_normal_y_;
+  grounded_ = ground_hit_ && !rising;
+  probed_ = true;
+  probed_from_ = centre;
+  probed_change_count_ = state_.change_count;
 }
 
 Vec3 CharacterImpl::position() const {

@@ -100,7 +100,7 @@ void FirstPersonController::UpdateFootsteps(float forward_input) {
 void FirstPersonController::ApplyLook() {
   transform().SetRotation(Quat::Euler({0, yaw_, 0}));
   synced_rotation_ = transform().rotation();
-  if (SceneObject* pivot = cameraPivot.get()) pivot->transform.local_rotation = Quat::Euler({pitch_, 0, 0});
+  if (SceneObject* pivot = cameraPivot.get()) pivot->transform.SetLocalRotation(Quat::Euler({pitch_, 0, 0}));
 }
 
 Vec3 FirstPersonController::EyePosition() const {

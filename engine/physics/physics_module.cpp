@@ -2,6 +2,7 @@
 // delivery to behaviours, and ray casts that answer with components.
 #include "engine/physics/physics_module.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -48,8 +49,21 @@ void PhysicsModule::RebuildLists() {
       untracked_waiting_ = true;
       continue;
     }
-    pushes_.push_back({&e, e.sync->WatchedTransform()});
+    const Transform* watched = e.sync->WatchedTransform();
+    pushes_.push_back({&e, watched, watched ? watched->scene_object() : nullptr});
     if (e.sync->PullsPose()) pulls_.push_back(&e);
+  }
+  slot_of_.clear();
+  unwatched_.clear();
+  for (size_t i = 0; i < pushes_.size(); ++i)
+    if (!pushes_[i].watched) unwatched_.push_back(static_cast<uint32_t>(i));
+  for (size_t i = pushes_.size(); i-- > 0;) {
+    if (!pushes_[i].watched) continue;
+    auto [it, added] = slot_of_.try_emplace(pushes_[i].watched, static_cast<uint32_t>(i));
+    if (!added) {
+      pushes_[i].next_same = it->second;
+      it->second = static_cast<uint32_t>(i);
+    }
   }
   ordered_stale_ = false;
 }
@@ -59,38 +73,73 @@ const std::vector<std::pair<uint64_t, PhysicsModule::Entry*>>& PhysicsModule::Or
   return ordered_;
 }
 
+void PhysicsModule::CheckSlot(PushSlot& slot) {
+  Entry* e = slot.entry;
+  if (const Transform* t = slot.watched) {
+    // Unmoved since the last push: nothing to do. The version covers the object's own local
+    // values and every transform above it.
+    const uint64_t version = t->world_version();
+    const int layer = slot.object->layer;
+    if (version == slot.seen_version && layer == slot.seen_layer) return;
+    if (!e->tracked || !e->owner) return;
+    e->sync->PushTransform(world_);
+    slot.seen_version = t->world_version();
+    slot.seen_layer = layer;
+  } else if (e->tracked && e->owner) {
+    e->sync->PushTransform(world_);
+  }
+}
+
+void PhysicsModule::CollectDueSlots() {
+  due_.clear();
+  // Everything below a moved transform moved with it.
+  for (const Transform* moved : Transform::MovedTransforms()) {
+    walk_.assign(1, moved->scene_object());
+    while (!walk_.empty()) {
+      const SceneObject* o = walk_.back();
+      walk_.pop_back();
+      if (!o) continue;
+      if (auto it = slot_of_.find(&o->transform); it != slot_of_.end())
+        for (uint32_t i = it->second; i != kNoSlot; i = pushes_[i].next_same) due_.push_back(i);
+      for (const auto& child : o->children()) walk_.push_back(child.get());
+    }
+  }
+  due_.insert(due_.end(), unwatched_.begin(), unwatched_.end());
+  // In the table's order, as the full pass pushes, each once.
+  std::sort(due_.begin(), due_.end());
+  due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+}
+
 void PhysicsModule::StepFrame(float scaled_dt) {
+  // Only what moved (or changed layer) since this module last looked needs a check, when it was this module
+  // that took the moved list last and its slots are the ones it checked then.
+  const bool check_all = ordered_stale_ || moved_generation_ != Transform::MovedGeneration();
   if (ordered_stale_) RebuildLists();
+  if (!check_all) CollectDueSlots();
+  // Moves made from here on (a sync placing its object, the read-back below) are for the next
+  // frame's pass.
+  Transform::TakeMovedTransforms();
+  moved_generation_ = Transform::MovedGeneration();
   // A sync only writes transforms and may rebuild its own body (which keeps its entry and
   // only marks the lists stale), so the lists do not change while they are walked.
   {
     const Transform::ReadOnlyPass pass;
-    // Transforms lie scattered on the heap and the check is a few loads each: ask for the
-    // memory of the ones a few slots ahead while this one is checked.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < pushes_.size(); ++i) {
-      if (i + kAhead < pushes_.size())
-        if (const Transform* ahead = pushes_[i + kAhead].watched) {
-          const char* p = reinterpret_cast<const char*>(ahead);
-          __builtin_prefetch(p - 16);  // with the object's parent link just before it
-          __builtin_prefetch(p + 48);
-          __builtin_prefetch(p + 112);
-        }
-      PushSlot& slot = pushes_[i];
-      Entry* e = slot.entry;
-      if (const Transform* t = slot.watched) {
-        // Unmoved since the last push (the static town, every frame): nothing to do. The
-        // version covers the object's own local values and every transform above it.
-        const uint64_t version = t->world_version();
-        const int layer = t->scene_object()->layer;
-        if (version == slot.seen_version && layer == slot.seen_layer) continue;
-        if (!e->tracked || !e->owner) continue;
-        e->sync->PushTransform(world_);
-        slot.seen_version = t->world_version();
-        slot.seen_layer = layer;
-      } else if (e->tracked && e->owner) {
-        e->sync->PushTransform(world_);
+    if (check_all) {
+      // Transforms lie scattered on the heap and the check is a few loads each: ask for the
+      // memory of the ones a few slots ahead while this one is checked.
+      constexpr size_t kAhead = 6;
+      for (size_t i = 0; i < pushes_.size(); ++i) {
+        if (i + kAhead < pushes_.size())
+          if (const Transform* ahead = pushes_[i + kAhead].watched) {
+            const char* p = reinterpret_cast<const char*>(ahead);
+            __builtin_prefetch(p - 16);  // with the object's parent link just before it
+            __builtin_prefetch(p + 48);
+            __builtin_prefetch(p + 112);
+          }
+        CheckSlot(pushes_[i]);
       }
+    } else {
+      for (uint32_t i : due_) CheckSlot(pushes_[i]);
     }
   }
   if (world_.Step(scaled_dt) > 0) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,10 +79,18 @@ class PhysicsModule : public EngineModule {
   // this slot and the watched transform (and its parents') cached world version.
   struct PushSlot {
     Entry* entry = nullptr;
-    const Transform* watched = nullptr;  // null: push every step
-    uint64_t seen_version = 0;           // the watched transform's world version after the last push
+    const Transform* watched = nullptr;   // null: push every step
+    const SceneObject* object = nullptr;  // the watched transform's, whose layer the slot follows
+    uint64_t seen_version = 0;            // the watched transform's world version after the last push
     int seen_layer = -1;
+    uint32_t next_same = kNoSlot;  // the next slot watching the same transform
   };
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  // Pushes the slot's body when its transform or layer changed since its last push.
+  void CheckSlot(PushSlot& slot);
+  // The slots a frame must check when only the transforms listed as moved (and what lies
+  // below them) can have moved or changed layer: theirs, and the ones that push every step.
+  void CollectDueSlots();
 
   void DispatchTriggerEvents();
   // The entries in the table's order, as flat lists the per-frame passes walk: all of them,
@@ -96,6 +105,14 @@ class PhysicsModule : public EngineModule {
   std::vector<std::pair<uint64_t, Entry*>> ordered_;
   std::vector<PushSlot> pushes_;
   std::vector<Entry*> pulls_;
+  // The first push slot watching each transform (the rest follow PushSlot::next_same).
+  std::unordered_map<const Transform*, uint32_t> slot_of_;
+  // Transform::MovedGeneration() when this module last took the moved list; any other value
+  // means someone else took it since, and every slot is checked.
+  uint64_t moved_generation_ = 0;
+  std::vector<uint32_t> unwatched_;       // the slots that push every step
+  std::vector<uint32_t> due_;             // scratch of the push pass
+  std::vector<const SceneObject*> walk_;  // the same
   bool ordered_stale_ = true;
   bool untracked_waiting_ = false;  // an untracked entry waits to be erased after its events
   int hook_ = 0;

@@ -158,6 +158,7 @@ BodyId WorldState::IdOf(const btCollisionObject* object) {
 
 BodyId WorldState::AddBody(const BodyDef& def, std::vector<std::unique_ptr<btCollisionShape>> shapes,
                            BodyRole role) {
+  ++change_count;
   BodyRecord rec;
   rec.kind = def.kind;
   rec.role = role;
@@ -228,6 +229,7 @@ BodyId WorldState::AddBody(const BodyDef& def, std::vector<std::unique_ptr<btCol
 void WorldState::RemoveBody(BodyId id) {
   BodyRecord* rec = bodies.Get(id);
   if (!rec) return;
+  ++change_count;
   for (BodyId t : triggers) {
     BodyRecord* trig = bodies.Get(t);
     if (!trig) continue;
@@ -251,6 +253,7 @@ bool WorldState::SetTransform(BodyRecord& rec, Vec3 position, Quat rotation) {
     LogWarning("physics: SetTransform refused a non-finite placement");
     return false;
   }
+  ++change_count;
   btTransform t = ToBt(position, rotation);
   btCollisionObject* object = rec.object();
   object->setWorldTransform(t);
@@ -292,11 +295,36 @@ void WorldState::SubStep() {
                                         ToBt(r.kinematic_spin), dt, next);
     // Only the target moves: Bullet derives the push velocity from the previous placement.
     r.motion->setWorldTransform(next);
+    ++change_count;
   }
   world->stepSimulation(dt, 0, dt);
+  NoteOtherMotion();
   vehicles.ForEach([&](VehicleId, std::unique_ptr<VehicleImpl>& v) { v->PostStep(); });
   characters.ForEach([&](CharacterId, std::unique_ptr<CharacterImpl>& c) { c->PostStep(); });
   UpdateTriggers();
+}
+
+void WorldState::NoteOtherMotion() {
+  // With two walkers each is the other's moving ground.
+  if (characters.size() > 1) {
+    ++change_count;
+    return;
+  }
+  const btRigidBody* walker = nullptr;
+  characters.ForEach([&](CharacterId, std::unique_ptr<CharacterImpl>& c) { walker = c->rigid(); });
+  // Kinematic bodies move only by the loop above or by code, which count themselves.
+  // A body that fell asleep in this step still moved in it: it counts once more.
+  const bool were_awake = others_awake;
+  others_awake = false;
+  const btAlignedObjectArray<btRigidBody*>& moving = world->getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    const btRigidBody* b = moving[i];
+    if (b != walker && !b->isKinematicObject() && b->isActive()) {
+      others_awake = true;
+      break;
+    }
+  }
+  if (others_awake || were_awake) ++change_count;
 }
 
 void WorldState::UpdateTriggers() {

@@ -111,13 +111,21 @@ void VehicleController::UpdateEngineSound() {
   }
 }
 
+void VehicleController::Place(Transform& t, const Pose& pose, Placed& placed) {
+  if (placed.version != 0 && placed.version == t.world_version() && placed.pose.position == pose.position &&
+      placed.pose.rotation == pose.rotation)
+    return;
+  t.SetPositionAndRotation(pose.position, pose.rotation);
+  placed.pose = pose;
+  placed.version = t.world_version();
+}
+
 void VehicleController::PlaceWheelObjects(const Vehicle& v) {
   const int n = std::min(static_cast<int>(wheelObjects.size()), v.wheel_count());
+  placed_wheels_.resize(static_cast<size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i)
-    if (SceneObject* wheel = wheelObjects[static_cast<size_t>(i)].get()) {
-      Pose pose = v.wheel_pose(i);
-      wheel->transform.SetPositionAndRotation(pose.position, pose.rotation);
-    }
+    if (SceneObject* wheel = wheelObjects[static_cast<size_t>(i)].get())
+      Place(wheel->transform, v.wheel_pose(i), placed_wheels_[static_cast<size_t>(i)]);
 }
 
 void VehicleController::PushTransform(PhysicsWorld& world) {
@@ -134,8 +142,7 @@ void VehicleController::PushTransform(PhysicsWorld& world) {
 void VehicleController::PullTransform(PhysicsWorld& world) {
   Vehicle* v = world.GetVehicle(id_);
   if (!v) return;
-  const Pose pose = v->chassis_pose();
-  transform().SetPositionAndRotation(pose.position, pose.rotation);
+  Place(transform(), v->chassis_pose(), placed_chassis_);
   synced_position_ = transform().position();
   synced_rotation_ = transform().rotation();
   PlaceWheelObjects(*v);

@@ -121,6 +121,17 @@ class VehicleController : public Behaviour, private BodySync {
   bool engine_running_ = false;
   Vec3 synced_position_;
   Quat synced_rotation_;
+  // What the last read-back wrote: a pose, and the transform's world version just after. The
+  // same pose onto an untouched transform would write the same values, so a resting car costs
+  // no transform writes.
+  struct Placed {
+    Pose pose;
+    uint64_t version = 0;  // 0: nothing written yet
+  };
+  // Writes `pose` to `t` unless `placed` says it holds it already.
+  static void Place(Transform& t, const Pose& pose, Placed& placed);
+  Placed placed_chassis_;
+  std::vector<Placed> placed_wheels_;
 };
 
 }  // namespace engine::physics

@@ -368,14 +368,21 @@ void Builder::ReadTransform(const Json& j, Transform& t) {
   Expect(j, j.is_object(), "expected {\"position\", \"rotation\", \"scale\"}");
   for (auto it = j.begin(); it != j.end(); ++it) {
     ctx_.field_path = {"transform", it.key()};
-    if (it.key() == "position")
-      ReadValue(*it, t.local_position, ctx_);
-    else if (it.key() == "rotation")
-      ReadValue(*it, t.local_rotation, ctx_);
-    else if (it.key() == "scale")
-      ReadValue(*it, t.local_scale, ctx_);
-    else
+    if (it.key() == "position") {
+      Vec3 v = t.local_position;
+      ReadValue(*it, v, ctx_);
+      t.SetLocalPosition(v);
+    } else if (it.key() == "rotation") {
+      Quat q = t.local_rotation;
+      ReadValue(*it, q, ctx_);
+      t.SetLocalRotation(q);
+    } else if (it.key() == "scale") {
+      Vec3 v = t.local_scale;
+      ReadValue(*it, v, ctx_);
+      t.SetLocalScale(v);
+    } else {
       ctx_.Fail("unknown field");
+    }
   }
   ctx_.field_path.clear();
 }
@@ -419,8 +426,10 @@ void Builder::ReadCommon(const Json& j, SceneObject& o, bool allow_template_keys
     } else if (k == "tag") {
       ReadValue(*it, o.tag, ctx_);
     } else if (k == "layer") {
-      ReadValue(*it, o.layer, ctx_);
-      if (o.layer < 0 || o.layer > 31) ctx_.Fail("a layer is 0 to 31");
+      int layer = o.layer;
+      ReadValue(*it, layer, ctx_);
+      if (layer < 0 || layer > 31) ctx_.Fail("a layer is 0 to 31");
+      o.SetLayer(layer);
     } else if (k == "active") {
       bool active = true;
       ReadValue(*it, active, ctx_);

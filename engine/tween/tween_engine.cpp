@@ -113,13 +113,13 @@ void WriteTweenValue(TweenKind kind, SceneObject* object, Component* component, 
   auto v3 = [v] { return Vec3{v[0], v[1], v[2]}; };
   switch (kind) {
     case TweenKind::Scale:
-      object->transform.local_scale = v3();
+      object->transform.SetLocalScale(v3());
       break;
     case TweenKind::Move:
-      object->transform.local_position = v3();
+      object->transform.SetLocalPosition(v3());
       break;
     case TweenKind::Rotate:
-      object->transform.local_rotation = Quat::Euler(v3());
+      object->transform.SetLocalRotation(Quat::Euler(v3()));
       break;
     case TweenKind::Colour:
       static_cast<ui::Graphic*>(component)->color = {v[0], v[1], v[2], v[3]};

@@ -107,7 +107,7 @@ void Lock::FixedUpdate() {
   if (currentAngle < minAngle) {
     currentAngle += resetStep;
     if (engine::SceneObject* pivot = lockPivot.get())
-      pivot->transform.local_rotation = engine::Quat::Euler({0, 0, currentAngle});
+      pivot->transform.SetLocalRotation(engine::Quat::Euler({0, 0, currentAngle}));
   }
   if (!isForcing) {
     forceTime = 0;

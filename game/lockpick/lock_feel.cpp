@@ -56,7 +56,7 @@ void LockFeel::Tint(float amount) {
 void LockFeel::Settle() {
   if (has_colour_) Tint(0);
   for (size_t i = 0; i < shakeTargets.size() && i < rest_.size(); ++i)
-    if (engine::SceneObject* o = shakeTargets[i].get()) o->transform.local_position = rest_[i];
+    if (engine::SceneObject* o = shakeTargets[i].get()) o->transform.SetLocalPosition(rest_[i]);
   shake_ = 0;
 }
 
@@ -122,16 +122,16 @@ void LockFeel::LateUpdate() {
       engine::SceneObject* o = shakeTargets[i].get();
       if (!o) continue;
       const float w = phase_ + 1.7f * static_cast<float>(i);
-      o->transform.local_position =
-          rest_[i] + engine::Vec3{std::sin(w * 2.3f), std::cos(w * 3.1f), 0} * (shakeSize * amount);
+      o->transform.SetLocalPosition(rest_[i] + engine::Vec3{std::sin(w * 2.3f), std::cos(w * 3.1f), 0} *
+                                                   (shakeSize * amount));
     }
     if (Pin* pin = l->gamePin.get())
-      pin->transform().local_rotation =
-          engine::Quat::Euler({0, 180, pin->currentAngle + jitterDegrees * amount * std::sin(phase_ * 2.9f)});
+      pin->transform().SetLocalRotation(engine::Quat::Euler(
+          {0, 180, pin->currentAngle + jitterDegrees * amount * std::sin(phase_ * 2.9f)}));
   } else if (shake_ > 0) {
     Settle();
     if (Pin* pin = l->gamePin.get())
-      pin->transform().local_rotation = engine::Quat::Euler({0, 180, pin->currentAngle});
+      pin->transform().SetLocalRotation(engine::Quat::Euler({0, 180, pin->currentAngle}));
   }
 
   // The pad: a low rumble growing with the force, a light buzz while squeaking, a jolt on a break.

@@ -39,7 +39,7 @@ void Pin::FixedUpdate() {
                             transform().rotation());
 }
 
-void Pin::ApplyAngle() { transform().local_rotation = engine::Quat::Euler({0, 180, currentAngle}); }
+void Pin::ApplyAngle() { transform().SetLocalRotation(engine::Quat::Euler({0, 180, currentAngle})); }
 
 void Pin::SetPinAngle(float angle) {
   currentAngle = angle;
@@ -86,7 +86,7 @@ void Pin::ResetPin() {
   pinRigidBody.useGravity = false;
   pinRigidBody.velocity = {};
   pinRigidBody.angularVelocity = {};
-  transform().local_position = resetPosition;
-  transform().local_rotation = resetRotation;
+  transform().SetLocalPosition(resetPosition);
+  transform().SetLocalRotation(resetRotation);
   isLaunching = false;
 }

@@ -95,6 +95,8 @@ void WalkStyle::Update() {
     const float rate = Sane(crouchDrop, 0, 1.2f, 0.6f) / std::max(Sane(eyeBlendSeconds, 0, 2, 0.15f), 1e-3f);
     const float step = rate * engine::GetTime().delta_time;
     drop_ = drop_ < target ? std::min(target, drop_ + step) : std::max(target, drop_ - step);
-    e->transform.local_position.y = base_eye_y_ - drop_ + Bob(*w, engine::GetTime().delta_time);
+    engine::Vec3 eye = e->transform.local_position;
+    eye.y = base_eye_y_ - drop_ + Bob(*w, engine::GetTime().delta_time);
+    e->transform.SetLocalPosition(eye);
   }
 }

@@ -42,6 +42,7 @@ SaveData& ResetToNewGame() {
   SaveLoad::DeleteProgress();
   SaveData::Instance = std::make_unique<SaveData>();
   SaveLoad::LoadProgress();
+  SaveLoad::WritePendingSave();  // a reset is a change of its own: on disk at once
   GameManager_Utility::Instance().Initialized = true;
   SetUpGearList();
   return *SaveData::Instance;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
@@ -25,6 +26,11 @@ struct SaveFileStatus {
   std::string loaded_path;
   std::string blocked_path;
   std::string blocked_reason;
+  // A first start's defaults not yet on disk: written at the end of the frame of the load (the
+  // engine's hook below), or by the first save before that, which carries them with its change.
+  bool first_start_due = false;
+  // Counts loads, so the hook of an earlier load writes nothing.
+  unsigned load_count = 0;
 };
 
 SaveFileStatus& Status() {
@@ -46,6 +52,16 @@ void LeaveAlone(const std::string& path, const std::string& reason) {
   status.blocked_reason = reason;
   engine::LogError("Could not read the save file " + path + ": " + reason +
                    "; this run goes on without saving, so the file is left as it was");
+}
+
+// Writes the first start's defaults at the end of the engine's current frame, once; the hook
+// removes itself.
+void WriteFirstStartAtFrameEnd(engine::Engine& engine, unsigned load) {
+  auto id = std::make_shared<int>(0);
+  *id = engine.AddPhaseHook(engine::Phase::Cleanup, [&engine, id, load] {
+    if (Status().load_count == load) SaveLoad::WritePendingSave();
+    engine.RemovePhaseHook(*id);
+  });
 }
 
 // Progress is set back to a new game: defaults in memory and on disk.
@@ -108,6 +124,7 @@ bool SaveLoad::SaveProgress() {
                        ": the save file has not been loaded in this run");
     return false;
   }
+  Status().first_start_due = false;
   const std::string text = SaveData::Instance->StampHash(&HashGenerator);
   fs::FileError error;
   if (!fs::WriteFileAtomic(path, text, &error)) {
@@ -121,7 +138,7 @@ void SaveLoad::LoadProgress() {
   SaveData& record = CurrentRecord();
   const std::string path = GetSavePath();
   SaveFileStatus& status = Status();
-  status = SaveFileStatus{};
+  status = SaveFileStatus{.load_count = status.load_count + 1};
 
   // Leftovers of saves that were cut off; the save file itself is always the last complete one.
   const std::vector<std::string> stray = fs::RemoveStrayTemporaryFiles(path);
@@ -135,7 +152,14 @@ void SaveLoad::LoadProgress() {
   if (state == fs::PathState::Missing) {
     engine::Log("New Game Creation Successful --> " + path);
     status.loaded_path = path;
-    SaveProgress();
+    // In a frame the defaults wait for its end, so a first start that changes the record at once
+    // (the welcome's coins) writes the file once; with no engine they are written now.
+    if (engine::Engine* current = engine::Engine::Current()) {
+      status.first_start_due = true;
+      WriteFirstStartAtFrameEnd(*current, status.load_count);
+    } else {
+      SaveProgress();
+    }
     engine::Log("Game Load Successful --> " + path);
     return;
   }
@@ -170,6 +194,12 @@ void SaveLoad::LoadProgress() {
     if (HashGenerator(record.HashCopy().ToJson()) != record.hashOfSaveData) ResetProgress();
   }
   engine::Log("Game Load Successful --> " + path);
+}
+
+void SaveLoad::WritePendingSave() {
+  SaveFileStatus& status = Status();
+  if (!status.first_start_due) return;
+  SaveProgress();
 }
 
 bool SaveLoad::SavingBlocked() {

@@ -30,13 +30,19 @@ class SaveLoad {
   // file now holds the record.
   static bool SaveProgress();
   // Reads the save file into SaveData::Instance; writes the current record when there is no
-  // file. Removes temporary files of interrupted saves first (they never replace the save).
+  // file: at once without an engine, else at the end of the engine's current frame or at the
+  // first SaveProgress() before it, so a first start that changes the record in its first frame
+  // writes the file once (WritePendingSave() writes it sooner, as the program does on its way
+  // out). Removes temporary files of interrupted saves first (they never replace the save).
   // A file that was edited (hash mismatch) resets progress to the defaults. A file that cannot
   // be understood is renamed aside as "SavedGame.json.corrupt" (".corrupt.1", ... when earlier
   // copies exist) before a new game starts. A file that cannot be read (an I/O error, a folder
   // in its place), or a damaged one that cannot be moved aside, is left alone: the record stays
   // as it was and SaveProgress() writes nothing for the rest of the run (see SavingBlocked()).
   static void LoadProgress();
+  // Writes a first start's defaults that LoadProgress() left for the end of the frame; does
+  // nothing when none wait.
+  static void WritePendingSave();
   // True when this run found the save file but could not read it: progress lives in memory
   // only and the player should be told. Screens poll this to show their notice.
   static bool SavingBlocked();

@@ -16,7 +16,8 @@ class CharacterImpl final : public Character {
   CharacterImpl& operator=(const CharacterImpl&) = delete;
 
   void PreStep();
-  void PostStep() { ProbeGround(); }
+  void PostStep() { ProbeGround(/*may_reuse=*/true); }
+  const btRigidBody* rigid() const { return body_; }
 
   void SetMoveInput(float forward, float right, float yaw_degrees) override;
   void Jump() override { jump_requested_ = true; }
@@ -30,7 +31,9 @@ class CharacterImpl final : public Character {
   BodyId body() const override { return body_id_; }
 
  private:
-  void ProbeGround();
+  // Sweeps for the ground below; with `may_reuse`, a walker that has hardly moved in a world
+  // where nothing else changed (WorldState::change_count) keeps the last sweep's answer.
+  void ProbeGround(bool may_reuse = false);
 
   WorldState& state_;
   BodyId body_id_;
@@ -48,6 +51,11 @@ class CharacterImpl final : public Character {
   float yaw_ = 0;
   bool jump_requested_ = false;
   bool grounded_ = false;
+  // The last sweep: where it started from, the world's change count then, and what it found.
+  btVector3 probed_from_{0, 0, 0};
+  uint64_t probed_change_count_ = 0;
+  bool probed_ = false;
+  bool ground_hit_ = false;  // solid ground with a walkable slope
 };
 
 }  // namespace engine::physics::internal

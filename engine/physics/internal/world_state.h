@@ -59,6 +59,7 @@ struct WorldState {
   static BodyId IdOf(const btCollisionObject* object);
 
   void SubStep();
+  void NoteOtherMotion();
   void UpdateTriggers();
 
   PhysicsSettings settings;
@@ -78,6 +79,11 @@ struct WorldState {
   std::vector<BodyId> kinematics;
   std::vector<TriggerEvent> events;
   std::vector<BodyId> scratch;  // reused per trigger per step
+  // Goes up whenever something a walker's ground probe could meet may have changed: a body
+  // added, removed or placed by code, a kinematic body moving, or any body but the one walker
+  // awake in a step. A walker that has not moved either reuses its last probe.
+  uint64_t change_count = 0;
+  bool others_awake = false;  // after the last step
 };
 
 }  // namespace engine::physics::internal

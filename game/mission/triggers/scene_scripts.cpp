@@ -105,5 +105,5 @@ void ObjectRotator::Update() {
       e.z = rotateDegree;
       break;
   }
-  transform().local_rotation = engine::Quat::Euler(e);
+  transform().SetLocalRotation(engine::Quat::Euler(e));
 }

@@ -43,7 +43,8 @@ TEST_F(FrameAllocationTest, SteadyFramesAllocateNothing) {
   for (int i = 0; i < 3; ++i) Frame();  // warm-up: buffers reach their size
   const long before = AllocationCount();
   for (int i = 0; i < 10; ++i) {
-    player->transform.local_position.x += 0.5f;  // the route changes as the player moves
+    // The route changes as the player moves.
+    player->transform.SetLocalPosition(player->transform.local_position + Vec3{0.5f, 0, 0});
     Frame();
   }
   EXPECT_EQ(AllocationCount() - before, 0);

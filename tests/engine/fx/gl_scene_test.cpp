@@ -44,7 +44,7 @@ TEST(GlSceneTest, DrawsTheLitShapeAndTheMinimap) {
     box->size = {2, 2, 2};
 
     SceneObject* eye = scene.CreateRoot("Eye");
-    eye->transform.local_position = {0, 0, -5};  // looking along +z at the box
+    eye->transform.SetLocalPosition({0, 0, -5});  // looking along +z at the box
     eye->AddComponent<render::Camera>();
     auto* minimap_camera = eye->AddComponent<MinimapCamera>();
     minimap_camera->height = 20;

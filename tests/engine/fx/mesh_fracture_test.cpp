@@ -156,7 +156,7 @@ TEST_F(FractureTest, NothingToShatterIsAWarning) {
 
 TEST_F(FractureTest, AnObjectWithoutShapesStillBreaksIntoGreyPieces) {
   SceneObject* o = Object("Empty", {0, 1, 0});
-  o->transform.local_scale = {2, 2, 2};
+  o->transform.SetLocalScale({2, 2, 2});
   EXPECT_GE(GetFracture().Shatter(o), 8);
   EXPECT_FALSE(o->active_self());
 }

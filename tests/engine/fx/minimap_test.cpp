@@ -89,7 +89,7 @@ TEST_F(MinimapTest, PassCountWithTheNullRenderer) {
 }
 
 TEST_F(MinimapTest, LooksDownAtItsObjectNorthUp) {
-  player_->transform.local_rotation = Quat::Euler({0, 90, 0});  // facing east (+x)
+  player_->transform.SetLocalRotation(Quat::Euler({0, 90, 0}));  // facing east (+x)
   Frame();
   const Vec2 centre = MinimapCentre();
   const Vec2 at_player = PixelIn(MinimapPass(), player_->transform.position());
@@ -105,7 +105,7 @@ TEST_F(MinimapTest, LooksDownAtItsObjectNorthUp) {
 
 TEST_F(MinimapTest, TurnsWithItsObjectWhenAsked) {
   minimap_camera_->rotateWithTarget = true;
-  player_->transform.local_rotation = Quat::Euler({0, 90, 0});
+  player_->transform.SetLocalRotation(Quat::Euler({0, 90, 0}));
   Frame();
   const Vec2 centre = MinimapCentre();
   const Vec2 ahead =
@@ -142,7 +142,7 @@ TEST_F(MinimapTest, MarkersShowOnTheMinimapOnly) {
 
 TEST_F(MinimapTest, CullingMaskLeavesLayersOut) {
   SceneObject* roof = Object("Roof", {5, 8, 5});
-  roof->layer = 3;
+  roof->SetLayer(3);
   AddShape(roof, MeshKind::Box, {0.3f, 0.1f, 0.1f, 1});
   minimap_camera_->cullingMask = ~(1 << 3);
   Frame();

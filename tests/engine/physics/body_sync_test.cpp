@@ -63,17 +63,25 @@ TEST_F(BodySyncTest, EveryWayOfMovingAnObjectReachesItsBodyInTheNextStep) {
          r.box->transform.SetPosition({0, 0, 8});
        },
        7.5f},
-      {"own local field written", [](Rig& r) { r.box->transform.local_position.z += 3; }, 7.5f},
-      {"parent moved",
+      {"own local field written",
        [](Rig& r) {
-         r.parent->transform.local_position = {0, 0, 3};
+         r.box->transform.SetLocalPosition(r.box->transform.local_position + Vec3{0, 0, 3});
        },
        7.5f},
-      {"grandparent moved", [](Rig& r) { r.grand->transform.local_position.z = 3; }, 7.5f},
+      {"parent moved",
+       [](Rig& r) {
+         r.parent->transform.SetLocalPosition({0, 0, 3});
+       },
+       7.5f},
+      {"grandparent moved",
+       [](Rig& r) {
+         r.grand->transform.SetLocalPosition({0, 0, 3});
+       },
+       7.5f},
       {"grandparent turned half round",
        [](Rig& r) {
-         r.grand->transform.local_position.z = 13;
-         r.grand->transform.local_rotation = Quat::Euler({0, 180, 0});  // the box at 13 - 5
+         r.grand->transform.SetLocalPosition({0, 0, 13});
+         r.grand->transform.SetLocalRotation(Quat::Euler({0, 180, 0}));  // the box at 13 - 5
        },
        7.5f},
       {"re-parented under a moved object, local place kept",
@@ -81,15 +89,22 @@ TEST_F(BodySyncTest, EveryWayOfMovingAnObjectReachesItsBodyInTheNextStep) {
       {"re-parented keeping its world place", [](Rig& r) { r.box->SetParent(r.elsewhere, true); }, 4.5f},
       {"parent re-scaled",
        [](Rig& r) {
-         r.parent->transform.local_scale = {2, 2, 2};
+         r.parent->transform.SetLocalScale({2, 2, 2});
        },
        9.0f, 1.0f},
-      {"moved to another layer", [](Rig& r) { r.box->layer = 3; }, 4.5f, 0.5f, LayerBit(3)},
+      {"moved to another layer", [](Rig& r) { r.box->SetLayer(3); }, 4.5f, 0.5f, LayerBit(3)},
+      // The physics checks only what moved when it took the moved list last itself.
+      {"parent moved, then the moved list taken elsewhere",
+       [](Rig& r) {
+         r.parent->transform.SetLocalPosition({0, 0, 3});
+         Transform::TakeMovedTransforms();
+       },
+       7.5f},
       {"moved while its object was inactive",
        [this](Rig& r) {
          r.box->SetActive(false);
          Frames(1);
-         r.box->transform.local_position.z = 8;
+         r.box->transform.SetLocalPosition({0, 0, 8});
          Frames(1);
          r.box->SetActive(true);
        },
@@ -98,7 +113,7 @@ TEST_F(BodySyncTest, EveryWayOfMovingAnObjectReachesItsBodyInTheNextStep) {
        [this](Rig& r) {
          r.parent->SetActive(false);
          Frames(1);
-         r.parent->transform.local_position.z = 3;
+         r.parent->transform.SetLocalPosition({0, 0, 3});
          Frames(1);
          r.parent->SetActive(true);
        },

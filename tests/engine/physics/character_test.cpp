@@ -31,6 +31,42 @@ TEST(PhysicsCharacter, StandsOnTheFloorWithoutSinking) {
   EXPECT_LT(c->velocity().Length(), 0.05f);
 }
 
+// A walker standing still keeps its last ground sweep while nothing else changes; any change to
+// the world under it must be seen at the next step, as a fresh sweep would see it.
+TEST(PhysicsCharacter, AStillWalkerNoticesItsGroundChanging) {
+  struct Case {
+    const char* name;
+    void (*change)(PhysicsWorld& world, BodyId floor);
+  };
+  const Case cases[] = {
+      {"floor removed", [](PhysicsWorld& w, BodyId floor) { w.DestroyBody(floor); }},
+      {"floor moved down by code",
+       [](PhysicsWorld& w, BodyId floor) {
+         w.SetTransform(floor, {0, -3, 0}, Quat{});
+       }},
+      {"floor swapped for one far away",
+       [](PhysicsWorld& w, BodyId floor) {
+         w.DestroyBody(floor);
+         w.CreateBody({.shape = ShapeDef::Box({1, 0.5f, 1}), .position = {50, -0.5f, 0}});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsWorld world;
+    const BodyId floor =
+        world.CreateBody({.shape = ShapeDef::Box({10, 0.5f, 10}), .position = {0, -0.5f, 0}});
+    const CharacterId id = world.CreateCharacter({.position = {0, 0, 0}});
+    Character* c = world.GetCharacter(id);
+    for (int i = 0; i < 120; ++i) world.StepFixed();
+    ASSERT_TRUE(c->grounded());
+    k.change(world, floor);
+    world.StepFixed();
+    EXPECT_FALSE(c->grounded());
+    for (int i = 0; i < 60; ++i) world.StepFixed();
+    EXPECT_LT(c->position().y, -1.0f) << "it falls";
+  }
+}
+
 struct WalkCase {
   const char* name;
   float forward, right, yaw;

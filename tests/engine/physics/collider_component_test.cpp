@@ -84,7 +84,7 @@ TEST_F(PhysicsComponents, FallingBallEntersAndLeavesTriggerOnceSeenFromBothSides
   SceneObject* zone = Zone({0, 5, 0});
   // The ball hangs under a moved and turned parent: its pose is written back as a world pose.
   SceneObject* holder = Object("Holder", {3, 0, -2});
-  holder->transform.local_rotation = Quat::Euler({0, 90, 0});
+  holder->transform.SetLocalRotation(Quat::Euler({0, 90, 0}));
   SceneObject* ball = Ball({0, 9, 0}, true, holder);
   auto* ball_recorder = ball->AddComponent<TriggerRecorder>();
 
@@ -165,13 +165,13 @@ TEST_F(PhysicsComponents, BodyLivesWhileTheColliderIsEnabledInAnActiveObject) {
 
 TEST_F(PhysicsComponents, RaycastKeepsToTheMaskAndAnswersWithTheCollider) {
   SceneObject* near_box = Object("Near", {0, 0, 5});
-  near_box->layer = 3;
+  near_box->SetLayer(3);
   Collider* near_collider = AddBox(near_box, {1, 1, 1});
   SceneObject* far_box = Object("Far", {0, 0, 10});
-  far_box->layer = 5;
+  far_box->SetLayer(5);
   Collider* far_collider = AddBox(far_box, {1, 1, 1});
   SceneObject* zone = Object("Zone", {0, 0, 2});
-  zone->layer = 3;
+  zone->SetLayer(3);
   AddBox(zone, {1, 1, 1}, true);
 
   struct Case {
@@ -297,7 +297,8 @@ TEST_F(PhysicsComponents, CodeMovingAnObjectMovesItsBody) {
     ASSERT_TRUE(before.has_value());
     EXPECT_NEAR(before->distance, 4.5f, 1e-3f);
 
-    (c.via_parent ? parent : box)->transform.local_position.z += 3;
+    Transform& moved = (c.via_parent ? parent : box)->transform;
+    moved.SetLocalPosition(moved.local_position + Vec3{0, 0, 3});
     Frames(1);
     auto after = physics.Raycast({0, 0, 0}, {0, 0, 1}, 50);
     ASSERT_TRUE(after.has_value());
@@ -308,7 +309,7 @@ TEST_F(PhysicsComponents, CodeMovingAnObjectMovesItsBody) {
 
 TEST_F(PhysicsComponents, WorldScaleSizesTheShapeAndCentreOffsetsIt) {
   SceneObject* parent = Object("Parent", {});
-  parent->transform.local_scale = {1, 1, 4};
+  parent->transform.SetLocalScale({1, 1, 4});
   SceneObject* box = Object("Box", {0, 0, 10}, parent);  // world z 10
   Collider* c = AddBox(box, {1, 1, 1});
   auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 50);
@@ -316,7 +317,7 @@ TEST_F(PhysicsComponents, WorldScaleSizesTheShapeAndCentreOffsetsIt) {
   EXPECT_NEAR(hit->distance, 8.0f, 1e-3f);  // half depth 0.5 * 4
 
   // A scale change by code rebuilds the shape: the box is now at world z 5, 2 deep.
-  parent->transform.local_scale = {1, 1, 2};
+  parent->transform.SetLocalScale({1, 1, 2});
   Frames(1);
   hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 50);
   ASSERT_TRUE(hit.has_value());

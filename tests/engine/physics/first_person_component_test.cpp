@@ -28,7 +28,7 @@ class FirstPersonComponent : public ::testing::Test {
  protected:
   FirstPersonComponent() {
     SceneObject* ground = engine.active_scene().CreateRoot("Ground");
-    ground->transform.local_position = {0, -0.5f, 0};
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
     auto floor = std::make_unique<Collider>();
     floor->size = {200, 1, 200};
     ground->AddComponent(std::move(floor));
@@ -36,7 +36,7 @@ class FirstPersonComponent : public ::testing::Test {
     auto root = std::make_unique<SceneObject>("Player");
     root->tag = "Player";
     pivot = root->CreateChild("Pivot");
-    pivot->transform.local_position = {0, kEyeHeight, 0};
+    pivot->transform.SetLocalPosition({0, kEyeHeight, 0});
     SceneObject* feet = root->CreateChild("Feet");
     auto source = std::make_unique<audio::AudioSource>();
     source->clip = "test_loop";

@@ -26,14 +26,14 @@ class VehicleComponent : public ::testing::Test {
  protected:
   VehicleComponent() {
     SceneObject* ground = engine.active_scene().CreateRoot("Ground");
-    ground->transform.local_position = {0, -0.5f, 0};
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
     auto floor = std::make_unique<Collider>();
     floor->size = {400, 1, 400};
     ground->AddComponent(std::move(floor));
     // The car is built as it would be from a scene file: fields first, then into the scene.
     auto root = std::make_unique<SceneObject>("Car");
     root->tag = "Car";
-    root->transform.local_position = {0, 1.2f, 0};
+    root->transform.SetLocalPosition({0, 1.2f, 0});
     for (int i = 0; i < 4; ++i) wheels[i] = root->CreateChild("Wheel" + std::to_string(i));
     auto c = std::make_unique<VehicleController>();
     for (SceneObject* w : wheels) c->wheelObjects.emplace_back(w);
@@ -137,6 +137,19 @@ TEST_F(VehicleComponent, ObjectAndWheelVisualsFollowThePhysics) {
   }
 }
 
+// A resting car writes no transforms, yet a wheel visual moved by code is put back under the
+// car at the next step, as while it drives.
+TEST_F(VehicleComponent, ARestingCarStillPutsBackAWheelMovedByCode) {
+  Frames(300);  // at rest long enough to fall asleep
+  Vehicle* v = controller->vehicle();
+  ASSERT_NE(v, nullptr);
+  const Vec3 wheel = wheels[2]->transform.local_position;
+  wheels[2]->transform.SetLocalPosition(wheel + Vec3{0, 3, 0});
+  Frames(1);
+  EXPECT_LT((wheels[2]->transform.position() - v->wheel_pose(2).position).Length(), 1e-3f);
+  EXPECT_EQ(wheels[2]->transform.local_position, wheel);
+}
+
 TEST_F(VehicleComponent, TeleportAndMovingTheObjectByCodeBothPlaceTheCar) {
   struct Case {
     const char* name;
@@ -172,7 +185,7 @@ TEST_F(VehicleComponent, SwitchedOffCarLeavesTheWorldAndKeepsItsState) {
   controller->StartEngine();
   controller->SetControllerEnabled(false);
   controller->SetSteeringMode(1);
-  car->transform.local_position = {5, 1.2f, 5};
+  car->transform.SetLocalPosition({5, 1.2f, 5});
   car->SetActive(true);
   Vehicle* v = controller->vehicle();
   ASSERT_NE(v, nullptr);

@@ -142,7 +142,7 @@ class SceneFixture : public ::testing::Test {
 
   SceneObject* Object(const std::string& name, Vec3 position = {}, SceneObject* parent = nullptr) {
     SceneObject* o = parent ? parent->CreateChild(name) : scene().CreateRoot(name);
-    o->transform.local_position = position;
+    o->transform.SetLocalPosition(position);
     return o;
   }
   Shape* AddShape(SceneObject* o, MeshKind kind = MeshKind::Box, Color color = {0.5f, 0.5f, 0.5f, 1}) {
@@ -154,7 +154,7 @@ class SceneFixture : public ::testing::Test {
   // A camera at `position` turned by Euler degrees `euler`.
   Camera* AddCamera(const std::string& name, Vec3 position = {0, 1, -10}, Vec3 euler = {}, float depth = 0) {
     SceneObject* o = Object(name, position);
-    o->transform.local_rotation = Quat::Euler(euler);
+    o->transform.SetLocalRotation(Quat::Euler(euler));
     auto* c = o->AddComponent<Camera>();
     c->depth = depth;
     return c;

@@ -31,7 +31,7 @@ TEST_F(FrameLightPicking, KeepsTheNearestLiveLightsUpToTheLimit) {
   lights[0]->intensity = 0;                                    // dark: not a light
   lights[1]->SetEnabled(false);                                // off
   lights[2]->range = std::numeric_limits<float>::quiet_NaN();  // broken data
-  lights[3]->scene_object()->transform.local_position = {0, 0, std::nanf("")};
+  lights[3]->scene_object()->transform.SetLocalPosition({0, 0, std::nanf("")});
   lights[4]->range = 1000;  // far away but its reach covers the eye: it counts as near
   engine_.Step(1.0f / 60);
   const auto& picked = scene_renderer_.PickLights({0, 0, 0});
@@ -45,7 +45,7 @@ TEST_F(FrameLightPicking, KeepsTheNearestLiveLightsUpToTheLimit) {
 
 TEST_F(FrameLightPicking, ASpotShinesAlongItsObjectsForwardWithItsConeAndIntensity) {
   SceneObject* o = Object("Torch", {1, 2, 3});
-  o->transform.local_rotation = Quat::Euler({0, 90, 0});
+  o->transform.SetLocalRotation(Quat::Euler({0, 90, 0}));
   auto* l = o->AddComponent<Light>();
   l->kind = LightKind::Spot;
   l->spotAngle = 60;
@@ -94,7 +94,7 @@ TEST_F(FrameLightPicking, EachDrawGetsOnlyTheLightsThatReachIt) {
   };
   light_at("Corner", {15, 1, 15}, 3);  // bit 0 (the nearer light comes first from this eye)
   SceneObject* ground = Object("Ground");
-  ground->transform.local_scale = {4, 1, 4};  // 40 m square
+  ground->transform.SetLocalScale({4, 1, 4});  // 40 m square
   AddShape(ground, MeshKind::Plane);
   SceneObject* glow = Object("Glow", {15, 0.5f, 15});
   AddShape(glow)->emissive = true;
@@ -162,7 +162,7 @@ TEST_F(FrameLightPicking, ASpotIsGivenOnlyToWhatIsInsideItsCone) {
 TEST_F(FrameLightPicking, TwinSpotsSideBySideAreDrawnAsOne) {
   auto spot_at = [&](const std::string& name, Vec3 at, Vec3 euler) {
     SceneObject* o = Object(name, at);
-    o->transform.local_rotation = Quat::Euler(euler);
+    o->transform.SetLocalRotation(Quat::Euler(euler));
     auto* l = o->AddComponent<Light>();
     l->kind = LightKind::Spot;
     l->range = 28;

@@ -162,8 +162,8 @@ TEST_F(ShapeTest, WithoutARendererNothingHappens) {
 // the drawn box are the eight expected corners (the drawn matrix may mirror the unit box).
 TEST_F(ShapeTest, PlacesThePrimitiveByObjectOffsetRotationAndSize) {
   SceneObject* parent = Object("Parent", {2, 0, 1});
-  parent->transform.local_rotation = Quat::Euler({0, 90, 0});
-  parent->transform.local_scale = {2, 2, 2};
+  parent->transform.SetLocalRotation(Quat::Euler({0, 90, 0}));
+  parent->transform.SetLocalScale({2, 2, 2});
   SceneObject* o = Object("Box", {1, 0, 0}, parent);
   Shape* s = AddShape(o);
   s->offset = {0, 0.5f, 0};
@@ -198,8 +198,8 @@ TEST_F(ShapeTest, ViewTimesDrawnWorldNeverMirrors) {
   int seen = 0;
   for (Vec3 camera_turn : turns) {
     for (Vec3 object_turn : turns) {
-      camera->transform().local_rotation = Quat::Euler(camera_turn);
-      o->transform.local_rotation = Quat::Euler(object_turn);
+      camera->transform().SetLocalRotation(Quat::Euler(camera_turn));
+      o->transform.SetLocalRotation(Quat::Euler(object_turn));
       Frame();
       if (recorder_.calls.empty()) continue;  // the camera looks away: culled
       ++seen;
@@ -214,14 +214,14 @@ TEST_F(ShapeTest, ViewTimesDrawnWorldNeverMirrors) {
 TEST_F(ShapeTest, ShapesOutsideTheViewAreCulled) {
   AddCamera("Main", {0, 1, -10}, {}, 5);
   SceneObject* ahead = Object("Ahead");
-  ahead->transform.local_position = {0, 1, 10};
+  ahead->transform.SetLocalPosition({0, 1, 10});
   AddShape(ahead);
   SceneObject* behind = Object("Behind");
-  behind->transform.local_position = {0, 1, -30};
+  behind->transform.SetLocalPosition({0, 1, -30});
   AddShape(behind);
   SceneObject* big_behind = Object("BigAside");  // its centre is out of view, its body is not
-  big_behind->transform.local_position = {-30, 1, 10};
-  big_behind->transform.local_scale = {50, 1, 1};
+  big_behind->transform.SetLocalPosition({-30, 1, 10});
+  big_behind->transform.SetLocalScale({50, 1, 1});
   AddShape(big_behind);
   Frame();
   EXPECT_EQ(recorder_.calls.size(), 2u);

@@ -74,7 +74,7 @@ TEST_F(DesignerTweenTest, AutoKillDecidesWhereTheNextPlayStarts) {
   EXPECT_EQ(completions, 2);
 
   d->auto_kill = false;
-  box->transform.local_scale = {1, 1, 1};
+  box->transform.SetLocalScale({1, 1, 1});
   d->Kill();  // forgets the start values
   d->Play();
   Frames(60);
@@ -118,7 +118,7 @@ TEST_F(DesignerTweenTest, AutoplayOnEnableAndKillByTarget) {
   d->loops = 2;
   d->loop_type = LoopType::Yoyo;
   d->duration = 0.25f;
-  hand->transform.local_position = {1, 1, 1};
+  hand->transform.SetLocalPosition({1, 1, 1});
   Frames(5);
   EXPECT_FALSE(d->IsPlaying());
 

@@ -95,7 +95,7 @@ TEST_F(TweenTest, LoopsEndOnTheRightValue) {
                         {2, LoopType::Restart, 10},
                         {0, LoopType::Restart, 10}};  // 0 plays once
   for (const Case& c : cases) {
-    box->transform.local_position = {};
+    box->transform.SetLocalPosition({});
     int done = 0;
     tweens().Move(box, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
       ++done;
