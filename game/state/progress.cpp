@@ -11,9 +11,11 @@ namespace Progress {
 namespace {
 // A record without a gear list (a new game, or a save from before the list) gets the new
 // game's list at once, so the store, the board and the mission's tools read the same list
-// from the first start on; the gear shop reconciles it with its catalogue as before.
+// from the first start on; the gear shop reconciles it with its catalogue as before. A first
+// start's pending write carries the list, so it saves nothing of its own then.
 void SetUpGearList() {
-  if (Gear::SetUpList(*SaveData::Instance) && !SaveLoad::SavingBlocked()) SaveLoad::SaveProgress();
+  if (Gear::SetUpList(*SaveData::Instance) && !SaveLoad::SavingBlocked() && !SaveLoad::FirstStartPending())
+    SaveLoad::SaveProgress();
 }
 }  // namespace
 

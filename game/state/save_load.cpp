@@ -202,6 +202,8 @@ void SaveLoad::WritePendingSave() {
   SaveProgress();
 }
 
+bool SaveLoad::FirstStartPending() { return Status().first_start_due; }
+
 bool SaveLoad::SavingBlocked() {
   return !Status().blocked_path.empty() && Status().blocked_path == GetSavePath();
 }

@@ -43,6 +43,8 @@ class SaveLoad {
   // Writes a first start's defaults that LoadProgress() left for the end of the frame; does
   // nothing when none wait.
   static void WritePendingSave();
+  // True while a first start's write waits (the end of the frame, or the next save, writes it).
+  static bool FirstStartPending();
   // True when this run found the save file but could not read it: progress lives in memory
   // only and the player should be told. Screens poll this to show their notice.
   static bool SavingBlocked();

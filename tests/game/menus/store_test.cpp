@@ -26,7 +26,11 @@ class StoreTest : public MenuFixture {
   }
   SaveData Saved() {
     SaveData s;
-    EXPECT_TRUE(s.OverwriteFromJson(*engine::platform::ReadTextFile(SaveFile())));
+    const std::optional<std::string> text = engine::platform::ReadTextFile(SaveFile());
+    EXPECT_TRUE(text.has_value()) << "no save file";
+    if (text) {
+      EXPECT_TRUE(s.OverwriteFromJson(*text));
+    }
     return s;
   }
   StoreManager* store = nullptr;
@@ -100,6 +104,7 @@ TEST_F(StoreTest, AFreshSaveHasItsGearListSoTheStoreSellsFromTheFirstStart) {
   // A first start that opens the store before any gear shop: the load step made the list.
   SaveData& save = Progress::EnsureLoaded();
   ASSERT_EQ(save.Players.size(), 5u);
+  Frames(1);  // a first start's one write lands at the end of its frame, with the list in it
   EXPECT_EQ(Saved().Players, save.Players);
   save.Coins = 50;
   Load("StoreTiny");
