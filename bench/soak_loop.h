@@ -503,16 +503,16 @@ inline void ToCar(Script& s) {
   s.Line("expect-active /UI/Drive true");
 }
 
-// Out of the car and on foot to the level's place in the street before the house (the drive
-// ends within some metres of it; a player steers the rest of the way, looking again every few
-// steps), the next goal then live; through the gate and the front door by aiming at them and
+// Out of the car and on foot to the level's place in the street before the house (a drive
+// of fixed key timings ends anywhere from beside it to tens of metres short; a player steers
+// the rest of the way, looking again every few steps), the next goal then live; through the gate and the front door by aiming at them and
 // opening them with the Door button.
 inline void GateAndDoor(Script& s, int level, int house, const std::string& next_goal) {
   const std::string h = "/World/Houses/House" + std::to_string(house);
   const std::string place = "/Levels/L" + std::to_string(level) + "/DriveTo";
   s.Line("press /UI/Drive/GetOutButton");
   s.Line("expect-active /Player true");
-  for (int i = 0; i < 24; ++i) WalkTo(s, place, 0.3);
+  for (int i = 0; i < 50; ++i) WalkTo(s, place, 0.3);
   for (int i = 0; i < 3; ++i) WalkTo(s, place, 0.1);
   s.Line("expect-active " + next_goal + " true");
   // Straight at the closed gate from the street: the walk ends against it.
