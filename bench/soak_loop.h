@@ -365,7 +365,8 @@ inline void GearShop(Script& s, const Content& c, std::mt19937& rng, int want) {
       s.Check("expect-active " + d + "/BuyButton false");
       continue;
     }
-    if (counted) s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(s.account.gear_amount[g]));
+    if (counted)
+      s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(s.account.gear_amount[g]));
     s.Check("expect-text " + d + "/Price " + Money(price));
     if (s.account.coins >= price) {
       s.Effect("press " + d + "/BuyButton", [g, price, counted](Account& a) {
@@ -379,7 +380,8 @@ inline void GearShop(Script& s, const Content& c, std::mt19937& rng, int want) {
         s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(s.account.gear_amount[g]));
       else
         s.Check("expect-active " + d + "/Acquired true");
-      s.Check("expect-text " + d + "/Notes Bought " + c.gear_name[g] + ". Balance: " + Money(s.account.coins));
+      s.Check("expect-text " + d + "/Notes Bought " + c.gear_name[g] +
+              ". Balance: " + Money(s.account.coins));
     } else {
       // Too few coins: refused, nothing changes.
       s.Line("press " + d + "/BuyButton");
@@ -504,15 +506,15 @@ inline void ToCar(Script& s) {
 }
 
 // Out of the car and on foot to the level's place in the street before the house (a drive
-// of fixed key timings ends anywhere from beside it to tens of metres short; a player steers
-// the rest of the way, looking again every few steps), the next goal then live; through the gate and the front door by aiming at them and
-// opening them with the Door button.
+// of fixed key timings ends anywhere from beside it to the hideout's corner; a player steers
+// the rest of the way, looking again every few steps), the next goal then live; through the
+// gate and the front door by aiming at them and opening them with the Door button.
 inline void GateAndDoor(Script& s, int level, int house, const std::string& next_goal) {
   const std::string h = "/World/Houses/House" + std::to_string(house);
   const std::string place = "/Levels/L" + std::to_string(level) + "/DriveTo";
   s.Line("press /UI/Drive/GetOutButton");
   s.Line("expect-active /Player true");
-  for (int i = 0; i < 50; ++i) WalkTo(s, place, 0.3);
+  for (int i = 0; i < 72; ++i) WalkTo(s, place, 0.3);
   for (int i = 0; i < 3; ++i) WalkTo(s, place, 0.1);
   s.Line("expect-active " + next_goal + " true");
   // Straight at the closed gate from the street: the walk ends against it.
@@ -694,7 +696,8 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
           if (gear == 4) a.quiet = true;
         });
         s.Line("frames 1");
-        s.Check("expect-text /UI/Store/Box/Hint Bought " + item.name + ". Balance: " + Money(s.account.coins));
+        s.Check("expect-text /UI/Store/Box/Hint Bought " + item.name +
+                ". Balance: " + Money(s.account.coins));
       } else {
         s.Line("press " + button);
         s.Line("frames 1");
@@ -954,7 +957,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
     // Retry and bail reload the scene; the level starts again when the computer closes.
     s.Line("frames 10");
     s.Check("expect-active /Hideout true");
-      s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
+    s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
     OpenComputer(s, false);
     CloseComputer(s);
     s.Check("expect-log from init");
