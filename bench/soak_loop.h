@@ -7,8 +7,9 @@
 // sometimes the main menu first (daily reward, store, settings, help, the exit question, then
 // Play), then the hideout: the plate kiosk, the computer (black market, one piece at a time or
 // all, the gear shop, the mission board), then a mission: won by car along the blue or yellow
-// house's road, or lost on time, to a resident or to an alarm, or left through the pause panel;
-// after a loss the failure panel's retry, bail or main menu; the lock-pick minigame at the end.
+// house's road and on foot from wherever the car stopped, or lost on time, to a resident or to
+// an alarm, or left through the pause panel; after a loss the failure panel's retry, bail or
+// main menu; the lock-pick minigame at the end (a rehearsal: it uses up no picks).
 // Now and then a session watches a rewarded video on the failure panel, with the connectivity
 // check answered by a site on loopback. Soft locks are checked as the script goes: every panel
 // reached shows its way out, and a running level still pauses and resumes.
