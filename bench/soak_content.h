@@ -5,6 +5,7 @@
 // level's loot, alarms, residents and clock. Nothing here comes from the game's code.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -30,7 +31,8 @@ struct LevelFacts {
 struct Content {
   int plate_price = 0;
   std::array<int, 11> mission_price{};
-  std::array<int, 11> mission_gear{};  // gear index a mission needs, -1 for none
+  std::array<int, 11> mission_gear{};                // gear index a mission needs, -1 for none
+  std::array<std::vector<int>, 11> mission_needs{};  // every piece its board entry lists
   int playable_levels = 6;
   std::vector<std::string> gear_name;
   std::vector<int> gear_price;
@@ -112,6 +114,11 @@ inline Content ReadContent(const std::string& dir) {
         if (n >= 1 && n <= 11) {
           c.mission_price[n - 1] = t->value("price", 0);
           c.mission_gear[n - 1] = t->value("requireGear", false) ? t->value("gearIndex", -1) : -1;
+          std::vector<int>& needs = c.mission_needs[n - 1];
+          if (c.mission_gear[n - 1] >= 0) needs.push_back(c.mission_gear[n - 1]);
+          for (const auto& g : t->value("moreGear", nlohmann::json::array()))
+            if (g.is_number_integer() && std::find(needs.begin(), needs.end(), g.get<int>()) == needs.end())
+              needs.push_back(g.get<int>());
         }
       }
     }

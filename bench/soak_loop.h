@@ -399,6 +399,18 @@ inline int Board(Script& s, const Content& c, int m) {
   s.Check(std::string("expect-active ") + kFrame + "/Board/BackButton true");
   const std::string e = std::string(kFrame) + "/Board/LevelsPanel/Mission" + std::to_string(m);
   int chosen = 0;
+  // The entry lists the gear its mission needs, each owned (and with units left) or to buy.
+  std::string needs = c.mission_needs[m - 1].empty() ? "No gear needed" : "Needs: ";
+  for (size_t i = 0; i < c.mission_needs[m - 1].size(); ++i) {
+    const int g = c.mission_needs[m - 1][i];
+    const bool usable =
+        g >= 0 && g < 5 && s.account.gear_owned[g] && (!c.gear_counted[g] || s.account.gear_amount[g] > 0);
+    needs +=
+        (i ? ", " : "") +
+        (g >= 0 && g < static_cast<int>(c.gear_name.size()) ? c.gear_name[g] : "gear " + std::to_string(g)) +
+        (usable ? " (owned)" : " (buy)");
+  }
+  s.Check("expect-text " + e + (s.account.tasks[m - 1] ? "/Info " : "/LockInfo ") + needs);
   if (!s.account.tasks[m - 1]) {
     const int price = c.mission_price[m - 1];
     s.Check("expect-active " + e + "/BuyButton true");
