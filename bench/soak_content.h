@@ -5,6 +5,7 @@
 // level's loot, alarms, residents and clock. Nothing here comes from the game's code.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -30,12 +31,12 @@ struct LevelFacts {
 struct Content {
   int plate_price = 0;
   std::array<int, 11> mission_price{};
-  std::array<int, 11> mission_gear{};  // gear index a mission needs, -1 for none
+  std::array<int, 11> mission_gear{};                // gear index a mission needs, -1 for none
+  std::array<std::vector<int>, 11> mission_needs{};  // every piece its board entry lists
   int playable_levels = 6;
   std::vector<std::string> gear_name;
   std::vector<int> gear_price;
   std::vector<bool> gear_counted;
-  std::vector<int> gear_shown;  // the count the shop shows at each scene load
   std::vector<int> loot_price;
   std::vector<StoreItem> store;
   std::vector<int> daily_amount;
@@ -113,6 +114,11 @@ inline Content ReadContent(const std::string& dir) {
         if (n >= 1 && n <= 11) {
           c.mission_price[n - 1] = t->value("price", 0);
           c.mission_gear[n - 1] = t->value("requireGear", false) ? t->value("gearIndex", -1) : -1;
+          std::vector<int>& needs = c.mission_needs[n - 1];
+          if (c.mission_gear[n - 1] >= 0) needs.push_back(c.mission_gear[n - 1]);
+          for (const auto& g : t->value("moreGear", nlohmann::json::array()))
+            if (g.is_number_integer() && std::find(needs.begin(), needs.end(), g.get<int>()) == needs.end())
+              needs.push_back(g.get<int>());
         }
       }
     }
@@ -121,7 +127,6 @@ inline Content ReadContent(const std::string& dir) {
         c.gear_name.push_back(d.value("Name", ""));
         c.gear_price.push_back(d.value("CoinsPrice", 0));
         c.gear_counted.push_back(d.value("hasAmount", false));
-        c.gear_shown.push_back(d.value("amount", 0));
       }
     if (const nlohmann::json* l = Component(o, "LootSelection"))
       for (const auto& d : l->value("lootDetails", nlohmann::json::array()))
@@ -174,6 +179,12 @@ inline Content ReadContent(const std::string& dir) {
             r.value("rewardType", "") == "COINS" ? static_cast<int>(r.value("rewardAmount", 0.0)) : 0);
   });
 
+  // The store sells gear at the gear shop's price per unit.
+  for (const StoreItem& item : c.store)
+    for (size_t g = 0; g < c.gear_name.size(); ++g)
+      if (c.gear_name[g] == item.key && item.price != c.gear_price[g] * item.give && c.error.empty())
+        c.error = "the store asks " + std::to_string(item.price) + " for " + item.name + ", not " +
+                  std::to_string(item.give) + " x the gear shop's " + std::to_string(c.gear_price[g]);
   if (c.plate_price <= 0 || c.mission_price[0] <= 0 || c.gear_price.size() < 5 || c.loot_price.size() < 21 ||
       c.bail <= 0 || c.first_coins <= 0 || c.levels[0].loot.empty() || c.levels[1].loot.empty())
     c.error = "the scene data in " + dir + " lacks a price or a level the player needs";

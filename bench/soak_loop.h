@@ -7,8 +7,9 @@
 // sometimes the main menu first (daily reward, store, settings, help, the exit question, then
 // Play), then the hideout: the plate kiosk, the computer (black market, one piece at a time or
 // all, the gear shop, the mission board), then a mission: won by car along the blue or yellow
-// house's road, or lost on time, to a resident or to an alarm, or left through the pause panel;
-// after a loss the failure panel's retry, bail or main menu; the lock-pick minigame at the end.
+// house's road and on foot from wherever the car stopped, or lost on time, to a resident or to
+// an alarm, or left through the pause panel; after a loss the failure panel's retry, bail or
+// main menu; the lock-pick minigame at the end (a rehearsal: it uses up no picks).
 // Now and then a session watches a rewarded video on the failure panel, with the connectivity
 // check answered by a site on loopback. Soft locks are checked as the script goes: every panel
 // reached shows its way out, and a running level still pauses and resumes.
@@ -215,13 +216,6 @@ class Script {
  public:
   explicit Script(const Account& start) : account(start) {}
   Account account;  // as of the last line written
-  // The gear shop's counts as shown: the catalogue's own, plus what was bought since the
-  // scene loaded (the shop does not show the saved count).
-  std::array<int, 5> shown{};
-  void SceneLoaded(const std::vector<int>& catalogue) {
-    for (size_t i = 0; i < 5 && i < catalogue.size(); ++i) shown[i] = catalogue[i];
-  }
-
   void Line(const std::string& text) { Push(text, false); }
   void Check(const std::string& text) { Push(text, true); }
   // A line after which the save holds a change: `change` applies it to the account.
@@ -312,6 +306,9 @@ inline void OpenComputer(Script& s, bool from_kiosk) {
 inline void CloseComputer(Script& s) {
   s.Line(std::string("press ") + kFrame + "/CloseButton");
   s.Check(std::string("expect-active ") + kComputer + " false");
+  // Escape in the frame after the computer closed is still the computer's (it closes it
+  // first); a player's next key comes later than that.
+  s.Line("frames 2");
 }
 
 // The black market: every kind in stock, sold one piece at a time or all at once.
@@ -369,6 +366,8 @@ inline void GearShop(Script& s, const Content& c, std::mt19937& rng, int want) {
       s.Check("expect-active " + d + "/BuyButton false");
       continue;
     }
+    if (counted)
+      s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(s.account.gear_amount[g]));
     s.Check("expect-text " + d + "/Price " + Money(price));
     if (s.account.coins >= price) {
       s.Effect("press " + d + "/BuyButton", [g, price, counted](Account& a) {
@@ -377,10 +376,13 @@ inline void GearShop(Script& s, const Content& c, std::mt19937& rng, int want) {
         if (counted) a.gear_amount[g] += 1;
         if (g == 4) a.quiet = true;
       });
+      // The count shown is the saved one: what was carried in, plus this unit.
       if (counted)
-        s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(++s.shown[g]));
+        s.Check("expect-text " + d + "/CountPanel/Amount " + std::to_string(s.account.gear_amount[g]));
       else
         s.Check("expect-active " + d + "/Acquired true");
+      s.Check("expect-text " + d + "/Notes Bought " + c.gear_name[g] +
+              ". Balance: " + Money(s.account.coins));
     } else {
       // Too few coins: refused, nothing changes.
       s.Line("press " + d + "/BuyButton");
@@ -397,6 +399,18 @@ inline int Board(Script& s, const Content& c, int m) {
   s.Check(std::string("expect-active ") + kFrame + "/Board/BackButton true");
   const std::string e = std::string(kFrame) + "/Board/LevelsPanel/Mission" + std::to_string(m);
   int chosen = 0;
+  // The entry lists the gear its mission needs, each owned (and with units left) or to buy.
+  std::string needs = c.mission_needs[m - 1].empty() ? "No gear needed" : "Needs: ";
+  for (size_t i = 0; i < c.mission_needs[m - 1].size(); ++i) {
+    const int g = c.mission_needs[m - 1][i];
+    const bool usable =
+        g >= 0 && g < 5 && s.account.gear_owned[g] && (!c.gear_counted[g] || s.account.gear_amount[g] > 0);
+    needs +=
+        (i ? ", " : "") +
+        (g >= 0 && g < static_cast<int>(c.gear_name.size()) ? c.gear_name[g] : "gear " + std::to_string(g)) +
+        (usable ? " (owned)" : " (buy)");
+  }
+  s.Check("expect-text " + e + (s.account.tasks[m - 1] ? "/Info " : "/LockInfo ") + needs);
   if (!s.account.tasks[m - 1]) {
     const int price = c.mission_price[m - 1];
     s.Check("expect-active " + e + "/BuyButton true");
@@ -497,16 +511,27 @@ inline void ToCar(Script& s) {
   WalkTo(s, "/Car", 1.2);
   s.Line("frames 10");
   s.Line("expect-active /UI/Hud/CarDoorButton true");
+  // The walk up bumps the car a little; the drive starts from where it is parked.
+  s.Line("call #GameController GameController.SetCarOnHousePosition");
+  s.Line("frames 2");
   Tap(s, "G");
   s.Line("expect-active /UI/Drive true");
 }
 
-// Through a house's gate and front door by aiming at them and opening them with the Door button.
-inline void GateAndDoor(Script& s, int house, double to_gate) {
+// Out of the car and on foot to the level's place in the street before the house (a drive
+// of fixed key timings ends anywhere from beside it to the hideout's corner; a player steers
+// the rest of the way, looking again every few steps), the next goal then live; through the
+// gate and the front door by aiming at them and opening them with the Door button.
+inline void GateAndDoor(Script& s, int level, int house, const std::string& next_goal) {
   const std::string h = "/World/Houses/House" + std::to_string(house);
+  const std::string place = "/Levels/L" + std::to_string(level) + "/DriveTo";
   s.Line("press /UI/Drive/GetOutButton");
   s.Line("expect-active /Player true");
-  WalkTo(s, h + "/Gate/GateBody", to_gate);
+  for (int i = 0; i < 72; ++i) WalkTo(s, place, 0.3);
+  for (int i = 0; i < 3; ++i) WalkTo(s, place, 0.1);
+  s.Line("expect-active " + next_goal + " true");
+  // Straight at the closed gate from the street: the walk ends against it.
+  WalkTo(s, h + "/Gate/GateBody", 1.0);
   s.Line("aim " + h + "/Gate/GateBody");
   s.Line("frames 5");
   s.Line("expect-active /UI/Hud/Tools/DoorButton true");
@@ -539,26 +564,24 @@ inline void WinByCar(Script& s, const Content& c, int level) {
   if (level == 1) {
     s.Line("key W down");
     s.Line("wait 1");
-    Hold(s, "D", 0.4);
+    Hold(s, "D", 0.3);
     s.Line("wait 1.6");
     s.Line("key W up");
     Hold(s, "S", 1.5);
-    s.Line("expect-active /Levels/L1/BackRoom true");
-    GateAndDoor(s, 1, 2.2);
+    GateAndDoor(s, 1, 1, "/Levels/L1/BackRoom");
     WalkTo(s, "/Levels/L1/BackRoom", 2.2);
     TakeItems(s, c, 1, 0);
   } else {
     s.Line("key W down");
     s.Line("wait 0.6");
-    Hold(s, "D", 0.25);
+    Hold(s, "D", 0.15);
     s.Line("wait 0.6");
     Hold(s, "A", 0.1);
     s.Line("wait 3.0");
     s.Line("key W up");
     Hold(s, "S", 1.5);
     s.Line("frames 30");
-    s.Line("expect-active /Levels/L2/LivingRoom true");
-    GateAndDoor(s, 2, 2.4);
+    GateAndDoor(s, 2, 2, "/Levels/L2/LivingRoom");
     WalkTo(s, "/Levels/L2/LivingRoom", 2.2);
     TakeItems(s, c, 2, 0.6);
   }
@@ -629,11 +652,6 @@ inline void MenuToHideout(Script& s) {
   s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
 }
 
-inline void MenuToHideout(Script& s, const Content& c) {
-  MenuToHideout(s);
-  s.SceneLoaded(c.gear_shown);
-}
-
 // The main menu's screens: daily reward, store, settings, help, the exit question.
 inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool prefs_storm, bool store_storm) {
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
@@ -674,10 +692,15 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
           store_storm ? 3 : std::uniform_int_distribution<int>(0, static_cast<int>(c.store.size()) - 1)(rng);
       const StoreItem& item = c.store[i];
       const std::string button = "/UI/Store/Box/Items/Item" + std::to_string(i);
-      if (b == 0) s.Check("expect-text " + button + "/Price " + std::to_string(item.price));
       int gear = -1;
       for (size_t g = 0; g < c.gear_name.size() && g < 5; ++g)
         if (c.gear_name[g] == item.key) gear = static_cast<int>(g);
+      // One-time gear owned already is shown "Owned" and not sold again: not pressed.
+      if (gear >= 0 && !c.gear_counted[gear] && s.account.gear_owned[gear]) {
+        s.Check("expect-text " + button + "/Price Owned");
+        continue;
+      }
+      s.Check("expect-text " + button + "/Price " + std::to_string(item.price));
       if (s.account.coins >= item.price && gear >= 0) {
         s.Effect("press " + button, [item, gear](Account& a) {
           a.coins -= item.price;
@@ -686,9 +709,14 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
           if (gear == 4) a.quiet = true;
         });
         s.Line("frames 1");
+        s.Check("expect-text /UI/Store/Box/Hint Bought " + item.name +
+                ". Balance: " + Money(s.account.coins));
       } else {
         s.Line("press " + button);
         s.Line("frames 1");
+        if (gear >= 0)
+          s.Check("expect-text /UI/Store/Box/Hint Not enough coins for " + item.name + " (" +
+                  Money(item.price) + ")");
       }
     }
     s.Check("expect-text /UI/Store/Box/Coins/Text " + std::to_string(s.account.coins));
@@ -799,7 +827,6 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   const bool menu_first = !ads && (prefs_storm || store_storm || (!start.first && chance(30)));
   Session out{menu_first ? "Home" : "Sablewick", Script(start), kill_phase};
   Script& s = out.script;
-  s.SceneLoaded(c.gear_shown);
   s.Line("# soak session " + std::to_string(index));
   if (menu_first) {
     MenuScreens(s, c, rng, prefs_storm, store_storm);
@@ -900,7 +927,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
         s.Line("press /UI/LevelComplete/Box/MenuButton");
         s.Line("wait 5.5");
         s.Line("frames 5");
-        MenuToHideout(s, c);
+        MenuToHideout(s);
         OpenComputer(s, false);
         Market(s, c, rng);
         CloseComputer(s);
@@ -937,13 +964,12 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
       s.Line("press /UI/LevelFailed/Box/MenuButton");
       s.Line("wait 5.5");
       s.Line("frames 5");
-      MenuToHideout(s, c);
+      MenuToHideout(s);
       break;
     }
     // Retry and bail reload the scene; the level starts again when the computer closes.
     s.Line("frames 10");
     s.Check("expect-active /Hideout true");
-    s.SceneLoaded(c.gear_shown);
     s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
     OpenComputer(s, false);
     CloseComputer(s);
@@ -956,15 +982,11 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
 
 namespace detail {
 
-// The account the save must equal: every field the same, gear counts at most what was paid
-// for (a tool used up in play is fine; one given for nothing is not).
+// The account the save must equal: every field the same, gear counts included (the player
+// accounts for each unit it uses up as it uses it).
 inline bool Matches(const Account& save, const Account& want) {
   Account a = save, b = want;
   a.exists = b.exists = true;
-  for (size_t i = 0; i < 5; ++i) {
-    if (a.gear_amount[i] > b.gear_amount[i]) return false;
-    a.gear_amount[i] = b.gear_amount[i];
-  }
   return a == b;
 }
 
