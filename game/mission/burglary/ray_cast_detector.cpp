@@ -58,7 +58,8 @@ void SetLive(const Ref<SceneObject>& o, bool live) {
 
 void RayCastDetector::OnCreate() {
   if (!Instance) Instance = Ref<RayCastDetector>(this);
-  // The tool buttons' shortcuts (picking uses "Interact": E, pad A, a click while captured).
+  // The tool buttons' shortcuts (picking and the door use "Interact": E, pad A, a click while
+  // captured).
   SettingsLink::ApplyStoredBindings();
 }
 

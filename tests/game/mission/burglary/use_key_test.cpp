@@ -89,8 +89,10 @@ TEST_P(UseKey, OpensWhatIsAimedAt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UseKey,
-                         ::testing::Values(UseCase{"Gate/GateBody", -8, "E"}, UseCase{"Gate/GateBody", -8, "R"},
-                                           UseCase{"DoorHinge/Door", 5, "E"}, UseCase{"DoorHinge/Door", 5, "R"}));
+                         ::testing::Values(UseCase{"Gate/GateBody", -8, "E"},
+                                           UseCase{"Gate/GateBody", -8, "R"},
+                                           UseCase{"DoorHinge/Door", 5, "E"},
+                                           UseCase{"DoorHinge/Door", 5, "R"}));
 
 using UseKeyAim = UseKey;
 
