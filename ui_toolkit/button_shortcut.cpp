@@ -11,16 +11,20 @@
 namespace {
 // One press clicks one button. Buttons that share an action and show each other (the car door
 // and the get-out button) would otherwise hand the same press back and forth within a frame,
-// each click enabling the other, and the frame would never end.
+// each click enabling the other, and the frame would never end. The input's own frame count
+// tells a new frame even from an engine made again at the same address.
 bool TakePress(const std::string& action) {
   static const engine::Engine* engine_seen = nullptr;
   static uint64_t frame_seen = 0;
+  static uint64_t input_frame_seen = 0;
   static std::set<std::string> used;
   const engine::Engine* engine = engine::Engine::Current();
   const uint64_t frame = engine ? engine->time().frame_count : 0;
-  if (engine != engine_seen || frame != frame_seen) {
+  const uint64_t input_frame = engine::input::GetInput().frames_begun();
+  if (engine != engine_seen || frame != frame_seen || input_frame != input_frame_seen) {
     engine_seen = engine;
     frame_seen = frame;
+    input_frame_seen = input_frame;
     used.clear();
   }
   return used.insert(action).second;

@@ -20,6 +20,7 @@ Input::~Input() {
 // ---- frame ---------------------------------------------------------------------------------
 
 void Input::BeginFrame() {
+  ++frames_begun_;
   for (auto& [name, key] : keys_) key.pressed = key.released = key.repeated = false;
   mouse_delta_ = {};
   wheel_ = {};

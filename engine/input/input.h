@@ -50,6 +50,8 @@ class Input {
   // ---- frame ----
   // Starts a frame: clears the per-frame presses, releases, text, wheel, motion and pointer events.
   void BeginFrame();
+  // How many frames have begun on this input; tells one frame's presses from the next.
+  uint64_t frames_begun() const { return frames_begun_; }
   // Feeds one event from the window's event pump (keys, mouse, text, touches, gamepads, window
   // size and focus; losing focus releases every real key and button).
   void HandleSdlEvent(const SDL_Event& event);
@@ -136,6 +138,7 @@ class Input {
   void InjectGamepadAxis(GamepadAxis axis, float value);
 
  private:
+  uint64_t frames_begun_ = 0;
   // Where a key is held from; a key is down while any of them holds it.
   enum Source : uint8_t { kKeyboard = 1, kVirtual = 2, kGamepad = 4, kMouse = 8 };
   struct KeyState {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/burglary/item_id.h"
@@ -44,11 +45,21 @@ void OfferTool(const Ref<SceneObject>& button, int gear) {
   }
 }
 
+// E uses the door, the item and the light switch alike, and a door or item button stays shown
+// after the aim moves on to a wall. Only the button for what is aimed at now takes a press; one
+// left over from an earlier aim is dimmed, so a single press never uses two things.
+void SetLive(const Ref<SceneObject>& o, bool live) {
+  SceneObject* p = o.get();
+  auto* button = p ? p->GetComponent<engine::ui::Button>() : nullptr;
+  if (button && button->interactable != live) button->SetInteractable(live);
+}
+
 }  // namespace
 
 void RayCastDetector::OnCreate() {
   if (!Instance) Instance = Ref<RayCastDetector>(this);
-  // The tool buttons' shortcuts (picking uses "Interact": E, pad A, a click while captured).
+  // The tool buttons' shortcuts (picking and the door use "Interact": E, pad A, a click while
+  // captured).
   SettingsLink::ApplyStoredBindings();
 }
 
@@ -79,6 +90,8 @@ void RayCastDetector::Update() {
       SetActive(gc->LockPickBtn, false);
       SetActive(gc->CrowBarBtn, false);
       SetActive(gc->GasBtn, false);
+      SetLive(gc->PickItemBtn, true);
+      SetLive(gc->HouseDoorBtn, true);
     }
     return;
   }
@@ -103,18 +116,26 @@ void RayCastDetector::UseSwitch() {
 void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
   GameController* gc = GameController::Instance.get();
   if (!gc) return;
+  bool door_aimed = false;
+  bool item_aimed = false;
   if (hit.tag == "Door") {
+    door_aimed = true;
     SetActive(gc->HouseDoorBtn, true);
     gc->HouseDoor = Ref<engine::tween::DesignerTween>(hit.GetComponent<engine::tween::DesignerTween>());
   }
   GameManager_Utility& session = GameManager_Utility::Instance();
-  if (session.GameState != GamePhase::OnMission) return;
+  if (session.GameState != GamePhase::OnMission) {
+    SetLive(gc->HouseDoorBtn, door_aimed);
+    SetLive(gc->PickItemBtn, false);
+    return;
+  }
 
   if (session.CanSteal && hit.tag == "CanSteal") {
     ItemID* item = hit.GetComponent<ItemID>();
     if (!item) {
       if (changed) engine::LogWarning("Stealable object " + hit.name + " has no ItemID; it cannot be picked");
     } else if (item->CanSteal) {
+      item_aimed = true;
       SetActive(gc->PickItemBtn, true);
       gc->StealObject = Ref<SceneObject>(&hit);
     }
@@ -125,6 +146,7 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
       if (changed)
         engine::LogWarning("Gate " + hit.name + " has no GateScript on its parent; nothing to open");
     } else if (gate->_IsOpen) {
+      door_aimed = true;
       SetActive(gc->HouseDoorBtn, true);
       SetActive(gc->CrowBarBtn, false);
       SetActive(gc->LockPickBtn, false);
@@ -137,4 +159,6 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
     }
   }
   if (hit.tag == "Boss") OfferTool(gc->GasBtn, Gear::kSleepingGas);
+  SetLive(gc->HouseDoorBtn, door_aimed);
+  SetLive(gc->PickItemBtn, item_aimed);
 }

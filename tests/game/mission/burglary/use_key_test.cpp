@@ -1,0 +1,122 @@
+// One use key for everything the player uses: on the shipped scene, E (and the pad's A, a click
+// while captured) opens the level-1 house's gate and front door as it takes items, R still opens
+// them, and a button left shown from an earlier aim never takes the press meant for what is
+// aimed at now.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/physics/first_person_controller.h"
+#include "engine/tween/designer_tween.h"
+#include "game/mission/burglary/gate_script.h"
+#include "game/mission/game_controller.h"
+#include "game/mission/mission_debug.h"
+#include "game/state/game_manager_utility.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+struct UseCase {
+  const char* target;  // under the level-1 house
+  float side;          // where the player stands, along the house's depth (the street is negative)
+  const char* key;
+};
+
+class UseKey : public GameFixture, public ::testing::WithParamInterface<UseCase> {
+ protected:
+  void SetUp() override {
+    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
+    Load("Sablewick");
+    Frames(2);
+    gc = GameController::Instance.get();
+    ASSERT_NE(gc, nullptr);
+    player = engine.FindComponent<engine::physics::FirstPersonController>();
+    ASSERT_NE(player, nullptr);
+    Obj("/UI/Welcome")->SetActive(false);
+    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
+    gc->TaskComplete();
+    gc->TaskComplete();
+    Frames(1);
+    house = Obj("/World/Houses/House1");
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(Obj("/World/Houses/House1/Gate")->GetComponent<GateScript>()->_IsOpen);
+  }
+  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
+
+  // Stands `distance` from the object on the side towards `from` and looks at it.
+  void AimFrom(SceneObject* target, Vec3 from, float distance) {
+    const Vec3 p = target->transform.position();
+    Vec3 d{from.x - p.x, 0, from.z - p.z};
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    d = {d.x / len, 0, d.z / len};
+    player->Teleport({p.x + d.x * distance, 0.1f, p.z + d.z * distance}, engine::Quat{});
+    Frames(2);
+    player->LookAtObject(target);
+    Frames(2);
+  }
+  SceneObject* Part(const std::string& path) { return Obj(house->Path() + "/" + path); }
+  void AimAt(const std::string& path, float side = -8, float distance = 2) {
+    AimFrom(Part(path), house->transform.TransformPoint({0, 0, side}), distance);
+  }
+  // What a button left shown from an earlier aim looks like.
+  void LeftShown(const std::string& button) {
+    Obj("/UI/Hud/Tools/" + button)->SetActive(true);
+    Frames(1);
+  }
+  bool Shown(const std::string& button) { return Active("/UI/Hud/Tools/" + button); }
+  bool Opening(const std::string& path) {
+    auto* tween = Part(path)->GetComponent<engine::tween::DesignerTween>();
+    return tween && tween->IsPlaying();
+  }
+
+  GameController* gc = nullptr;
+  engine::physics::FirstPersonController* player = nullptr;
+  SceneObject* house = nullptr;
+};
+
+TEST_P(UseKey, OpensWhatIsAimedAt) {
+  const UseCase c = GetParam();
+  SCOPED_TRACE(std::string(c.target) + " " + c.key);
+  AimAt(c.target, c.side, 1.5f);
+  ASSERT_TRUE(Shown("DoorButton"));
+  EXPECT_FALSE(Opening(c.target));
+  Tap(c.key);
+  EXPECT_TRUE(Opening(c.target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UseKey,
+                         ::testing::Values(UseCase{"Gate/GateBody", -8, "E"},
+                                           UseCase{"Gate/GateBody", -8, "R"},
+                                           UseCase{"DoorHinge/Door", 5, "E"},
+                                           UseCase{"DoorHinge/Door", 5, "R"}));
+
+using UseKeyAim = UseKey;
+
+// The door button stays shown while the aim moves from the gate over walls to an item (and the
+// item's on the way back): E uses only what is aimed at now.
+TEST_F(UseKeyAim, OnePressUsesOnlyWhatIsAimedAtNow) {
+  gc->ActivateStealObjects();
+  GameManager_Utility::Instance().CanSteal = true;
+  SceneObject* item = gc->Levels[0].StealObject->children().front().get();
+  AimFrom(item, house->transform.TransformPoint({0, 0, 5}), 1.5f);
+  LeftShown("DoorButton");
+  ASSERT_TRUE(Shown("PickItemButton"));
+  ASSERT_TRUE(Shown("DoorButton"));
+  Tap("E");
+  EXPECT_FALSE(item->active_self());
+  EXPECT_FALSE(Opening("Gate/GateBody"));
+  const size_t picked = GameManager_Utility::Instance().TempItemList.size();
+  EXPECT_EQ(picked, 1u);
+
+  AimAt("Gate/GateBody");
+  LeftShown("PickItemButton");
+  Tap("E");
+  EXPECT_TRUE(Opening("Gate/GateBody"));
+  EXPECT_EQ(GameManager_Utility::Instance().TempItemList.size(), picked);
+}
+
+}  // namespace
