@@ -24,8 +24,7 @@ float Luminance(engine::Color c) {
 
 engine::Color Over(engine::Color top, engine::Color under) {
   const float a = std::clamp(top.a, 0.0f, 1.0f);
-  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a),
-          1};
+  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
 }
 
 float Contrast(engine::Color a, engine::Color b) {
@@ -42,9 +41,7 @@ engine::Color Behind(const engine::SceneObject* o) {
   return image ? Over(image->color, under) : under;
 }
 
-std::string PathOf(const engine::SceneObject* o) {
-  return o ? PathOf(o->parent()) + "/" + o->name : "";
-}
+std::string PathOf(const engine::SceneObject* o) { return o ? PathOf(o->parent()) + "/" + o->name : ""; }
 
 class MenuTextContrast : public MenuFixture {
  protected:
