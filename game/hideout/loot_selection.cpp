@@ -39,6 +39,12 @@ void LootSelection::OnEnable() {
   GetStealItemInfo();
 }
 
+std::string LootSelection::LootName(int id) const {
+  if (id == kCashItem) return "Cash";
+  if (id < 0 || id >= static_cast<int>(lootDetails.size())) return {};
+  return lootDetails[id].Name;
+}
+
 void LootSelection::AddStealItems() {
   SaveData& save = Progress::EnsureLoaded();
   GameManager_Utility& session = GameManager_Utility::Instance();

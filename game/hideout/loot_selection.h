@@ -57,6 +57,7 @@ class LootSelection : public engine::Behaviour, public LootMarket {
   void OnEnable() override;
   // Credits the session's picked items of a won mission, saves and empties the list.
   void AddStealItems() override;
+  std::string LootName(int id) const override;
   void SetStealItems();
   void GetStealItemInfo();
   void SelectStealItem(int val);

@@ -142,6 +142,8 @@ class GameController : public engine::Behaviour, public MissionEvents {
   void EnableStealing();
   void DisableStealing();
   void PickStealObject();
+  // "Gold ring taken: 2 of 3": the piece `id`'s catalogue name and the level's pieces taken so far.
+  std::string TakenText(int id) const;
   void CheckQuiteShoes();
   void GetCaughtByPerson();
   // ---- result actions of the pause and result panels (game_controller_results.cpp)

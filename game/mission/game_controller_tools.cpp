@@ -48,6 +48,15 @@ void ForEachItem(SceneObject* group, F&& fn) {
   for (auto& child : group->children())
     if (ItemID* item = child->GetComponent<ItemID>()) fn(*item);
 }
+
+// The black market on `screen` (the catalogue of loot names): its first live component that is one.
+const LootMarket* CatalogueOn(SceneObject* screen) {
+  if (!screen) return nullptr;
+  for (const auto& c : screen->components())
+    if (c->alive())
+      if (auto* market = dynamic_cast<const LootMarket*>(c.get())) return market;
+  return nullptr;
+}
 }  // namespace
 
 void GameController::OnOffLight() {
@@ -225,6 +234,28 @@ void GameController::PickStealObject() {
   session.TempItemList.push_back(PickedItem{item->ID});
   if (DesignerTween* hand = HandAnim.get()) hand->Play();
   TaskComplete();
+  ShowMessage(TakenText(item->ID));
+}
+
+std::string GameController::TakenText(int id) const {
+  // The level's pieces: those of its steal groups; taken ones are hidden.
+  int total = 0;
+  int taken = 0;
+  auto count = [&](SceneObject* group) {
+    ForEachItem(group, [&](ItemID& it) {
+      ++total;
+      if (!it.scene_object()->active_self()) ++taken;
+    });
+  };
+  if (const Level_Data* R = CurrentLevelData()) {
+    count(R->StealObject.get());
+    if (R->usingMultisteal && R->StealObjectOther.get() != R->StealObject.get())
+      count(R->StealObjectOther.get());
+  }
+  std::string name;
+  if (const LootMarket* market = CatalogueOn(LootScreenObj.get())) name = market->LootName(id);
+  if (name.empty()) name = "Item";
+  return name + " taken: " + std::to_string(taken) + " of " + std::to_string(total);
 }
 
 void GameController::CheckQuiteShoes() {

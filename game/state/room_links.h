@@ -14,6 +14,8 @@ class LootMarket {
  public:
   // Credits the session's picked items, saves and empties the list.
   virtual void AddStealItems() = 0;
+  // The catalogue's name of loot item `id` ("Cash" for the cash item); empty when unknown.
+  virtual std::string LootName(int id) const = 0;
 
  protected:
   ~LootMarket() = default;

@@ -12,6 +12,7 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/tween/designer_tween.h"
 #include "engine/ui/graphic.h"
+#include "game/hideout/loot_selection.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/burglary/item_id.h"
 #include "game/mission/burglary/ray_cast_detector.h"
@@ -309,6 +310,38 @@ TEST_F(BurglaryTest, PickingTheSameItemTwiceCountsItOnce) {
   gc->PickStealObject();
   EXPECT_EQ(Picked(), std::vector<int>{3});
   EXPECT_EQ(session().Objectives, 1);
+}
+
+TEST_F(BurglaryTest, TakingAnItemShowsItsCatalogueNameAndTheLevelsCount) {
+  // The names come from the black market the controller credits; without one the piece is "Item".
+  const std::string panel = "/Canvas/Hud/InstructionPanel/Text";
+  for (const bool catalogue : {true, false}) {
+    SCOPED_TRACE(catalogue ? "with the catalogue" : "without one");
+    if (catalogue) {
+      SceneObject* screen = Obj("/Canvas/LevelComplete");
+      ASSERT_NE(screen, nullptr);
+      auto* market = screen->AddComponent<LootSelection>();
+      market->lootDetails.resize(5);
+      market->lootDetails[3].Name = "Gold ring";
+      market->lootDetails[4].Name = "Silver watch";
+      gc->LootScreenObj = screen;
+    } else {
+      gc->LootScreenObj = nullptr;
+    }
+    StartLevel(1);
+    for (auto* path : {"/Levels/L1/Loot/Item1", "/Levels/L1/Loot/Item2"}) Obj(path)->SetActive(true);
+    Pick("/Levels/L1/Loot/Item1");
+    auto* label = Obj(panel)->GetComponent<engine::ui::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, catalogue ? "Gold ring taken: 1 of 2" : "Item taken: 1 of 2");
+    EXPECT_TRUE(Active(panel));
+    gc->PickStealObject();  // the same piece again: no new count
+    EXPECT_EQ(label->text, catalogue ? "Gold ring taken: 1 of 2" : "Item taken: 1 of 2");
+    Pick("/Levels/L1/Loot/Item2");
+    EXPECT_EQ(label->text, catalogue ? "Silver watch taken: 2 of 2" : "Item taken: 2 of 2");
+    session().ItemList.clear();
+    session().TempItemList.clear();
+  }
 }
 
 TEST_F(BurglaryTest, AlarmWithoutQuietShoesLosesAndWithThemChangesNothing) {
