@@ -233,8 +233,9 @@ void GameController::PickStealObject() {
   session.ItemList.push_back(PickedItem{item->ID});
   session.TempItemList.push_back(PickedItem{item->ID});
   if (DesignerTween* hand = HandAnim.get()) hand->Play();
-  TaskComplete();
+  // Shown before the objective counts, so a message of the level's own (the win's) replaces it.
   ShowMessage(TakenText(item->ID));
+  TaskComplete();
 }
 
 std::string GameController::TakenText(int id) const {
