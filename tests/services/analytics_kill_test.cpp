@@ -31,12 +31,12 @@ constexpr const char* kChildVariable = "SW_ANALYTICS_KILL_CHILD";
 // "<queue file> <collector> <events>". It appends the events one by one, printing each id once
 // it is durably written, then waits for the uploads and exits.
 [[maybe_unused]] const bool g_child = [] {
-  const char* spec = std::getenv(kChildVariable);
-  if (!spec) return false;
+  const char* job = std::getenv(kChildVariable);
+  if (!job) return false;
   engine::SetLogEcho(false);
   char path[4096], collector[512];
   int events = 0;
-  if (std::sscanf(spec, "%4095s %511s %d", path, collector, &events) != 3) std::_Exit(2);
+  if (std::sscanf(job, "%4095s %511s %d", path, collector, &events) != 3) std::_Exit(2);
   services::analytics::UploadSettings upload;
   upload.collector = collector;
   upload.batch_size = 5;
@@ -62,7 +62,7 @@ struct Child {
   std::thread reader;
 };
 
-Child Start(const std::string& spec, std::mutex& mutex, std::set<std::string>& written) {
+Child Start(const std::string& job, std::mutex& mutex, std::set<std::string>& written) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -70,7 +70,7 @@ Child Start(const std::string& spec, std::mutex& mutex, std::set<std::string>& w
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(kChildVariable) + "=" + spec);
+  env_text.push_back(std::string(kChildVariable) + "=" + job);
   std::vector<char*> env;
   for (std::string& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
