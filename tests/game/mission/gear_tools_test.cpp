@@ -18,45 +18,15 @@
 #include "game/state/gear.h"
 #include "game/state/progress.h"
 #include "game/state/wallet.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/mission/shipped_scene_fixture.h"
 
 namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
 
-class GearTools : public GameFixture {
+class GearTools : public ShippedScene {
  protected:
-  void SetUp() override {
-    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
-    Load("Sablewick");
-    Frames(2);
-    gc = GameController::Instance.get();
-    ASSERT_NE(gc, nullptr);
-    player = engine.FindComponent<engine::physics::FirstPersonController>();
-    ASSERT_NE(player, nullptr);
-    Obj("/UI/Welcome")->SetActive(false);
-  }
-  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
-
-  const Level_Data& Arrive(int n) {
-    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(n);
-    gc->TaskComplete();
-    gc->TaskComplete();
-    Frames(1);
-    return gc->Levels[n - 1];
-  }
-  // Stands `distance` from the object on the side towards `from` and looks at it.
-  void AimFrom(SceneObject* target, Vec3 from, float distance) {
-    const Vec3 p = target->transform.position();
-    Vec3 d{from.x - p.x, 0, from.z - p.z};
-    const float len = std::sqrt(d.x * d.x + d.z * d.z);
-    d = {d.x / len, 0, d.z / len};
-    player->Teleport({p.x + d.x * distance, 0.1f, p.z + d.z * distance}, engine::Quat{});
-    Frames(2);
-    player->LookAtObject(target);
-    Frames(2);
-  }
   void AimAtGate(const Level_Data& R) {
     SceneObject* gate = R.GateObject.get();
     AimFrom(Obj(gate->Path() + "/GateBody"), gate->parent()->transform.TransformPoint({0, 0, -8}), 2);
@@ -74,9 +44,6 @@ class GearTools : public GameFixture {
   }
   int Units(int gear) { return Progress::EnsureLoaded().Players[gear].Amount; }
   GameManager_Utility& session() { return GameManager_Utility::Instance(); }
-
-  GameController* gc = nullptr;
-  engine::physics::FirstPersonController* player = nullptr;
 };
 
 TEST_F(GearTools, EachToolNeedsItsGearAndWithoutItSaysWhatToBuy) {

@@ -17,35 +17,15 @@
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/wallet.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/mission/shipped_scene_fixture.h"
 
 namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
 
-class SablewickLevels : public GameFixture, public ::testing::WithParamInterface<int> {
+class SablewickLevels : public ShippedScene, public ::testing::WithParamInterface<int> {
  protected:
-  void SetUp() override {
-    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
-    Load("Sablewick");
-    Frames(2);
-    gc = GameController::Instance.get();
-    ASSERT_NE(gc, nullptr);
-    player = engine.FindComponent<engine::physics::FirstPersonController>();
-    ASSERT_NE(player, nullptr);
-    Obj("/UI/Welcome")->SetActive(false);
-  }
-  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
-
-  // Chooses the level and does the two road objectives (the car, the drive).
-  const Level_Data& Arrive(int n) {
-    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(n);
-    gc->TaskComplete();
-    gc->TaskComplete();
-    Frames(1);
-    return gc->Levels[n - 1];
-  }
   // The house a point belongs to: the nearest one.
   SceneObject* HouseAt(Vec3 p) {
     SceneObject* best = nullptr;
@@ -60,17 +40,6 @@ class SablewickLevels : public GameFixture, public ::testing::WithParamInterface
     return best;
   }
   static Vec3 InHouse(SceneObject* house, Vec3 local) { return house->transform.TransformPoint(local); }
-  // Stands `distance` from the object on the side towards `from` and looks at it.
-  void AimFrom(SceneObject* target, Vec3 from, float distance) {
-    const Vec3 p = target->transform.position();
-    Vec3 d{from.x - p.x, 0, from.z - p.z};
-    const float len = std::sqrt(d.x * d.x + d.z * d.z);
-    d = {d.x / len, 0, d.z / len};
-    player->Teleport({p.x + d.x * distance, 0.1f, p.z + d.z * distance}, engine::Quat{});
-    Frames(2);
-    player->LookAtObject(target);
-    Frames(2);
-  }
   void AimInside(SceneObject* target, float distance) {
     AimFrom(target, InHouse(HouseAt(target->transform.position()), {0, 0, 5}), distance);
   }
@@ -86,9 +55,6 @@ class SablewickLevels : public GameFixture, public ::testing::WithParamInterface
     Frames(5);
   }
   GameManager_Utility& session() { return GameManager_Utility::Instance(); }
-
-  GameController* gc = nullptr;
-  engine::physics::FirstPersonController* player = nullptr;
 };
 
 TEST_P(SablewickLevels, IsWonThroughItsWayInWithTheGearTheBoardNames) {

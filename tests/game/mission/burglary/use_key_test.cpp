@@ -13,7 +13,7 @@
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/mission/shipped_scene_fixture.h"
 
 namespace {
 
@@ -26,37 +26,15 @@ struct UseCase {
   const char* key;
 };
 
-class UseKey : public GameFixture, public ::testing::WithParamInterface<UseCase> {
+class UseKey : public ShippedScene, public ::testing::WithParamInterface<UseCase> {
  protected:
   void SetUp() override {
-    engine::scene_file::InstallLoaders(engine, SW_CONTENT_DIR);
-    Load("Sablewick");
-    Frames(2);
-    gc = GameController::Instance.get();
-    ASSERT_NE(gc, nullptr);
-    player = engine.FindComponent<engine::physics::FirstPersonController>();
-    ASSERT_NE(player, nullptr);
-    Obj("/UI/Welcome")->SetActive(false);
-    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(1);
-    gc->TaskComplete();
-    gc->TaskComplete();
-    Frames(1);
+    ShippedScene::SetUp();
+    if (HasFatalFailure()) return;
+    Arrive(1);
     house = Obj("/World/Houses/House1");
     ASSERT_NE(house, nullptr);
     ASSERT_TRUE(Obj("/World/Houses/House1/Gate")->GetComponent<GateScript>()->_IsOpen);
-  }
-  void TearDown() override { engine::scene_file::InstallLoaders(engine, SW_TEST_FIXTURES); }
-
-  // Stands `distance` from the object on the side towards `from` and looks at it.
-  void AimFrom(SceneObject* target, Vec3 from, float distance) {
-    const Vec3 p = target->transform.position();
-    Vec3 d{from.x - p.x, 0, from.z - p.z};
-    const float len = std::sqrt(d.x * d.x + d.z * d.z);
-    d = {d.x / len, 0, d.z / len};
-    player->Teleport({p.x + d.x * distance, 0.1f, p.z + d.z * distance}, engine::Quat{});
-    Frames(2);
-    player->LookAtObject(target);
-    Frames(2);
   }
   SceneObject* Part(const std::string& path) { return Obj(house->Path() + "/" + path); }
   void AimAt(const std::string& path, float side = -8, float distance = 2) {
@@ -73,8 +51,6 @@ class UseKey : public GameFixture, public ::testing::WithParamInterface<UseCase>
     return tween && tween->IsPlaying();
   }
 
-  GameController* gc = nullptr;
-  engine::physics::FirstPersonController* player = nullptr;
   SceneObject* house = nullptr;
 };
 
