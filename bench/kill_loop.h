@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/program_child.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
 
@@ -105,25 +106,7 @@ inline int StrayFiles(const std::string& data) {
 // Starts the program on `script` with its log (stderr) in `err_path`.
 inline pid_t Launch(const Options& o, const std::string& data, const std::string& script,
                     const std::string& err_path) {
-  std::vector<std::string> args = {o.program,    "--headless", "--scene",  o.scene,
-                                   "--data-dir", data,         "--script", script};
-  if (!o.content_dir.empty()) {
-    args.push_back("--content-dir");
-    args.push_back(o.content_dir);
-  }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = ::open("/dev/null", O_WRONLY);
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null_fd >= 0) ::dup2(null_fd, 1);
-    if (err_fd >= 0) ::dup2(err_fd, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  return program_child::StartHeadless(o.program, o.scene, data, script, o.content_dir, err_path, false);
 }
 
 inline Result Run(const Options& o) {

@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/program_child.h"
 #include "bench/soak_content.h"
 #include "game/state/save_data.h"
 #include "game/state/save_load.h"
@@ -1002,27 +1003,11 @@ struct Run {
 inline Run Launch(const Options& o, const std::string& data, const std::string& scene,
                   const std::string& script, const std::string& err_path, const std::string& trigger,
                   double kill_after_s) {
-  std::vector<std::string> args = {o.program,    "--headless", "--scene",  scene,
-                                   "--data-dir", data,         "--script", script};
-  if (!o.content_dir.empty()) {
-    args.push_back("--content-dir");
-    args.push_back(o.content_dir);
-  }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   // The log is emptied here, before the child starts, so the watch for the phase's line can
   // never read the previous run's log.
   std::ofstream(err_path, std::ios::trunc).close();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = ::open("/dev/null", O_WRONLY);
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (null_fd >= 0) ::dup2(null_fd, 1);
-    if (err_fd >= 0) ::dup2(err_fd, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid =
+      program_child::StartHeadless(o.program, scene, data, script, o.content_dir, err_path, true);
   Run r;
   int status = 0;
   rusage usage{};
