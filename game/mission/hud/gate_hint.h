@@ -26,7 +26,7 @@ class GateHint : public engine::Behaviour {
   void Update() override;
 
   // The text for this gate's state; empty while it is open.
-  std::string TextFor(const GateScript& gate) const;
+  const std::string* TextFor(const GateScript& gate) const;
 
   template <class V>
   void Fields(V& v) {

@@ -22,10 +22,16 @@ void GearHud::OnEnable() { Refresh(true); }
 void GearHud::Update() { Refresh(false); }
 
 void GearHud::Refresh(bool force) {
+  // Polled each frame (gear is granted and used up in several rooms): compared in place, so a
+  // frame with nothing new allocates nothing.
   const SaveData& save = Progress::EnsureLoaded();
-  std::vector<int> units(save.Players.size());
-  for (std::size_t i = 0; i < units.size(); ++i) units[i] = Gear::Units(static_cast<int>(i));
-  if (!force && units == shown_) return;
-  shown_ = std::move(units);
+  bool same = !force && shown_.size() == save.Players.size();
+  if (!same) shown_.assign(save.Players.size(), 0);
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const int units = Gear::Units(static_cast<int>(i));
+    same = same && shown_[i] == units;
+    shown_[i] = units;
+  }
+  if (same) return;
   if (auto* label = scene_object()->GetComponent<engine::ui::TextLabel>()) label->SetText(Line(save));
 }
