@@ -95,6 +95,18 @@ TEST(BannerLayout, TheBigBannerNeverCoversAResultOrPausePanelsTextOrControlsAtTh
                              << banner.min.y << ")-(" << banner.max.x << ", " << banner.max.y << ")";
         }
         EXPECT_GE(checked, 2);  // the title and body at least
+        // Laid out around the banner, the panel's own buttons still stand apart.
+        std::vector<engine::ui::Selectable*> buttons;
+        p->GetComponentsInChildren(buttons);
+        std::erase_if(buttons,
+                      [](engine::ui::Selectable* b) { return !b->scene_object()->active_in_hierarchy(); });
+        for (size_t i = 0; i < buttons.size(); ++i)
+          for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const engine::ui::Rect a = engine::ui::ComputeLayout(*buttons[i]->scene_object()).ScreenBox();
+            const engine::ui::Rect b = engine::ui::ComputeLayout(*buttons[j]->scene_object()).ScreenBox();
+            EXPECT_TRUE(a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y)
+                << buttons[i]->scene_object()->name << " overlaps " << buttons[j]->scene_object()->name;
+          }
       }
       p->SetActive(false);
       engine.Step(1.0f / 60.0f);

@@ -73,7 +73,8 @@ class HudContrast : public ShippedScene {
       for (size_t j = 0; j < i; ++j) {
         const engine::ui::VisibleElement& e = drawn[j];
         if (!e.image || e.canvas != text.canvas || e.image->fill_amount <= 0) continue;
-        if (middle.x < e.box.min.x || middle.x > e.box.max.x || middle.y < e.box.min.y || middle.y > e.box.max.y)
+        if (middle.x < e.box.min.x || middle.x > e.box.max.x || middle.y < e.box.min.y ||
+            middle.y > e.box.max.y)
           continue;
         under_middle.push_back(&e);
       }
