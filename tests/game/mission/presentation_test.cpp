@@ -549,7 +549,12 @@ TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440)
                                            "/UI/Hud/Tools/SwitchButton",
                                            "/UI/Messages/InstructionPanel",
                                            "/UI/Messages/Timer",
-                                           "/UI/ObjectiveCorner/Panel"};
+                                           "/UI/ObjectiveCorner/Panel",
+                                           "/UI/Hud/Stealth/Warning",
+                                           "/UI/Hud/Stealth/Caption",
+                                           "/UI/Hud/Stealth/ArrowLeft",
+                                           "/UI/Hud/Stealth/ArrowRight",
+                                           "/UI/Hud/Stealth/Footsteps"};
   const std::vector<std::string> driving = {"/UI/Drive/Dash",     "/UI/Drive/GetOutButton",
                                             "/UI/Drive/Help",     "/UI/Messages/InstructionPanel",
                                             "/UI/Messages/Timer", "/UI/ObjectiveCorner/Panel"};
