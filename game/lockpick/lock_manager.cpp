@@ -103,7 +103,10 @@ engine::Task LockManager::EndTask(bool isSuccesful, bool isOutOfPins) {
     if (PlayerData* data = playerData.get()) data->totalExperience = 0;
     text = PickText(gameoverTextList, "gameoverTextList");
   } else if (isSuccesful) {
-    if (gameTimeLimit - currentTime < bonusPinTime) numberOfPins = SaturatingAdd(numberOfPins, 1);
+    if (gameTimeLimit - currentTime < bonusPinTime) {
+      numberOfPins = SaturatingAdd(numberOfPins, 1);
+      LockPicks::BonusPickWon();
+    }
     if (PlayerData* data = playerData.get())
       data->totalExperience = std::min(SaturatingAdd(data->totalExperience, skillIncrease), 100);
     text = PickText(winnerTextList, "winnerTextList");

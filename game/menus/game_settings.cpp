@@ -137,7 +137,13 @@ void PlayerSettings::Start() {
   PcSettings::ApplyFieldOfView();
 }
 
-void PlayerSettings::Update() {
+void PlayerSettings::OnEnable() {
+  engine::Engine* e = engine::Engine::Current();
+  if (e && input_hook_ == 0)
+    input_hook_ = e->AddPhaseHook(engine::Phase::Input, [this] { FeedMouseSteer(); });
+}
+
+void PlayerSettings::FeedMouseSteer() {
   engine::input::Input& in = engine::input::GetInput();
   if (GameSettings::Controls() != 1) {
     if (feeding_) in.SetVirtualAxis("Steer", 0);
@@ -161,6 +167,9 @@ void PlayerSettings::Update() {
 }
 
 void PlayerSettings::OnDisable() {
+  if (input_hook_ != 0)
+    if (engine::Engine* e = engine::Engine::Current()) e->RemovePhaseHook(input_hook_);
+  input_hook_ = 0;
   if (feeding_) engine::input::GetInput().SetVirtualAxis("Steer", 0);
   feeding_ = false;
 }

@@ -62,18 +62,23 @@ float MouseSteer(float mouse_x, float window_width);
 }  // namespace GameSettings
 
 // Placed in the gameplay scene: applies the settings when the scene starts and, in the mouse
-// steering mode, steers the car from the pointer while driving.
+// steering mode, steers the car from the pointer while driving. The pointer is read in the
+// frame's input phase, before the physics steps read the car's controls, as keys and the stick
+// are, so a move of the mouse steers in the same frame at any frame rate.
 class PlayerSettings : public engine::Behaviour {
   SW_COMPONENT(PlayerSettings)
 
   void Start() override;
-  void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   template <class V>
   void Fields(V&) {}
 
  private:
+  void FeedMouseSteer();
+
+  int input_hook_ = 0;  // the input-phase hook while enabled, 0 for none
   bool feeding_ = false;
   engine::Ref<engine::physics::VehicleController> car_;
 };

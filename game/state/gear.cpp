@@ -5,6 +5,7 @@
 
 #include "game/state/progress.h"
 #include "game/state/save_load.h"
+#include "game/state/wallet.h"
 
 namespace Gear {
 
@@ -99,6 +100,12 @@ int TakeHandOver() {
 
 void PickBroken() {
   if (in_play) Gear::UseOne(Gear::kLockPicks);
+}
+
+void BonusPickWon() {
+  if (!in_play) return;
+  Wallet::GrantGear(Gear::kLockPicks, 1);
+  SaveLoad::SaveProgress();
 }
 
 void Ended() {

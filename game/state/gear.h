@@ -57,9 +57,9 @@ std::string MissingText(int index);
 }  // namespace Gear
 
 // The picks a lock game is played with. The mission hands the player's lock picks over just
-// before it opens the lock game, and each pick that breaks there is one lock pick fewer in
-// the save. A lock game opened without a hand-over (a rehearsal) keeps its own count and
-// uses up nothing.
+// before it opens the lock game, each pick that breaks there is one lock pick fewer in the
+// save, and a bonus pick won there is one more. A lock game opened without a hand-over (a rehearsal) keeps
+// its own count and uses up nothing.
 namespace LockPicks {
 // The mission: the lock game about to open is played with `picks` picks.
 void HandOver(int picks);
@@ -69,6 +69,9 @@ int TakeHandOver();
 // The lock game: a pick broke. In a lock game opened with a hand-over, one lock pick fewer
 // in the save; otherwise nothing.
 void PickBroken();
+// The lock game: a won lock game gave a bonus pick. In a lock game opened with a hand-over,
+// one lock pick more in the save (the pick is the player's to carry out); otherwise nothing.
+void BonusPickWon();
 // The mission: the lock game has handed the player back.
 void Ended();
 }  // namespace LockPicks

@@ -1,6 +1,7 @@
 // The banners of the gameplay scene never cover what a panel gives the player to read: with a
-// mission's result panel or the pause panel up, no text on screen lies under the big banner (its
-// painted frame included, which is larger than the view), at the common window sizes.
+// mission's result panel or the pause panel up, no text and no control on screen lies under the
+// big banner (its painted frame included, which is larger than the view), at the common window
+// sizes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,7 +31,7 @@
 
 namespace {
 
-TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
+TEST(BannerLayout, TheBigBannerNeverCoversAResultOrPausePanelsTextOrControlsAtThreeSizes) {
   const test_support::DataDir data("bannerlayout");
   const std::string& dir = data.path();
   test_support::ResetProcessState();
@@ -50,12 +51,12 @@ TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
     struct Size {
       int w, h;
     };
-    for (const char* panel : {"/UI/LevelFailed", "/UI/LevelComplete", "/UI/Pause"}) {
+    for (const char* panel : {"/UI/LevelFailed", "/UI/LevelComplete", "/UI/Pause", "/UI/PauseMenu/Panel"}) {
       engine::SceneObject* p = engine.Find(panel);
       ASSERT_NE(p, nullptr) << panel;
       p->SetActive(true);
       for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60.0f);  // past the panel's opening animation
-      for (Size s : {Size{1280, 720}, Size{800, 600}}) {
+      for (Size s : {Size{1280, 720}, Size{800, 600}, Size{1920, 1080}}) {
         SCOPED_TRACE(std::string(panel) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
         engine::ui::UiSystem::Current()->SetScreenSize({static_cast<float>(s.w), static_cast<float>(s.h)});
         // The density the window uses for banners at this size.
@@ -68,21 +69,44 @@ TEST(BannerLayout, TheBigBannerNeverCoversAPanelsTextAt1280x720And800x600) {
         const auto at = c->bannerBGScript->GetBannerPosition(
             c->nativebannerPosition, frame, false, static_cast<int>(AdController::BannerAdTypes::NATIVE));
         const engine::ui::Rect banner{{at.posX, at.posY}, {at.posX + frame.width, at.posY + frame.height}};
+        // Every text and every control shown, and the panel's box itself.
+        std::vector<engine::SceneObject*> shown;
+        if (engine::SceneObject* box = p->FindChild("Box")) shown.push_back(box);
         std::vector<engine::ui::TextLabel*> labels;
+        std::vector<engine::ui::Selectable*> controls;
         engine.Find("/UI")->GetComponentsInChildren(labels);
+        engine.Find("/UI")->GetComponentsInChildren(controls);
+        for (engine::ui::TextLabel* label : labels)
+          if (label->scene_object()->active_in_hierarchy() && label->enabled())
+            shown.push_back(label->scene_object());
+        for (engine::ui::Selectable* control : controls)
+          if (control->scene_object()->active_in_hierarchy() && control->enabled())
+            shown.push_back(control->scene_object());
         int checked = 0;
-        for (engine::ui::TextLabel* label : labels) {
-          engine::SceneObject* o = label->scene_object();
-          if (!o->active_in_hierarchy() || !label->enabled()) continue;
+        for (engine::SceneObject* o : shown) {
           const engine::ui::Rect box = engine::ui::ComputeLayout(*o).ScreenBox();
           if (box.max.x <= box.min.x || box.max.y <= box.min.y) continue;
           ++checked;
           const bool apart = box.max.x <= banner.min.x || banner.max.x <= box.min.x ||
                              box.max.y <= banner.min.y || banner.max.y <= box.min.y;
           EXPECT_TRUE(apart) << (o->parent() ? o->parent()->name + "/" : "") << o->name
-                             << " lies under the banner";
+                             << " lies under the banner: (" << box.min.x << ", " << box.min.y << ")-("
+                             << box.max.x << ", " << box.max.y << ") against (" << banner.min.x << ", "
+                             << banner.min.y << ")-(" << banner.max.x << ", " << banner.max.y << ")";
         }
         EXPECT_GE(checked, 2);  // the title and body at least
+        // Laid out around the banner, the panel's own buttons still stand apart.
+        std::vector<engine::ui::Selectable*> buttons;
+        p->GetComponentsInChildren(buttons);
+        std::erase_if(buttons,
+                      [](engine::ui::Selectable* b) { return !b->scene_object()->active_in_hierarchy(); });
+        for (size_t i = 0; i < buttons.size(); ++i)
+          for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const engine::ui::Rect a = engine::ui::ComputeLayout(*buttons[i]->scene_object()).ScreenBox();
+            const engine::ui::Rect b = engine::ui::ComputeLayout(*buttons[j]->scene_object()).ScreenBox();
+            EXPECT_TRUE(a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y)
+                << buttons[i]->scene_object()->name << " overlaps " << buttons[j]->scene_object()->name;
+          }
       }
       p->SetActive(false);
       engine.Step(1.0f / 60.0f);

@@ -14,9 +14,11 @@
 
 #include "engine/physics/first_person_controller.h"
 #include "engine/physics/vehicle_controller.h"
+#include "engine/platform/preference_store.h"
 #include "game/lockpick/lock.h"
 #include "game/lockpick/lock_manager.h"
 #include "game/lockpick/pin.h"
+#include "game/menus/game_settings.h"
 #include "game/mission/game_controller.h"
 #include "game/state/progress.h"
 #include "game/state/save_data.h"
@@ -160,40 +162,63 @@ void PrintGaps(const char* what, const std::vector<std::vector<Pose2>>& runs) {
 }
 
 TEST_F(FrameRate, DriveFollowsTheSamePathAtEveryRate) {
-  std::vector<std::vector<Pose2>> runs;
-  for (int fps : kRates) {
-    SCOPED_TRACE(fps);
-    StartScene();
-    auto* car = Obj("/Car")->GetComponent<engine::physics::VehicleController>();
-    ASSERT_NE(car, nullptr);
-    // Settle on the springs, get in at 1.5 s, then throttle, steer right, brake, steer left.
-    const std::vector<Hold> holds = {
-        {2, 5, "W"}, {3, 4, "D"}, {5, 6, "S"}, {6, 8, "W"}, {6.5, 7.5, "A"},
-    };
-    runs.push_back(Play<Pose2>(
-        fps, 9, holds,
-        [&](int sample) {
-          if (sample != 9) return;
-          GameController* gc = GameController::Instance.get();
-          ASSERT_NE(gc, nullptr);
-          gc->OpenCloseCarDoor();
-        },
-        [&] {
-          return Pose2{car->transform().position(), Yaw(car->transform())};
-        }));
-    const Vec3 moved = runs.back().back().p - runs.back()[12].p;
-    EXPECT_GT(std::hypot(moved.x, moved.z), 10.0f) << "the car drove off";
-  }
-  PrintGaps("drive", runs);
-  // From a second on: the scene's first frame starts the parked car after that frame's physics
-  // steps, which a frame of a different length cuts differently (the settle differs by about a
-  // centimetre for a few frames, then not at all).
-  for (size_t r = 1; r < runs.size(); ++r)
-    for (size_t s = 6; s < runs[0].size(); ++s) {
-      SCOPED_TRACE(std::to_string(kRates[r]) + " fps at " + std::to_string(s / 6.0) + " s");
-      EXPECT_LT((runs[r][s].p - runs[0][s].p).Length(), 0.01f);
-      EXPECT_LT(AngleGap(runs[r][s].yaw, runs[0][s].yaw), 0.1f);
+  // Settle on the springs, get in at 1.5 s, then throttle, steer right, brake, steer left: by
+  // keys, and by the pointer in the mouse steering mode (a move of the mouse at a sample time
+  // steers from that frame on, as a key pressed then does).
+  struct Steering {
+    const char* name;
+    int controls;  // the "Controls" setting
+    std::vector<Hold> holds;
+    std::vector<std::pair<int, float>> mouse;  // from sample n, the pointer at x (of 1280)
+  };
+  const std::vector<Steering> ways = {
+      {"keys", 0, {{2, 5, "W"}, {3, 4, "D"}, {5, 6, "S"}, {6, 8, "W"}, {6.5, 7.5, "A"}}, {}},
+      {"mouse",
+       1,
+       {{2, 5, "W"}, {5, 6, "S"}, {6, 8, "W"}},
+       {{0, 640}, {18, 1100}, {21, 900}, {24, 640}, {39, 200}, {42, 420}, {45, 640}}},
+  };
+  engine::input::Input& in = engine::input::GetInput();
+  for (const Steering& way : ways) {
+    SCOPED_TRACE(way.name);
+    engine::platform::Preferences().SetInt(GameSettings::kControls, way.controls);
+    std::vector<std::vector<Pose2>> runs;
+    for (int fps : kRates) {
+      SCOPED_TRACE(fps);
+      StartScene();
+      auto* car = Obj("/Car")->GetComponent<engine::physics::VehicleController>();
+      ASSERT_NE(car, nullptr);
+      runs.push_back(Play<Pose2>(
+          fps, 9, way.holds,
+          [&](int sample) {
+            for (const auto& [from, x] : way.mouse)
+              if (sample == from) in.InjectMouseMove({x, 360});
+            if (sample != 9) return;
+            GameController* gc = GameController::Instance.get();
+            ASSERT_NE(gc, nullptr);
+            gc->OpenCloseCarDoor();
+          },
+          [&] {
+            return Pose2{car->transform().position(), Yaw(car->transform())};
+          }));
+      const Vec3 moved = runs.back().back().p - runs.back()[12].p;
+      EXPECT_GT(std::hypot(moved.x, moved.z), 10.0f) << "the car drove off";
+      float turned = 0;
+      for (const Pose2& at : runs.back()) turned = std::max(turned, AngleGap(at.yaw, runs.back()[12].yaw));
+      EXPECT_GT(turned, 5.0f) << "and turned";
     }
+    PrintGaps(way.name, runs);
+    // From a second on: the scene's first frame starts the parked car after that frame's physics
+    // steps, which a frame of a different length cuts differently (the settle differs by about a
+    // centimetre for a few frames, then not at all).
+    for (size_t r = 1; r < runs.size(); ++r)
+      for (size_t s = 6; s < runs[0].size(); ++s) {
+        SCOPED_TRACE(std::to_string(kRates[r]) + " fps at " + std::to_string(s / 6.0) + " s");
+        EXPECT_LT((runs[r][s].p - runs[0][s].p).Length(), 0.01f);
+        EXPECT_LT(AngleGap(runs[r][s].yaw, runs[0][s].yaw), 0.1f);
+      }
+  }
+  engine::platform::ResetPreferences();
 }
 
 TEST_F(FrameRate, WalkEndsInTheSamePlaceAtEveryRate) {

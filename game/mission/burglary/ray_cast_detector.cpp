@@ -54,6 +54,11 @@ void SetLive(const Ref<SceneObject>& o, bool live) {
   if (button && button->interactable != live) button->SetInteractable(live);
 }
 
+bool Shown(const Ref<SceneObject>& o) {
+  const SceneObject* p = o.get();
+  return p && p->active_in_hierarchy();
+}
+
 }  // namespace
 
 void RayCastDetector::OnCreate() {
@@ -82,6 +87,7 @@ void RayCastDetector::Update() {
 
   SetActive(SwitchBtn, object && object->GetComponent<LightSwitch>());
   if (!object) {
+    SetPlaceButtonsLive(false);
     aimed_.reset();
     if (auto* aim = Aim.get()) aim->SetColor(engine::Color{1, 1, 1, 1});
     if (GameController* gc = GameController::Instance.get()) {
@@ -100,7 +106,16 @@ void RayCastDetector::Update() {
   aimed_ = Ref<SceneObject>(object);
   // Written when the aim moves to another object, not on every frame of a steady aim.
   if (changed) engine::LogError("Tag to Detect is: " + TagToDetect);
-  OnHit(*object, changed);
+  SetPlaceButtonsLive(OnHit(*object, changed) || Shown(SwitchBtn));
+}
+
+void RayCastDetector::SetPlaceButtonsLive(bool aimed_live) {
+  bool taken = aimed_live;
+  for (const Ref<SceneObject>& button : PlaceButtons) {
+    const bool shown = Shown(button);
+    SetLive(button, shown && !taken);
+    taken = taken || shown;
+  }
 }
 
 void RayCastDetector::UseSwitch() {
@@ -113,9 +128,9 @@ void RayCastDetector::UseSwitch() {
   light_switch->Toggle();
 }
 
-void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
+bool RayCastDetector::OnHit(SceneObject& hit, bool changed) {
   GameController* gc = GameController::Instance.get();
-  if (!gc) return;
+  if (!gc) return false;
   bool door_aimed = false;
   bool item_aimed = false;
   if (hit.tag == "Door") {
@@ -127,7 +142,7 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
   if (session.GameState != GamePhase::OnMission) {
     SetLive(gc->HouseDoorBtn, door_aimed);
     SetLive(gc->PickItemBtn, false);
-    return;
+    return door_aimed && Shown(gc->HouseDoorBtn);
   }
 
   if (session.CanSteal && hit.tag == "CanSteal") {
@@ -161,4 +176,5 @@ void RayCastDetector::OnHit(SceneObject& hit, bool changed) {
   if (hit.tag == "Boss") OfferTool(gc->GasBtn, Gear::kSleepingGas);
   SetLive(gc->HouseDoorBtn, door_aimed);
   SetLive(gc->PickItemBtn, item_aimed);
+  return (door_aimed && Shown(gc->HouseDoorBtn)) || (item_aimed && Shown(gc->PickItemBtn));
 }

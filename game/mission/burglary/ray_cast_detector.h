@@ -1,11 +1,13 @@
 // The aim: once per frame a ray from the centre of the screen, 2.5 units long, against the
 // aim layers. What it hits decides which action buttons of the mission controller appear
 // (door, crowbar, lock pick, gas, pick item); a hit never hides a button, only a frame that
-// hits nothing does. The crosshair turns green on a hit.
+// hits nothing does. The crosshair turns green on a hit. The use key answers one button at a
+// time: the one for what is aimed at, else the first shown of the buttons a place offers.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 
@@ -30,6 +32,10 @@ class RayCastDetector : public engine::Behaviour {
   uint32_t CollidingLayer = 0;
   // The HUD button shown while a light switch is aimed at (it calls UseSwitch).
   engine::Ref<engine::SceneObject> SwitchBtn;
+  // HUD buttons a place shows while the player stands in it (the plate kiosk, the computer)
+  // that answer the use key too. While a button for what is aimed at is live they are dimmed;
+  // otherwise the first one shown is live and the rest dimmed.
+  std::vector<engine::Ref<engine::SceneObject>> PlaceButtons;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -49,9 +55,12 @@ class RayCastDetector : public engine::Behaviour {
     v("cam", cam);
     v("CollidingLayer", CollidingLayer);
     v("SwitchBtn", SwitchBtn);
+    v("PlaceButtons", PlaceButtons);
   }
 
  private:
-  void OnHit(engine::SceneObject& hit, bool changed);
+  // Returns whether a button for what is aimed at takes the use key now.
+  bool OnHit(engine::SceneObject& hit, bool changed);
+  void SetPlaceButtonsLive(bool aimed_live);
   engine::Ref<engine::SceneObject> aimed_;
 };

@@ -139,6 +139,36 @@ TEST_F(GearTools, TheLockGameIsPlayedWithThePicksCarriedAndEachBrokenPickIsGone)
   EXPECT_EQ(Units(Gear::kLockPicks), 1);
 }
 
+TEST_F(GearTools, ABonusPickWonInTheLockGameIsCarriedOutAndKeptInTheSave) {
+  Wallet::GrantGear(Gear::kLockPicks, 2);
+  const Level_Data& R = Arrive(5);
+  AimAtGate(R);
+  Click("LockPickButton");
+  Frames(2);
+  auto* lock = Obj("/LockPickManager")->GetComponent<LockManager>();
+  ASSERT_TRUE(lock->isRunning);
+  ASSERT_GT(lock->bonusPinTime, 0);  // every win gives a pick
+  lock->BreakPin();                  // one pick lost on the way...
+  Seconds(3.5f);
+  lock->EndGame(true, false);  // ...and the lock opened: a bonus pick
+  Seconds(1.5f);
+  ASSERT_FALSE(Active("/LockPickManager"));
+  EXPECT_EQ(Units(Gear::kLockPicks), 2);
+  EXPECT_EQ(Text("/UI/Hud/GearList/Text"), "Gear: Lock picks x2");
+  // The count is the save's, as a new start reads it back from the file.
+  Progress::ForgetRun();
+  EXPECT_EQ(Progress::EnsureLoaded().Players[Gear::kLockPicks].Amount, 2);
+  EXPECT_FALSE(Progress::EnsureLoaded().Players[Gear::kLockPicks].Lock);
+
+  // A won rehearsal (no hand-over) gives the lock game its pick but the save none.
+  lock->OpenAt(Obj("/Player"));
+  Frames(2);
+  lock->EndGame(true, false);
+  Seconds(1.5f);
+  Progress::ForgetRun();
+  EXPECT_EQ(Progress::EnsureLoaded().Players[Gear::kLockPicks].Amount, 2);
+}
+
 TEST_F(GearTools, ACanOfGasIsUsedUpByEachGassingAndTheHudShowsWhatIsLeft) {
   EXPECT_EQ(Text("/UI/Hud/GearList/Text"), "Gear: none yet (hideout computer)");
   Wallet::GrantGear(Gear::kFlashlight, 1);

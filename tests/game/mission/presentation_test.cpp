@@ -549,7 +549,12 @@ TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440)
                                            "/UI/Hud/Tools/SwitchButton",
                                            "/UI/Messages/InstructionPanel",
                                            "/UI/Messages/Timer",
-                                           "/UI/ObjectiveCorner/Panel"};
+                                           "/UI/ObjectiveCorner/Panel",
+                                           "/UI/Hud/Stealth/Warning",
+                                           "/UI/Hud/Stealth/Caption",
+                                           "/UI/Hud/Stealth/ArrowLeft",
+                                           "/UI/Hud/Stealth/ArrowRight",
+                                           "/UI/Hud/Stealth/Footsteps"};
   const std::vector<std::string> driving = {"/UI/Drive/Dash",     "/UI/Drive/GetOutButton",
                                             "/UI/Drive/Help",     "/UI/Messages/InstructionPanel",
                                             "/UI/Messages/Timer", "/UI/ObjectiveCorner/Panel"};
@@ -568,6 +573,14 @@ TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440)
     const auto m = minimap->RectIn(s.w, s.h);
     const engine::ui::Rect map{{static_cast<float>(m.x), static_cast<float>(m.y)},
                                {static_cast<float>(m.x + m.width), static_cast<float>(m.y + m.height)}};
+    // A tool's line of what to buy, above its button, stays on screen too.
+    for (const char* tool : {"CrowBarButton", "LockPickButton", "GasButton"}) {
+      SceneObject* needs = Obj(std::string("/UI/Hud/Tools/") + tool + "/Needs");
+      needs->SetActive(true);
+      const engine::ui::Rect a = engine::ui::ComputeLayout(*needs).ScreenBox();
+      EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= s.w && a.max.y <= s.h) << tool << " needs";
+      needs->SetActive(false);
+    }
     for (const auto* set : {&pieces, &driving}) {
       std::vector<std::pair<std::string, engine::ui::Rect>> boxes{{"minimap", map}};
       for (const auto& p : *set) boxes.emplace_back(p, engine::ui::ComputeLayout(*Obj(p)).ScreenBox());

@@ -1,19 +1,22 @@
 // One use key for everything the player uses: on the shipped scene, E (and the pad's A, a click
 // while captured) opens the level-1 house's gate and front door as it takes items, R still opens
 // them, and a button left shown from an earlier aim never takes the press meant for what is
-// aimed at now.
+// aimed at now, nor does a button a place shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/physics/first_person_controller.h"
 #include "engine/tween/designer_tween.h"
+#include "engine/ui/selectable.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
 #include "tests/game/mission/shipped_scene_fixture.h"
+#include "ui_toolkit/button_shortcut.h"
 
 namespace {
 
@@ -93,6 +96,48 @@ TEST_F(UseKeyAim, OnePressUsesOnlyWhatIsAimedAtNow) {
   Tap("E");
   EXPECT_TRUE(Opening("Gate/GateBody"));
   EXPECT_EQ(GameManager_Utility::Instance().TempItemList.size(), picked);
+}
+
+// The plate kiosk's button stays on screen beside a house door (its place shows it; here it is
+// put up as a stale trigger leaves it): at any moment exactly one shown button answers the use
+// key, the one for what is aimed at, else the place's; the other is dimmed.
+TEST_F(UseKeyAim, APlacesButtonGivesTheUseKeyToWhatIsAimedAt) {
+  // The shown buttons that would take a press of E now.
+  auto answering = [&] {
+    std::vector<std::string> out;
+    std::vector<ButtonShortcut*> shortcuts;
+    Obj("/UI")->GetComponentsInChildren(shortcuts);
+    for (ButtonShortcut* s : shortcuts) {
+      auto* button = s->scene_object()->GetComponent<engine::ui::Button>();
+      const bool on_e = std::find(s->actions.begin(), s->actions.end(), "Interact") != s->actions.end();
+      if (on_e && button && s->scene_object()->active_in_hierarchy() && button->IsInteractable())
+        out.push_back(s->scene_object()->name);
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  Obj("/UI/Hud/PlateShopButton")->SetActive(true);
+  AimAt("DoorHinge/Door", 5, 1.5f);
+  ASSERT_TRUE(Shown("DoorButton"));
+  ASSERT_TRUE(Active("/UI/Hud/PlateShopButton"));
+  EXPECT_EQ(answering(), Names{"DoorButton"});
+  Tap("E");
+  EXPECT_TRUE(Opening("DoorHinge/Door"));
+  EXPECT_FALSE(Active("/UI/PlatePanel")) << "the kiosk took the press too";
+
+  // Looking away at the sky: the door button goes, and E is the kiosk's.
+  const Vec3 at = player->transform().position();
+  player->LookAt({at.x, at.y + 100, at.z + 1});
+  Frames(2);
+  ASSERT_FALSE(Shown("DoorButton"));
+  EXPECT_EQ(answering(), Names{"PlateShopButton"});
+  // With the computer's button up as well, still one: the first place's.
+  Obj("/UI/Hud/ComputerButton")->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(answering(), Names{"PlateShopButton"});
+  Obj("/UI/Hud/ComputerButton")->SetActive(false);
+  Tap("E");
+  EXPECT_TRUE(Active("/UI/PlatePanel"));
 }
 
 }  // namespace
