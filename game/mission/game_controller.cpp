@@ -266,7 +266,13 @@ void GameController::OnLevelCheck(int reasonIndex) {
   }
   if (session.Objectives != 0 && session.IsLost()) {
     DisableAudio();
-    if (ReasonBased) SetGameOverReason(reasonIndex);
+    // The reason line names the loss that was reported. A later check while lost (a tool
+    // finishing, an objective counted during the loss's delay) passes index 0 without an
+    // alarm having fired, and must not rewrite it.
+    if (ReasonBased && !loss_reason_written_) {
+      SetGameOverReason(reasonIndex);
+      loss_reason_written_ = true;
+    }
     StartTask(EndSequence());
     return;
   }

@@ -1,7 +1,8 @@
 // The aim: once per frame a ray from the centre of the screen, 2.5 units long, against the
 // aim layers. What it hits decides which action buttons of the mission controller appear
 // (door, crowbar, lock pick, gas, pick item); a hit never hides a button, only a frame that
-// hits nothing does. The crosshair turns green on a hit.
+// hits nothing does. The crosshair turns green on a hit. The gas button also shows for an awake
+// resident aimed at from within its gas range (GasRange), which reaches farther.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ class Image;
 namespace engine::render {
 class Camera;
 }
+
+class GasRange;
 
 class RayCastDetector : public engine::Behaviour {
   SW_COMPONENT(RayCastDetector)
@@ -37,6 +40,8 @@ class RayCastDetector : public engine::Behaviour {
 
   // The object the last frame's ray hit, or null.
   engine::SceneObject* aimed() const { return aimed_.get(); }
+  // The awake resident the last frame's aim had within gas range, or null.
+  GasRange* gas_target() const { return gas_target_.get(); }
 
   // ---- operations
   // Works the light switch the last frame's ray hit; logs a line when none is aimed at.
@@ -54,4 +59,5 @@ class RayCastDetector : public engine::Behaviour {
  private:
   void OnHit(engine::SceneObject& hit, bool changed);
   engine::Ref<engine::SceneObject> aimed_;
+  engine::Ref<GasRange> gas_target_;
 };
