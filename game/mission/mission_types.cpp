@@ -15,6 +15,7 @@
 #include "game/mission/burglary/gas_range.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/burglary/item_id.h"
+#include "game/mission/burglary/loot_rooms.h"
 #include "game/mission/burglary/ray_cast_detector.h"
 #include "game/mission/driving/car_dashboard.h"
 #include "game/mission/driving/change_no_plate.h"
@@ -115,6 +116,7 @@ void RegisterMissionTypes() {
       .Op("BreakChain", &GateScript::BreakChain);
   engine::scene_file::RegisterComponent<Breaker>();
   engine::scene_file::RegisterComponent<GasRange>();
+  engine::scene_file::RegisterComponent<LootRooms>().Op("MarkLevel", &LootRooms::MarkLevel);
   engine::scene_file::RegisterComponent<RayCastDetector>().Op("UseSwitch", &RayCastDetector::UseSwitch);
   engine::scene_file::RegisterComponent<TriggerEventInvoker>();
   engine::scene_file::RegisterComponent<EventTriggerHandler>();

@@ -40,8 +40,8 @@ class GasRange : public engine::Behaviour {
   // The awake resident that a ray from `eye` along `direction` aims at within its range, with
   // nothing solid of `blocking_layers` before it; `aim_layers` are the layers the aim sees.
   // Null when there is none.
-  static GasRange* Aimed(const engine::physics::PhysicsModule& physics, engine::Vec3 eye, engine::Vec3 direction,
-                         uint32_t aim_layers, uint32_t blocking_layers);
+  static GasRange* Aimed(const engine::physics::PhysicsModule& physics, engine::Vec3 eye,
+                         engine::Vec3 direction, uint32_t aim_layers, uint32_t blocking_layers);
   // The GasRange on `object` or the nearest object above it.
   static GasRange* Of(engine::SceneObject* object);
 

@@ -98,8 +98,9 @@ TEST_F(GasRangeScene, TheGasReachesFromOutsideTheCatchZoneAndAGassedResidentNeve
       {range + 1.0f, false, false, "Too far to gas"},
       {range - 0.3f, true, false, "In gas range"},
       {4.0f, true, false, "In gas range"},
-      {2.2f, true, false, "In gas range"},  // just outside the zone's 1.1 m half-width and the walker's 0.35 m
-      {1.0f, true, true, ""},               // inside the zone: caught at once
+      {2.2f, true, false,
+       "In gas range"},        // just outside the zone's 1.1 m half-width and the walker's 0.35 m
+      {1.0f, true, true, ""},  // inside the zone: caught at once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("at " + std::to_string(c.d) + " m");
@@ -229,7 +230,8 @@ TEST_F(GasRangeScene, EveryRingMarksTheRangeOnlyInsideItsHouse) {
         const Vec3 from = Local(*house, p->transform.position());
         ASSERT_LT(local.z, 0) << p->name << " dash at " << at.x << ", " << at.z;
         const float t = from.z / (from.z - local.z);
-        EXPECT_LT(std::fabs(from.x + (local.x - from.x) * t), 1.0f) << p->name << " dash at " << at.x << ", " << at.z;
+        EXPECT_LT(std::fabs(from.x + (local.x - from.x) * t), 1.0f)
+            << p->name << " dash at " << at.x << ", " << at.z;
       }
       EXPECT_GT(dashes, 4) << p->name;
     }
