@@ -91,6 +91,11 @@ bool GameController::HasGear(int gear) {
 }
 
 void GameController::UseGas() {
+  // Once caught the job is over: a press during the loss's delay sprays nothing (and spends no can).
+  if (GameManager_Utility::Instance().IsLost()) {
+    engine::Log("UseGas: the mission is lost; the gas is kept");
+    return;
+  }
   if (!HasGear(Gear::kSleepingGas)) return;
   MissionFeed::ToolUsed().Raise("sleeping gas");
   ShowHand(HandGasAnim, true);

@@ -131,7 +131,8 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<ObjectRotator>();
   engine::scene_file::RegisterComponent<MissionDebug>()
       .Op("ChooseLevel", &MissionDebug::ChooseLevel)
-      .Op("PlaceNear", &MissionDebug::PlaceNear);
+      .Op("PlaceNear", &MissionDebug::PlaceNear)
+      .Op("PlaceAt", &MissionDebug::PlaceAt);
   engine::scene_file::RegisterComponent<GearHud>();
   engine::scene_file::RegisterComponent<StealthWatch>().Op("ResetWatch", &StealthWatch::ResetWatch);
 

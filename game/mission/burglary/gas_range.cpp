@@ -63,7 +63,8 @@ void GasRange::BuildRing() {
     auto* s = ring->AddComponent<engine::render::Shape>();
     s->kind = engine::render::MeshKind::Box;
     s->color = ringColour;
-    s->size = {dash, 0.012f, 0.07f};
+    s->emissive = true;  // seen at night as by day
+    s->size = {dash, 0.012f, 0.1f};
     s->offset = {out.x * range, 0.115f - at.y, out.z * range};
     s->rotation = engine::Quat::Euler({0, a * 180 / pi, 0});
   }

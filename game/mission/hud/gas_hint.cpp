@@ -60,6 +60,8 @@ void GasHint::Update() {
       if (physics->Raycast(eye, to * (1.0f / len), len, gas->blocking_layers)) continue;
       if (!nearest || gas->FloorDistance(eye) < nearest->FloorDistance(eye)) nearest = gas;
     }
+    // The resident aimed at within range is the one the gas would take.
+    if (const GasRange* aimed = aim->gas_target()) nearest = aimed;
     if (nearest) {
       distance = nearest->FloorDistance(eye);
       range = nearest->range;

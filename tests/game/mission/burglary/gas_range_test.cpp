@@ -16,6 +16,7 @@
 #include "game/mission/hud/gas_hint.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/gear.h"
+#include "game/state/progress.h"
 #include "game/state/wallet.h"
 #include "tests/game/mission/shipped_scene_fixture.h"
 
@@ -110,7 +111,19 @@ TEST_F(GasRangeScene, TheGasReachesFromOutsideTheCatchZoneAndAGassedResidentNeve
     Alone();
     Stand(c.d);
     EXPECT_EQ(Lost(), c.caught);
-    if (c.caught) continue;
+    if (c.caught) {
+      // Pressing the gas in the loss's delay sprays nothing: the can is kept, and the panel
+      // speaks of the resident alone (no alarm in this house).
+      const int cans = Progress::EnsureLoaded().Players[Gear::kSleepingGas].Amount;
+      gc->UseGas();
+      Seconds(6);
+      EXPECT_EQ(Progress::EnsureLoaded().Players[Gear::kSleepingGas].Amount, cans);
+      EXPECT_EQ(Obj("/UI/LevelFailed/Box/Reason")->GetComponent<engine::ui::TextLabel>()->text,
+                "The job is off.");
+      EXPECT_EQ(Obj("/UI/LevelFailed/Box/Cause")->GetComponent<engine::ui::TextLabel>()->text,
+                "Seen by a resident");
+      continue;
+    }
     EXPECT_EQ(ButtonShown(), c.button);
     EXPECT_EQ(Hint().rfind(c.hint, 0), 0u) << Hint();
     if (!c.button) continue;

@@ -82,7 +82,8 @@ TEST_F(LootRoomsScene, EveryLevelMarksExactlyTheRoomsOfItsLoot) {
       const Vec3 to = at - eye;
       const float len = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
       const auto hit = physics->Raycast(eye, to * (1.0f / len), len - 0.05f);
-      EXPECT_FALSE(hit.has_value()) << "blocked by " << (hit && hit->scene_object ? hit->scene_object->name : "?");
+      EXPECT_FALSE(hit.has_value()) << "blocked by "
+                                    << (hit && hit->scene_object ? hit->scene_object->name : "?");
     }
   }
 }
