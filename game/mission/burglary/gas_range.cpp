@@ -111,3 +111,12 @@ GasRange* GasRange::Aimed(const engine::physics::PhysicsModule& physics, Vec3 ey
     if (block->distance < hit->distance - 0.01f && !Within(block->scene_object, resident)) return nullptr;
   return gas;
 }
+
+bool GasRange::SeenFrom(const engine::physics::PhysicsModule& physics, Vec3 eye, uint32_t layers) const {
+  const Vec3 chest = scene_object()->transform.position() + Vec3{0, kViewHeight, 0};
+  const Vec3 to = chest - eye;
+  const float len = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+  if (!(len > 0.01f) || !std::isfinite(len)) return true;
+  const auto hit = physics.Raycast(eye, to * (1.0f / len), len, layers);
+  return !hit || Within(hit->scene_object, scene_object());
+}

@@ -42,6 +42,9 @@ class GasRange : public engine::Behaviour {
   // Null when there is none.
   static GasRange* Aimed(const engine::physics::PhysicsModule& physics, engine::Vec3 eye,
                          engine::Vec3 direction, uint32_t aim_layers, uint32_t blocking_layers);
+  // The resident's chest is in plain view from `eye`: the first thing of `layers` on the way is
+  // the resident itself (or nothing).
+  bool SeenFrom(const engine::physics::PhysicsModule& physics, engine::Vec3 eye, uint32_t layers) const;
   // The GasRange on `object` or the nearest object above it.
   static GasRange* Of(engine::SceneObject* object);
 

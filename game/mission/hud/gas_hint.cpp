@@ -1,6 +1,7 @@
 #include "game/mission/hud/gas_hint.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/scene_object.h"
@@ -47,17 +48,17 @@ void GasHint::Update() {
   if (R && physics && eyes && eyes->active_in_hierarchy() && session.GameState == GamePhase::OnMission &&
       !session.IsLost()) {
     const engine::Vec3 eye = eyes->transform.position();
+    SceneObject* root = eyes;
+    while (root->parent()) root = root->parent();
+    // Everything but the player's own body hides a resident (walls, a closed door).
+    const uint32_t hiding = ~(1u << (static_cast<uint32_t>(root->layer) & 31u));
     const GasRange* nearest = nullptr;
     for (const auto& person : R->PersonObject) {
       SceneObject* o = person.get();
       const GasRange* gas = o && o->active_in_hierarchy() ? o->GetComponent<GasRange>() : nullptr;
       if (!gas || gas->asleep()) continue;
-      // Only a resident the player could see: not one behind a wall.
-      const engine::Vec3 chest = o->transform.position() + engine::Vec3{0, GasRange::kViewHeight, 0};
-      const engine::Vec3 to = chest - eye;
-      const float len = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-      if (!(len > 0.01f)) continue;
-      if (physics->Raycast(eye, to * (1.0f / len), len, gas->blocking_layers)) continue;
+      // Only a resident the player could see: not one behind a wall or a closed door.
+      if (!gas->SeenFrom(*physics, eye, hiding)) continue;
       if (!nearest || gas->FloorDistance(eye) < nearest->FloorDistance(eye)) nearest = gas;
     }
     // The resident aimed at within range is the one the gas would take.
