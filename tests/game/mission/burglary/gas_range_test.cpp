@@ -185,6 +185,22 @@ TEST_F(GasRangeScene, GasPressedWhileWalkingHoldsThePlayerUntilItTakesEffect) {
   EXPECT_FALSE(Lost());
 }
 
+TEST_F(GasRangeScene, ALossWhileSprayingLeavesThePlayerFreeToWalk) {
+  Alone();
+  Stand(5);
+  Gas();
+  Frames(30);
+  // The clock runs out mid-spray: the gassing is dropped, the hold with it.
+  gc->LevelTime = 1;
+  gc->GameTimer();
+  gc->GameTimer();
+  ASSERT_TRUE(Lost());
+  Seconds(gc->GameLooseDelay + 0.5f);
+  const float before = Distance();
+  Walk(0.5f);
+  EXPECT_LT(Distance(), before - 1.5f);
+}
+
 TEST_F(GasRangeScene, AWallBlocksTheGas) {
   // Outside the house's side wall, 4 m from the resident, looking straight at it.
   const Vec3 at = resident->transform.position();
