@@ -107,14 +107,15 @@ void RayCastDetector::Update() {
     }
     return;
   }
+  // (A hit never hides the gas button, so it is offered before the hit's own buttons.)
+  if (GameController* gc = GameController::Instance.get(); gc && gas_offered)
+    OfferTool(gc->GasBtn, Gear::kSleepingGas);
   if (auto* aim = Aim.get()) aim->SetColor(engine::Color{0, 1, 0, 1});
   const bool changed = aimed_.get() != object;
   aimed_ = Ref<SceneObject>(object);
   // Written when the aim moves to another object, not on every frame of a steady aim.
   if (changed) engine::LogError("Tag to Detect is: " + TagToDetect);
   OnHit(*object, changed);
-  if (GameController* gc = GameController::Instance.get(); gc && gas_offered)
-    OfferTool(gc->GasBtn, Gear::kSleepingGas);
 }
 
 void RayCastDetector::UseSwitch() {

@@ -1,8 +1,7 @@
 // The aim: once per frame a ray from the centre of the screen, 2.5 units long, against the
 // aim layers. What it hits decides which action buttons of the mission controller appear
 // (door, crowbar, lock pick, gas, pick item); a hit never hides a button, only a frame that
-// hits nothing does. The crosshair turns green on a hit. The gas button also shows for an awake
-// resident aimed at from within its gas range (GasRange), which reaches farther.
+// hits nothing does. The crosshair turns green on a hit.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +39,8 @@ class RayCastDetector : public engine::Behaviour {
 
   // The object the last frame's ray hit, or null.
   engine::SceneObject* aimed() const { return aimed_.get(); }
-  // The awake resident the last frame's aim had within gas range, or null.
+  // The awake resident the last frame's aim had within gas range, or null: the gas reaches
+  // farther than the aim's 2.5 units (GasRange), so its button shows for it too.
   GasRange* gas_target() const { return gas_target_.get(); }
 
   // ---- operations
