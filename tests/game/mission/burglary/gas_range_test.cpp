@@ -9,10 +9,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/fx/minimap.h"
 #include "engine/render/shape.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/mission/hud/gas_hint.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/gear.h"
@@ -209,6 +213,57 @@ TEST_F(GasRangeScene, AWallBlocksTheGas) {
   LookAtChest();
   EXPECT_FALSE(ButtonShown());
   EXPECT_EQ(Hint(), "");
+}
+
+TEST_F(GasRangeScene, TheHintStandsClearOfTheRestOfTheHudAtEverySize) {
+  // The hint shows with everything else a mission can show on foot.
+  const std::vector<std::string> others = {"/UI/Hud/Coins",
+                                           "/UI/Hud/InfoButton",
+                                           "/UI/Hud/CarDoorButton",
+                                           "/UI/Hud/FlashLightButton",
+                                           "/UI/Hud/Help",
+                                           "/UI/Hud/Tools/PickItemButton",
+                                           "/UI/Hud/Tools/DoorButton",
+                                           "/UI/Hud/Tools/CrowBarButton",
+                                           "/UI/Hud/Tools/LockPickButton",
+                                           "/UI/Hud/Tools/GasButton",
+                                           "/UI/Hud/Tools/SwitchButton",
+                                           "/UI/Messages/InstructionPanel",
+                                           "/UI/Messages/Timer",
+                                           "/UI/ObjectiveCorner/Panel",
+                                           "/UI/Hud/Stealth/Warning",
+                                           "/UI/Hud/Stealth/Caption",
+                                           "/UI/Hud/Stealth/ArrowLeft",
+                                           "/UI/Hud/Stealth/ArrowRight",
+                                           "/UI/Hud/Stealth/Footsteps",
+                                           "/UI/Hud/GateHint/Box",
+                                           "/UI/Hud/PlateShopButton"};
+  SceneObject* hint = Obj("/UI/Hud/GasHint/Box");
+  ASSERT_NE(hint, nullptr);
+  hint->SetActive(true);
+  auto* minimap = Obj("/Minimap")->GetComponent<engine::fx::MinimapDisplay>();
+  ASSERT_NE(minimap, nullptr);
+  for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1440}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine::ui::UiSystem::Current()->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    const engine::ui::Rect a = engine::ui::ComputeLayout(*hint).ScreenBox();
+    EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= w && a.max.y <= h);
+    // Above the crosshair, not on it.
+    EXPECT_LT(a.max.y, h / 2.0f - 8);
+    const auto m = minimap->RectIn(w, h);
+    std::vector<std::pair<std::string, engine::ui::Rect>> boxes{
+        {"minimap",
+         {{static_cast<float>(m.x), static_cast<float>(m.y)},
+          {static_cast<float>(m.x + m.width), static_cast<float>(m.y + m.height)}}}};
+    for (const auto& p : others) {
+      SceneObject* o = Obj(p);
+      ASSERT_NE(o, nullptr) << p;
+      boxes.emplace_back(p, engine::ui::ComputeLayout(*o).ScreenBox());
+    }
+    for (const auto& [name, b] : boxes)
+      EXPECT_TRUE(a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y)
+          << "overlaps " << name;
+  }
 }
 
 TEST(GasHintFormat, WritesDistanceAndRange) {
