@@ -19,9 +19,9 @@ class PhysicsModule;
 class GasRange : public engine::Behaviour {
   SW_COMPONENT(GasRange)
 
-  float range = 8.0f;  // metres across the floor from the resident's centre
+  float range = 9.0f;  // metres across the floor from the resident's centre
   engine::Color ringColour{0.3f, 0.8f, 1.0f, 0.8f};
-  int ringSegments = 40;
+  int ringSegments = 72;
   std::string catchZone = "CatchZone";  // the child whose trigger catches the player
   // Layers that block the gas's way (walls, furniture): what the ring leaves out. The aim
   // passes its own mask.
