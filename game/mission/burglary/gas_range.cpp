@@ -59,7 +59,7 @@ void GasRange::BuildRing() {
   for (int i = 0; i < n; ++i) {
     const float a = 2 * pi * static_cast<float>(i) / static_cast<float>(n);
     const Vec3 out{std::sin(a), 0, std::cos(a)};
-    if (physics && physics->Raycast(chest, out, range, blocking_layers)) continue;
+    if (physics && physics->Raycast(chest, out, range, blockingLayers)) continue;
     auto* s = ring->AddComponent<engine::render::Shape>();
     s->kind = engine::render::MeshKind::Box;
     s->color = ringColour;

@@ -25,7 +25,7 @@ class GasRange : public engine::Behaviour {
   std::string catchZone = "CatchZone";  // the child whose trigger catches the player
   // Layers that block the gas's way (walls, furniture): what the ring leaves out. The aim
   // passes its own mask.
-  uint32_t blocking_layers = ~((1u << 8) | (1u << 9) | (1u << 11));
+  uint32_t blockingLayers = ~((1u << 8) | (1u << 9) | (1u << 11));
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -59,7 +59,7 @@ class GasRange : public engine::Behaviour {
     v("ringColour", ringColour);
     v("ringSegments", ringSegments);
     v("catchZone", catchZone);
-    v("blocking_layers", blocking_layers);
+    v("blockingLayers", blockingLayers);
   }
 
  private:
