@@ -12,6 +12,7 @@
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/graphic.h"
 #include "game/mission/mission_signals.h"
+#include "game/mission/walk_style.h"
 #include "game/state/ad_link.h"
 #include "game/state/economy.h"
 #include "game/state/game_manager_utility.h"
@@ -266,7 +267,13 @@ void GameController::OnLevelCheck(int reasonIndex) {
   }
   if (session.Objectives != 0 && session.IsLost()) {
     DisableAudio();
-    if (ReasonBased) SetGameOverReason(reasonIndex);
+    // The reason line names the loss that was reported. A later check while lost (a tool
+    // finishing, an objective counted during the loss's delay) passes index 0 without an
+    // alarm having fired, and must not rewrite it.
+    if (ReasonBased && !loss_reason_written_) {
+      SetGameOverReason(reasonIndex);
+      loss_reason_written_ = true;
+    }
     StartTask(EndSequence());
     return;
   }
@@ -359,6 +366,10 @@ void GameController::SetGameOverReason(int reasonIndex) {
 
 engine::Task GameController::EndSequence() {
   CancelInvoke();
+  // A gassing cut short by the end leaves no hold on the walker: after the result the player
+  // walks home.
+  if (SceneObject* player = FPS_Player.get())
+    if (WalkStyle* style = player->GetComponent<WalkStyle>()) style->SetHeld(false);
   level_running_ = false;
   ended_level_ = currentLevel;
   GameManager_Utility& session = GameManager_Utility::Instance();

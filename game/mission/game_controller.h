@@ -211,6 +211,7 @@ class GameController : public engine::Behaviour, public MissionEvents {
   // load (won or lost) cannot start again before the scene is loaded afresh.
   bool level_running_ = false;
   int ended_level_ = 0;
+  bool loss_reason_written_ = false;  // the failure panel's reason line is set for this scene
   engine::Ref<engine::SceneObject> stealObjects;
   engine::Ref<engine::SceneObject> _Gate;
   // While this is the running controller: its balance labels follow the wallet, and the

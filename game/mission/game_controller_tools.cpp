@@ -13,6 +13,7 @@
 #include "game/mission/burglary/item_id.h"
 #include "game/mission/game_controller.h"
 #include "game/mission/mission_signals.h"
+#include "game/mission/walk_style.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/gear.h"
 #include "game/state/progress.h"
@@ -37,6 +38,13 @@ void ShowHand(const Ref<DesignerTween>& hand, bool show) {
   if (!tween || !tween->scene_object()) return;
   tween->scene_object()->SetActive(show);
   if (show) tween->Play();
+}
+
+// The walking player stands still while both hands spray the gas (the on-foot controls are
+// hidden meanwhile), so a player who pressed it from outside a catch zone is not walked into one.
+void HoldWalker(const Ref<SceneObject>& player, bool held) {
+  if (SceneObject* p = player.get())
+    if (WalkStyle* style = p->GetComponent<WalkStyle>()) style->SetHeld(held);
 }
 
 GateScript* GateOf(SceneObject* gate) { return gate ? gate->GetComponent<GateScript>() : nullptr; }
@@ -83,12 +91,18 @@ bool GameController::HasGear(int gear) {
 }
 
 void GameController::UseGas() {
+  // Once caught the job is over: a press during the loss's delay sprays nothing (and spends no can).
+  if (GameManager_Utility::Instance().IsLost()) {
+    engine::Log("UseGas: the mission is lost; the gas is kept");
+    return;
+  }
   if (!HasGear(Gear::kSleepingGas)) return;
   MissionFeed::ToolUsed().Raise("sleeping gas");
   ShowHand(HandGasAnim, true);
   CancelInvoke("DisableGas");
   Invoke("DisableGas", kGasSeconds);
   SetActive(FPS_Canvas, false);
+  HoldWalker(FPS_Player, true);
 }
 
 void GameController::DisableGas() {
@@ -96,6 +110,9 @@ void GameController::DisableGas() {
   Gear::UseOne(Gear::kSleepingGas);
   ShowHand(HandGasAnim, false);
   SetActive(FPS_Canvas, true);
+  // Used: the button goes, and a sleeping resident still aimed at offers no second can.
+  SetActive(GasBtn, false);
+  HoldWalker(FPS_Player, false);
   TaskComplete();
   DelightPerson();
   ActivateStealObjects();

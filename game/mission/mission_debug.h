@@ -15,6 +15,9 @@ class MissionDebug : public engine::Behaviour {
   // Puts the walking player 3.5 m on the +z side of the object at `path`, facing it (to
   // rehearse a level's inside without the drive). An unknown path only logs a warning.
   void PlaceNear(std::string path);
+  // Puts the walking player at "x,z" (world metres, on the ground), facing +z. Text that is
+  // not two numbers only logs a warning.
+  void PlaceAt(std::string where);
 
   template <class V>
   void Fields(V&) {}

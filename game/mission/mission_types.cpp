@@ -12,14 +12,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "game/mission/burglary/gas_range.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/burglary/item_id.h"
+#include "game/mission/burglary/loot_rooms.h"
 #include "game/mission/burglary/ray_cast_detector.h"
 #include "game/mission/driving/car_dashboard.h"
 #include "game/mission/driving/change_no_plate.h"
 #include "game/mission/driving/plate_display.h"
 #include "game/mission/driving/plate_rules.h"
 #include "game/mission/game_controller.h"
+#include "game/mission/hud/gas_hint.h"
 #include "game/mission/hud/gate_hint.h"
 #include "game/mission/hud/gear_hud.h"
 #include "game/mission/hud/key_hint.h"
@@ -112,6 +115,8 @@ void RegisterMissionTypes() {
       .Op("setOpenState", &GateScript::setOpenState)
       .Op("BreakChain", &GateScript::BreakChain);
   engine::scene_file::RegisterComponent<Breaker>();
+  engine::scene_file::RegisterComponent<GasRange>();
+  engine::scene_file::RegisterComponent<LootRooms>().Op("MarkLevel", &LootRooms::MarkLevel);
   engine::scene_file::RegisterComponent<RayCastDetector>().Op("UseSwitch", &RayCastDetector::UseSwitch);
   engine::scene_file::RegisterComponent<TriggerEventInvoker>();
   engine::scene_file::RegisterComponent<EventTriggerHandler>();
@@ -126,7 +131,8 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<ObjectRotator>();
   engine::scene_file::RegisterComponent<MissionDebug>()
       .Op("ChooseLevel", &MissionDebug::ChooseLevel)
-      .Op("PlaceNear", &MissionDebug::PlaceNear);
+      .Op("PlaceNear", &MissionDebug::PlaceNear)
+      .Op("PlaceAt", &MissionDebug::PlaceAt);
   engine::scene_file::RegisterComponent<GearHud>();
   engine::scene_file::RegisterComponent<StealthWatch>().Op("ResetWatch", &StealthWatch::ResetWatch);
 
@@ -136,6 +142,7 @@ void RegisterMissionTypes() {
   engine::scene_file::RegisterComponent<PlateDisplay>();
   engine::scene_file::RegisterComponent<KeyHint>().Op("Apply", &KeyHint::Apply);
   engine::scene_file::RegisterComponent<GateHint>();
+  engine::scene_file::RegisterComponent<GasHint>();
   engine::scene_file::RegisterComponent<WalkStyle>();
   engine::scene_file::RegisterComponent<LightSwitch>()
       .Op("Toggle", &LightSwitch::Toggle)

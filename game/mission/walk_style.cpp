@@ -83,7 +83,7 @@ void WalkStyle::ChoosePace() {
   const float factor = pace_ == Pace::Crouch   ? Sane(crouchFactor, 0.1f, 1, 0.5f)
                        : pace_ == Pace::Sprint ? Sane(sprintFactor, 1, 3, 1.6f)
                                                : 1.0f;
-  w->SetWalkSpeed(base_speed_ * factor);
+  w->SetWalkSpeed(held_ ? 0.0f : base_speed_ * factor);
 }
 
 void WalkStyle::Update() {

@@ -41,6 +41,9 @@ class WalkStyle : public engine::Behaviour {
 
   enum class Pace { Walk, Sprint, Crouch };
   Pace pace() const { return pace_; }
+  // Held: the player does not walk (looking still works), as while both hands spray the gas.
+  void SetHeld(bool held) { held_ = held; }
+  bool held() const { return held_; }
   float bob() const { return bob_; }  // metres the eyes are raised by the bob now
 
   template <class V>
@@ -64,6 +67,7 @@ class WalkStyle : public engine::Behaviour {
   void ChoosePace();
   uint64_t pace_frame_ = 0;
   Pace pace_ = Pace::Walk;
+  bool held_ = false;
   float base_speed_ = -1;
   float base_eye_y_ = 0;
   float drop_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/mission/burglary/gas_range.h"
 #include "game/mission/burglary/gate_script.h"
 #include "game/mission/burglary/item_id.h"
 #include "game/mission/game_controller.h"
@@ -84,23 +85,37 @@ void RayCastDetector::Update() {
       camera->ScreenPointToRay({static_cast<float>(w / 2), static_cast<float>(h / 2)}, screen);
   const auto hit = physics->Raycast(ray.origin, ray.direction, kReach, CollidingLayer);
   SceneObject* object = hit ? hit->scene_object : nullptr;
+  // The gas carries farther than a hand reaches: a resident aimed at within its gas range.
+  SceneObject* root = scene_object();
+  while (root->parent()) root = root->parent();
+  const uint32_t blocking = ~(CollidingLayer | (1u << (static_cast<uint32_t>(root->layer) & 31u)));
+  gas_target_ =
+      engine::Ref<GasRange>(GasRange::Aimed(*physics, ray.origin, ray.direction, CollidingLayer, blocking));
+  const bool gas_offered = GameManager_Utility::Instance().GameState == GamePhase::OnMission && gas_target_;
 
   SetActive(SwitchBtn, object && object->GetComponent<LightSwitch>());
   if (!object) {
     SetPlaceButtonsLive(false);
     aimed_.reset();
-    if (auto* aim = Aim.get()) aim->SetColor(engine::Color{1, 1, 1, 1});
+    if (auto* aim = Aim.get())
+      aim->SetColor(gas_offered ? engine::Color{0, 1, 0, 1} : engine::Color{1, 1, 1, 1});
     if (GameController* gc = GameController::Instance.get()) {
       SetActive(gc->PickItemBtn, false);
       SetActive(gc->HouseDoorBtn, false);
       SetActive(gc->LockPickBtn, false);
       SetActive(gc->CrowBarBtn, false);
-      SetActive(gc->GasBtn, false);
+      if (gas_offered)
+        OfferTool(gc->GasBtn, Gear::kSleepingGas);
+      else
+        SetActive(gc->GasBtn, false);
       SetLive(gc->PickItemBtn, true);
       SetLive(gc->HouseDoorBtn, true);
     }
     return;
   }
+  // (A hit never hides the gas button, so it is offered before the hit's own buttons.)
+  if (GameController* gc = GameController::Instance.get(); gc && gas_offered)
+    OfferTool(gc->GasBtn, Gear::kSleepingGas);
   if (auto* aim = Aim.get()) aim->SetColor(engine::Color{0, 1, 0, 1});
   const bool changed = aimed_.get() != object;
   aimed_ = Ref<SceneObject>(object);
@@ -173,7 +188,11 @@ bool RayCastDetector::OnHit(SceneObject& hit, bool changed) {
       gc->HouseGate = Ref<SceneObject>(&hit);
     }
   }
-  if (hit.tag == "Boss") OfferTool(gc->GasBtn, Gear::kSleepingGas);
+  // A sleeping resident has nothing left to gas.
+  if (hit.tag == "Boss") {
+    const GasRange* gas = GasRange::Of(&hit);
+    if (!gas || !gas->asleep()) OfferTool(gc->GasBtn, Gear::kSleepingGas);
+  }
   SetLive(gc->HouseDoorBtn, door_aimed);
   SetLive(gc->PickItemBtn, item_aimed);
   return (door_aimed && Shown(gc->HouseDoorBtn)) || (item_aimed && Shown(gc->PickItemBtn));

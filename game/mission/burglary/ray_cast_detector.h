@@ -18,6 +18,8 @@ namespace engine::render {
 class Camera;
 }
 
+class GasRange;
+
 class RayCastDetector : public engine::Behaviour {
   SW_COMPONENT(RayCastDetector)
 
@@ -43,6 +45,9 @@ class RayCastDetector : public engine::Behaviour {
 
   // The object the last frame's ray hit, or null.
   engine::SceneObject* aimed() const { return aimed_.get(); }
+  // The awake resident the last frame's aim had within gas range, or null: the gas reaches
+  // farther than the aim's 2.5 units (GasRange), so its button shows for it too.
+  GasRange* gas_target() const { return gas_target_.get(); }
 
   // ---- operations
   // Works the light switch the last frame's ray hit; logs a line when none is aimed at.
@@ -63,4 +68,5 @@ class RayCastDetector : public engine::Behaviour {
   bool OnHit(engine::SceneObject& hit, bool changed);
   void SetPlaceButtonsLive(bool aimed_live);
   engine::Ref<engine::SceneObject> aimed_;
+  engine::Ref<GasRange> gas_target_;
 };

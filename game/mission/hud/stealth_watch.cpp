@@ -11,6 +11,7 @@
 #include "engine/physics/first_person_controller.h"
 #include "engine/render/shape.h"
 #include "engine/ui/graphic.h"
+#include "game/mission/burglary/gas_range.h"
 #include "game/mission/game_controller.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/progress.h"
@@ -253,7 +254,10 @@ void StealthWatch::Update() {
     nearest_alarm_.reset();
     for (const auto& person : R->PersonObject) {
       SceneObject* o = person.get();
-      const float d = DistanceToTriggers(o, p);
+      // A gassed resident catches no one: no warning, no arrow.
+      const GasRange* gas = o ? o->GetComponent<GasRange>() : nullptr;
+      const bool asleep = gas && gas->asleep();
+      const float d = asleep ? 1e9f : DistanceToTriggers(o, p);
       if (d < resident_distance_) {
         resident_distance_ = d;
         nearest_resident_ = o;
@@ -271,7 +275,7 @@ void StealthWatch::Update() {
       }
       const Vec3 to = o->transform.position() - player->transform.position();
       const float flat = std::sqrt(to.x * to.x + to.z * to.z);
-      if (flat < ArrowRange && flat > 0.01f) {
+      if (!asleep && flat < ArrowRange && flat > 0.01f) {
         // Angle from the view direction to the resident, positive to the right.
         const float cross = fwd.z * to.x - fwd.x * to.z;
         const float dot = fwd.x * to.x + fwd.z * to.z;

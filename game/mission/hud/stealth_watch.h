@@ -89,7 +89,7 @@ class StealthWatch : public engine::Behaviour {
   // the camera turns to what fired and the failure panel's cause line names it.
   static void NoteLoss(LossCause cause);
   // Sleeping gas took effect: the residents lie down and their patches turn to the
-  // sleeper's colour. Their volumes stay and still catch.
+  // sleeper's colour. Their volumes stay but no longer catch (GasRange), so they warn no more.
   static void NoteGassed();
   bool gassed() const { return gassed_; }
   LossCause cause() const { return cause_; }

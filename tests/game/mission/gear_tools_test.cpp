@@ -183,7 +183,12 @@ TEST_F(GearTools, ACanOfGasIsUsedUpByEachGassingAndTheHudShowsWhatIsLeft) {
   Seconds(5.2f);
   EXPECT_EQ(Units(Gear::kSleepingGas), 0);
   EXPECT_EQ(Text("/UI/Hud/GearList/Text"), "Gear: Flashlight, Lock picks x3");
+  // The residents sleep now and offer nothing; another house's resident says none is left.
   AimAtResident(R);
+  EXPECT_FALSE(Shown("GasButton"));
+  const Level_Data& R6 = Arrive(6);
+  AimAtResident(R6);
+  ASSERT_TRUE(Shown("GasButton"));
   EXPECT_EQ(Text("/UI/Hud/Tools/GasButton/Needs/Text"),
             "No sleeping gas left: buy more at the hideout computer (Gear)");
 }

@@ -127,7 +127,7 @@ TEST_F(StealthScene, WarningFollowsTheDistanceToAResidentsZone) {
   EXPECT_FALSE(GameManager_Utility::Instance().IsLost());
 }
 
-TEST_F(StealthScene, GassedResidentsKeepTheirZones) {
+TEST_F(StealthScene, GassedResidentsKeepTheirZonesButCatchNoOne) {
   GameController& gc = StartLevel(4);
   gc.DelightPerson();
   StealthWatch* watch = StealthWatch::Instance.get();
@@ -137,11 +137,18 @@ TEST_F(StealthScene, GassedResidentsKeepTheirZones) {
   engine::SceneObject* resident = Obj("/Levels/L4/Resident2");
   PlacePlayer(resident->transform.position() + Vec3{0, 0, 2.6f});
   Frames(3);
-  EXPECT_GT(watch->warning(), 0.4f);
+  // Asleep: nothing to warn of.
+  EXPECT_FLOAT_EQ(watch->warning(), 0);
+  EXPECT_FALSE(Active("/UI/Hud/Stealth/Warning"));
   EXPECT_EQ(Obj("/Levels/L4/Resident2/Voice")->GetComponent<engine::audio::AudioSource>()->clip,
             "resident_snore");
   EXPECT_EQ(Obj("/UI/Hud/Stealth/Caption/Text")->GetComponent<engine::ui::TextLabel>()->text,
             "[Snoring nearby]");
+  // Standing in the middle of a sleeper's zone.
+  PlacePlayer(resident->transform.position() + Vec3{0, 0, 0.6f});
+  Frames(3);
+  EXPECT_FALSE(GameManager_Utility::Instance().IsLost());
+  EXPECT_EQ(watch->cause(), LossCause::None);
 }
 
 TEST_F(StealthScene, ALossNamesWhatFired) {
@@ -150,16 +157,19 @@ TEST_F(StealthScene, ALossNamesWhatFired) {
     int level;
     std::function<void(GameController&)> fire;
     const char* want;
+    const char* reason;
   } cases[] = {
-      {"resident", 4, [](GameController& gc) { gc.GetCaughtByPerson(); }, "Seen by a resident"},
-      {"alarm", 3, [](GameController& gc) { gc.CheckQuiteShoes(); }, "Heard your footsteps on the alarm mat"},
+      {"resident", 4, [](GameController& gc) { gc.GetCaughtByPerson(); }, "Seen by a resident",
+       "The job is off."},
+      {"alarm", 3, [](GameController& gc) { gc.CheckQuiteShoes(); }, "Heard your footsteps on the alarm mat",
+       "Your footsteps set off the alarm."},
       {"clock", 3,
        [](GameController& gc) {
          gc.LevelTime = 1;
          gc.GameTimer();
          gc.GameTimer();
        },
-       "Out of time"},
+       "Out of time", "The job is off."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,17 +179,20 @@ TEST_F(StealthScene, ALossNamesWhatFired) {
     Progress::EnsureLoaded().FootSoundMute = false;
     GameController& gc = StartLevel(c.level);
     c.fire(gc);
-    // A second contact after the loss changes nothing.
+    // A second contact after the loss changes nothing; nor does an objective counted during
+    // the loss's delay (a gassing finishing, an item taken), whose check passes index 0.
     gc.GetCaughtByPerson();
+    gc.TaskComplete();
     EXPECT_TRUE(GameManager_Utility::Instance().IsLost());
     Seconds(gc.GameLooseDelay + 0.5f);
     EXPECT_TRUE(Active("/UI/LevelFailed"));
     auto* cause = Obj("/UI/LevelFailed/Box/Cause")->GetComponent<engine::ui::TextLabel>();
     ASSERT_NE(cause, nullptr);
     EXPECT_EQ(cause->text, c.want);
-    // The designed reason text stays beside it.
+    // The reason line beside it speaks only of what fired: of the alarm only when the alarm
+    // went off (mission 4's house has none).
     auto* reason = Obj("/UI/LevelFailed/Box/Reason")->GetComponent<engine::ui::TextLabel>();
-    EXPECT_FALSE(reason->text.empty());
+    EXPECT_EQ(reason->text, c.reason);
   }
 }
 
