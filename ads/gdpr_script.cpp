@@ -33,7 +33,8 @@ void FormShown(const Request& request, const std::string& error) {
   InitializeAds();
 }
 
-void FormLoaded(const Request& request, std::shared_ptr<services::ConsentForm> form, const std::string& error) {
+void FormLoaded(const Request& request, std::shared_ptr<services::ConsentForm> form,
+                const std::string& error) {
   if (!error.empty() || !form) {
     engine::LogError("Consent form failed to load: " + (error.empty() ? std::string("no form") : error));
     InitializeAds();
@@ -50,9 +51,10 @@ void FormLoaded(const Request& request, std::shared_ptr<services::ConsentForm> f
 }
 
 void LoadForm(const Request& request) {
-  services::ConsentForm::Load([request](std::shared_ptr<services::ConsentForm> form, const std::string& error) {
-    FormLoaded(request, std::move(form), error);
-  });
+  services::ConsentForm::Load(
+      [request](std::shared_ptr<services::ConsentForm> form, const std::string& error) {
+        FormLoaded(request, std::move(form), error);
+      });
 }
 
 void InfoUpdated(const Request& request, const std::string& error) {

@@ -19,7 +19,8 @@
 namespace app {
 namespace {
 
-const std::vector<std::string> kBuildScenes = {"Privacy", "SplashScreen", "Splash", "Home", "GamePlay", "Sablewick"};
+const std::vector<std::string> kBuildScenes = {"Privacy", "SplashScreen", "Splash",
+                                               "Home",    "GamePlay",     "Sablewick"};
 
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
