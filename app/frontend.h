@@ -14,8 +14,12 @@ namespace app {
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  // Before the first scene loads: create the window, devices and engine modules.
+  // Before the first scene loads: create the window, devices and engine modules. The window
+  // may still be coming up on a helper thread while the scene loads.
   virtual bool Open(engine::Engine& engine, const Options& options, std::string* error) = 0;
+  // After the first scene has loaded, before the first frame: the window is up and ready to
+  // draw (false, with the reason, when it could not open).
+  virtual bool Ready(std::string*) { return true; }
   // Pumps events; false when the player closed the window.
   virtual bool BeginFrame() = 0;
   // Seconds of this frame step.

@@ -19,7 +19,8 @@
 namespace app {
 namespace {
 
-const std::vector<std::string> kBuildScenes = {"Privacy", "SplashScreen", "Splash", "Home", "Sablewick"};
+const std::vector<std::string> kBuildScenes = {"Privacy", "SplashScreen", "Splash",
+                                               "Home",    "GamePlay",     "Sablewick"};
 
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
@@ -106,8 +107,15 @@ int RunGame(const Options& options) {
     return kScriptFailed;
   }
 
+  // The window may still be coming up on a helper thread while the first scene loads here.
   const std::string scene = FirstScene(options);
-  if (!engine.LoadSceneNow(scene, &error)) {
+  const bool loaded = engine.LoadSceneNow(scene, &error);
+  std::string window_error;
+  if (!frontend->Ready(&window_error)) {
+    std::fprintf(stderr, "sablewick: %s\n", window_error.c_str());
+    return kNoDisplay;
+  }
+  if (!loaded) {
     std::fprintf(stderr, "sablewick: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
     return kRuntimeError;
   }

@@ -13,7 +13,8 @@ bool ParseLong(const std::string& s, long* out) {
 std::string UsageText() {
   return "Usage: sablewick [options]\n"
          "  --headless           run without a window, sound or drawing, at a fixed 1/60 s step\n"
-         "  --scene NAME         start in scene NAME (Privacy, SplashScreen, Splash, Home, Sablewick)\n"
+         "  --scene NAME         start in scene NAME (Privacy, SplashScreen, Splash, Home, GamePlay,\n"
+         "                       Sablewick)\n"
          "  --data-dir DIR       keep the save file, preferences and logs in DIR\n"
          "  --content-dir DIR    read scenes and templates from DIR\n"
          "  --frames N           stop after N frames\n"

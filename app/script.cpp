@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/platform/files.h"
 
@@ -13,9 +14,9 @@ namespace app {
 namespace {
 
 const std::set<std::string>& BuiltIn() {
-  static const std::set<std::string> names = {"frames",        "wait",        "wait-real",   "press",
-                                              "type",          "call",        "expect-log",  "wait-log",
-                                              "expect-active", "expect-text", "wait-active", "quit"};
+  static const std::set<std::string> names = {
+      "frames",   "wait",          "wait-real",   "press",       "type", "call", "expect-log",
+      "wait-log", "expect-active", "expect-text", "wait-active", "mark", "quit"};
   return names;
 }
 
@@ -127,7 +128,8 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& label, s
       return bad("type takes a target and a text");
     } else if (line.action == "call" && n < 2) {
       return bad("call takes a target, an operation and an optional argument");
-    } else if ((line.action == "expect-log" || line.action == "wait-log") && line.rest.empty()) {
+    } else if ((line.action == "expect-log" || line.action == "wait-log" || line.action == "mark") &&
+               line.rest.empty()) {
       return bad(line.action + " takes a text");
     } else if (line.action == "expect-active" &&
                (n != 2 || (line.args[1] != "true" && line.args[1] != "false"))) {
@@ -245,6 +247,10 @@ bool ScriptRunner::Run(const ScriptLine& line, std::string* error) {
   }
   if (a == "quit") {
     quit_ = true;
+    return true;
+  }
+  if (a == "mark") {
+    engine::Log("Script mark: " + line.rest);
     return true;
   }
   if (a == "wait-log") {

@@ -3,9 +3,11 @@
 //   frames N | wait SECONDS | wait-real SECONDS | press TARGET | type TARGET TEXT
 //   call TARGET Type.Operation [ARG] | key NAME down|up | aim TARGET | screenshot FILE
 //   expect-log TEXT | wait-log TEXT | expect-active TARGET true|false | expect-text TARGET TEXT
-//   wait-active TARGET | quit
+//   wait-active TARGET | mark TEXT | quit
 // wait-log waits (up to 30 s of wall time) for a log line containing TEXT, for answers that
-// come from other threads; wait-active as long for TARGET to be active.
+// come from other threads; wait-active as long for TARGET to be active. mark logs
+// "Script mark: TEXT", so that a run watched from outside (scripts/measure-start) can time
+// the moments a script reaches.
 // A TARGET is an object path (/Hideout/Computer) or a tag (#GameController: the first
 // active object with that tag). An unknown action, a missing target or a failed
 // expectation stops the run with a message naming the line.

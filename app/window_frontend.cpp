@@ -43,6 +43,12 @@ using Clock = std::chrono::steady_clock;
 class WindowFrontend final : public Frontend {
  public:
   ~WindowFrontend() override {
+    if (!opened_) {
+      // A run that ended before its window was taken over: the helper is waited for, and the
+      // context taken back here so that everything closes as usual.
+      if (opening_.valid()) opening_.wait();
+      if (window_.Handle()) SDL_GL_MakeCurrent(window_.Handle(), window_.GlContext());
+    }
     if (engine_) {
       engine_->RemovePhaseHook(input_hook_);
       engine_->RemovePhaseHook(render_hook_);
@@ -69,9 +75,8 @@ class WindowFrontend final : public Frontend {
     // The UI's fonts are rasterised on a helper thread while the window opens.
     engine::render::CanvasOptions co;
     co.picture_folder = engine::platform::ContentPath() + "/pictures";
-    std::future<engine::render::GlCanvas2D::PreparedFonts> fonts;
     try {
-      fonts = std::async(std::launch::async, [co] { return engine::render::GlCanvas2D::PrepareFonts(co); });
+      fonts_ = std::async(std::launch::async, [co] { return engine::render::GlCanvas2D::PrepareFonts(co); });
     } catch (const std::system_error&) {
       // no thread to be had: the canvas rasterises them itself
     }
@@ -81,22 +86,35 @@ class WindowFrontend final : public Frontend {
     wo.height = options.height;
     fullscreen_setting_ = GameSettings::Fullscreen();
     wo.fullscreen = options.fullscreen || fullscreen_setting_;
-    if (!window_.Open(wo)) {
-      *error = window_.Error() + "; run it with --headless to play without a window";
+    // The window, its OpenGL context, the renderer and the UI canvas come up on a helper thread
+    // while the first scene loads on this one: both are mostly work for the processor (loading
+    // the GL driver; parsing and building the scene), and neither needs the other. Nothing else
+    // touches SDL or GL until Ready() has taken the finished window over to this thread.
+    auto open = [this, wo, co] { return OpenWindow(wo, co); };
+    try {
+      opening_ = std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+      opening_ = std::async(std::launch::deferred, open);  // no thread to be had: opens in Ready()
+    }
+    return true;
+  }
+
+  bool Ready(std::string* error) override {
+    if (opened_) return true;
+    if (!opening_.valid() || !opening_.get()) {
+      *error = open_error_;
       return false;
     }
-    renderer_ = engine::render::GlRenderer::Create();
-    if (!renderer_) {
-      *error = "OpenGL could not start; run it with --headless";
-      return false;
-    }
-    canvas_ = engine::render::GlCanvas2D::Create(window_, co, fonts.valid() ? fonts.get() : nullptr);
+    // The helper thread let go of the context: it is this thread's from now on.
+    SDL_GL_MakeCurrent(window_.Handle(), window_.GlContext());
+    opened_ = true;
+    engine::Engine& engine = *engine_;
     // The scene is written down each frame and drawn only when it changed (see Draw).
     recorder_ = std::make_unique<engine::render::FrameRecorder>(*renderer_);
     engine.Module<engine::render::SceneRenderer>().Attach(recorder_.get());
     engine::input::Input& input = engine::input::GetInput();
     input.OpenGamepads();
-    // The sound device answers while the first scene loads (after the other SDL parts have
+    // The sound device answers while the first frame is made (after the other SDL parts have
     // started: SDL's start-up of a part is not to be run on two threads at once).
     engine.Module<engine::audio::AudioModule>().OpenDeviceInBackground();
     input.SetWindowSize(window_.Width(), window_.Height());
@@ -111,6 +129,11 @@ class WindowFrontend final : public Frontend {
   }
 
   bool BeginFrame() override {
+    // A caller that went straight on from Open takes the window over here.
+    if (std::string error; !opened_ && !Ready(&error)) {
+      engine::LogError(error);
+      return false;
+    }
     engine::input::Input& input = engine::input::GetInput();
     input.BeginFrame();
     window_.PollEvents([&](const SDL_Event& e) {
@@ -335,6 +358,22 @@ class WindowFrontend final : public Frontend {
                 (may_sleep ? "; the screen may sleep" : "; the screen is kept awake"));
   }
 
+  // On the helper thread (or in Ready() without one): the window, the renderer and the canvas,
+  // then the context let go for the main thread to take.
+  bool OpenWindow(const engine::render::WindowOptions& wo, const engine::render::CanvasOptions& co) {
+    if (!window_.Open(wo)) {
+      open_error_ = window_.Error() + "; run it with --headless to play without a window";
+      return false;
+    }
+    renderer_ = engine::render::GlRenderer::Create();
+    if (renderer_)
+      canvas_ = engine::render::GlCanvas2D::Create(window_, co, fonts_.valid() ? fonts_.get() : nullptr);
+    else
+      open_error_ = "OpenGL could not start; run it with --headless";
+    SDL_GL_MakeCurrent(window_.Handle(), nullptr);
+    return renderer_ != nullptr;
+  }
+
   static constexpr int kDefaultFrameRateCap = 144;  // "FrameRateCap" preference; 0 turns it off
   uint64_t display_requests_ = 0;
   Clock::duration frame_period_{};
@@ -345,6 +384,10 @@ class WindowFrontend final : public Frontend {
   engine::render::DynamicResolution dynamic_scale_{{GameSettings::kMinRenderScale, 1.0f}};
   bool auto_scale_ = false;
   engine::render::Window window_;
+  std::future<engine::render::GlCanvas2D::PreparedFonts> fonts_;  // rasterised on another helper
+  std::future<bool> opening_;                                     // the window coming up on the helper thread
+  std::string open_error_;
+  bool opened_ = false;  // Ready() has taken the window over
   std::unique_ptr<engine::render::GlRenderer> renderer_;
   std::unique_ptr<engine::render::FrameRecorder> recorder_;
   std::unique_ptr<engine::render::GlCanvas2D> canvas_;

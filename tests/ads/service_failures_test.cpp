@@ -2,6 +2,7 @@
 // (consent_settings.json, remote_config.json): consent errors and a slow consent answer, a
 // failed, a throttled and a slow fetch, and an activation that lands after the first reads.
 // Every path ends with the ads network up, and the log tells what happened.
+#include "ads/gdpr_script.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace {
@@ -78,6 +79,50 @@ TEST_F(ServiceFailures, ASlowConsentAnswerHoldsTheAdsUntilItComes) {
   EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Unknown);
   ASSERT_TRUE(AdsUp());
   EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::NotRequired);
+}
+
+// A consent service that never answers holds the ads only for the request's time-out: then the
+// request counts as failed, the log says so, and the ads start without a consent answer.
+TEST_F(ServiceFailures, ASilentConsentServiceHoldsTheAdsOnlyUntilTheTimeOut) {
+  Write("consent_settings.json", R"({"region": "EEA", "update_latency_seconds": 600})");
+  services::ConsentInformation::Reset();
+  const double asked = engine.RealTime();
+  AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(PumpUntilLog("------Internet Available------"));
+  EXPECT_FALSE(AdState::Get().isInitialized);
+  ASSERT_TRUE(AdsUp());
+  // On the engine's clock: the time-out, not the service's 600 s.
+  EXPECT_GE(engine.RealTime() - asked, GDPRScript::kAnswerTimeoutSeconds);
+  EXPECT_LT(engine.RealTime() - asked, GDPRScript::kAnswerTimeoutSeconds + 1);
+  EXPECT_TRUE(
+      log.Contains("Consent information update failed: no answer from the consent service within 10 s"));
+  EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Unknown);
+  EXPECT_FALSE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen")->consent);  // nobody answered
+  EXPECT_EQ(engine.Find("/ConsentForm"), nullptr);
+}
+
+// The start sequence's request asks from a scene that may be gone before the player has
+// answered its form (the form stays above every scene): the answer still starts the ads.
+TEST_F(ServiceFailures, TheConsentAnswerStartsTheAdsAfterTheSceneThatAskedHasGone) {
+  Write("consent_settings.json", R"({"region": "EEA", "update_latency_seconds": 0.2})");
+  services::ConsentInformation::Reset();
+  engine::SceneObject* splash = engine.active_scene().CreateRoot("ConsentRequest");
+  splash->AddComponent<GDPRScript>();
+  AdController* c = PlaceController([](AdController& a) { a.useRemoteConfig = false; });
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(PumpUntil([&] { return engine.Find("/ConsentForm") != nullptr; }));
+  engine.DestroyImmediate(splash);  // the splash has made way for the menu
+  ASSERT_TRUE(PumpUntilLog("------Internet Available------"));
+  Frames(30);
+  EXPECT_FALSE(AdState::Get().isInitialized);  // the form is still unanswered
+  auto* form = engine.Find("/ConsentForm")->GetComponentInChildren<services::ConsentFormPanel>(true);
+  ASSERT_NE(form, nullptr);
+  form->Accept();
+  ASSERT_TRUE(AdsUp());
+  EXPECT_EQ(services::ConsentInformation::Instance().status(), services::ConsentStatus::Obtained);
+  EXPECT_TRUE(services::AdsNetwork::Instance().AdapterConsentOf("Lumen")->consent);
+  EXPECT_EQ(log.Count("ccc"), 1);  // the controller's own request stood down
 }
 
 // A fetch that fails, is throttled or does not answer in time faults its task: the log says so

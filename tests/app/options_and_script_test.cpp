@@ -175,5 +175,24 @@ TEST_F(ScriptParse, WaitActiveHoldsTheScriptUntilTheTargetIsActive) {
   EXPECT_NE(err.find("wait-active takes a target"), std::string::npos) << err;
 }
 
+TEST_F(ScriptParse, MarkLogsItsTextWhenTheScriptReachesIt) {
+  engine::LogCapture log;
+  ScriptRunner runner(engine);
+  std::string err;
+  ASSERT_TRUE(runner.LoadText("frames 2\nmark menu shown\n", "a.txt", &err)) << err;
+  runner.Tick();
+  engine.Step(1 / 60.f);
+  EXPECT_FALSE(log.Contains("Script mark:")) << "not before the frames have passed";
+  for (int frame = 0; frame < 2; ++frame) {
+    runner.Tick();
+    engine.Step(1 / 60.f);
+  }
+  EXPECT_TRUE(runner.finished());
+  EXPECT_EQ(log.Count("Script mark: menu shown"), 1);
+  ScriptRunner bad(engine);
+  EXPECT_FALSE(bad.LoadText("mark\n", "x.txt", &err));
+  EXPECT_NE(err.find("mark takes a text"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace app

@@ -1,9 +1,11 @@
 // The program started as a player starts it, without --scene, from a fresh data folder: the
-// privacy dialog, the consent form over the splash, the ads-initialising panel, the loading
-// splash and the menu come in that order (start_sequence.txt); the answers are kept, so the
-// next start goes straight to the splash.
+// privacy dialog, the loading splash with the consent form and the menu come in that order
+// (start_sequence.txt); the answers are kept, so the next start goes straight to the splash
+// and the menu. A consent service slower than the splash puts its form over the menu, and the
+// answer still counts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,20 +24,41 @@ int RunScript(const std::string& data, const std::string& script, const std::str
                                   {"--headless", "--data-dir", data, "--script", script, "--log", log}, out);
 }
 
-TEST(StartSequence, AFirstStartShowsThePrivacyDialogTheConsentFormAndTheSplashBeforeTheMenu) {
+TEST(StartSequence, AFirstStartShowsThePrivacyDialogTheSplashAndTheConsentFormBeforeTheMenu) {
+  // The consent service answers before the half-second splash is over, then only after it.
+  for (const double consent_latency : {0.05, 1.5}) {
+    SCOPED_TRACE(consent_latency);
+    const test_support::TempDir temp("start");
+    const std::string data = temp.path() + "/data";
+    const std::string err = temp.path() + "/stderr.txt";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/consent_settings.json")
+        << R"({"region": "other", "update_latency_seconds": )" << consent_latency << "}";
+    const std::string log = temp.path() + "/log.txt";
+    EXPECT_EQ(RunScript(data, SW_TEST_FIXTURES "/scripts/start_sequence.txt", err, log), 0) << ReadAll(err);
+    EXPECT_NE(ReadAll(data + "/consent.json").find("true"), std::string::npos);
+    const std::string lines = ReadAll(log);
+    const size_t menu = lines.find("main_menu_started"), answered = lines.find("Consent form answered");
+    ASSERT_NE(menu, std::string::npos) << lines;
+    ASSERT_NE(answered, std::string::npos) << lines;
+    EXPECT_EQ(answered > menu, consent_latency > 1) << lines;
+  }
+}
+
+TEST(StartSequence, TheAnswersAreKeptSoTheSecondStartGoesStraightToTheSplashAndTheMenu) {
   const test_support::TempDir temp("start");
   const std::string& dir = temp.path();
   const std::string data = dir + "/data";
   const std::string err = dir + "/stderr.txt";
-  EXPECT_EQ(RunScript(data, SW_TEST_FIXTURES "/scripts/start_sequence.txt", err), 0) << ReadAll(err);
-  EXPECT_NE(ReadAll(data + "/consent.json").find("true"), std::string::npos);
+  ASSERT_EQ(RunScript(data, SW_TEST_FIXTURES "/scripts/start_sequence.txt", err), 0) << ReadAll(err);
 
   // Both answers are kept: the second start shows neither the dialog nor the form.
   const std::string again = dir + "/again.txt";
   std::ofstream(again) << "frames 3\n"
-                          "expect-active /UI/GDPR_Panel true\n"
-                          "wait 12.2\n"
                           "expect-active /UI/Percent true\n"
+                          "wait 0.6\n"
+                          "expect-active /UI/Main true\n"
+                          "wait 2\n"
                           "quit\n";
   const std::string log = dir + "/again.log";
   EXPECT_EQ(RunScript(data, again, err, log), 0) << ReadAll(err);
