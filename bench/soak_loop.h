@@ -884,7 +884,8 @@ inline void MenuToHideout(Script& s) {
 }
 
 // The main menu's screens: daily reward, store, settings, help, the exit question.
-inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool prefs_storm, bool store_storm) {
+inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool prefs_storm, bool store_storm,
+                        bool settle) {
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   s.Line("frames 5");
   s.Check("expect-active /UI/Main true");
@@ -954,7 +955,7 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Line("press /UI/Store/Box/CloseButton");
     s.Check("expect-active /UI/Main true");
   }
-  if (prefs_storm || chance(50)) {
+  if (prefs_storm || settle || chance(50)) {
     s.Line("press /UI/Main/SettingsButton");
     s.Check("expect-active /UI/Settings/Box/CloseButton true");
     const int presses = prefs_storm ? 120 : std::uniform_int_distribution<int>(1, 6)(rng);
@@ -1049,18 +1050,20 @@ inline void RewardedAd(Script& s, const Content& c) {
   s.Line("quit");
 }
 
+// `settle`: the settings were left half changed by a kill (a steering mode the drives are not
+// made for); the session goes by the menu's settings first and sets them back.
 inline Session Write(const Account& start, const Content& c, std::mt19937& rng, int index,
-                     const std::string& kill_phase, bool ads = false) {
+                     const std::string& kill_phase, bool ads = false, bool settle = false) {
   using namespace plan;
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   const bool prefs_storm = kill_phase == "preferences";
   const bool store_storm = kill_phase == "store" && start.players;
-  const bool menu_first = !ads && (prefs_storm || store_storm || (!start.first && chance(30)));
+  const bool menu_first = !ads && (prefs_storm || store_storm || settle || (!start.first && chance(30)));
   Session out{menu_first ? "Home" : "Sablewick", Script(start), kill_phase};
   Script& s = out.script;
   s.Line("# soak session " + std::to_string(index));
   if (menu_first) {
-    MenuScreens(s, c, rng, prefs_storm, store_storm);
+    MenuScreens(s, c, rng, prefs_storm, store_storm, settle);
     s.Check("expect-active /UI/Main/PlayButton true");
     s.Line("press /UI/Main/PlayButton");
     s.Line("wait 6.5");
@@ -1369,7 +1372,8 @@ inline Result RunSoak(const Options& o) {
   ReadSave(save, &account, &problem);
   static const char* kPhases[] = {"mission", "store", "preferences", "sale", "analytics", "start"};
   int phase_turn = 0;
-  bool sale_waiting = false;
+  bool settle = false;               // a kill cut a settings session short: set them back first
+  std::vector<std::string> waiting;  // kill phases whose turn came when the session could not host them
   int session = 0;
   while (result.missions < o.missions || result.kills < o.kills) {
     // Kills spread over the missions: before this session, as many as are due by now (the
@@ -1378,20 +1382,28 @@ inline Result RunSoak(const Options& o) {
     const int kills_due =
         o.kills > 0 ? static_cast<int>(so_far * o.kills / std::max(1, o.missions)) - result.kills : 0;
     const bool kill_this = kills_due > 0;
-    // A kill aimed at the sales needs loot in stock: its turn waits for a session that has some.
+    // A kill aimed at the sales needs loot in stock, one aimed at the store coins for a
+    // purchase: their turn waits for a session that has them.
     bool stock = false;
     for (int v : account.stock) stock = stock || v > 0;
+    auto ready_for = [&](const std::string& p) {
+      if (p == "sale") return stock;
+      if (p == "store") return account.players && c.store.size() > 3 && account.coins >= c.store[3].price;
+      return true;
+    };
     std::string phase;
     if (kill_this) {
-      if (sale_waiting && stock) {
-        phase = "sale";
-        sale_waiting = false;
-      } else {
-        phase = kPhases[phase_turn++ % 6];
-        if (phase == "sale" && !stock) {
-          sale_waiting = true;
-          phase = kPhases[phase_turn++ % 6];
+      for (size_t w = 0; w < waiting.size() && phase.empty(); ++w)
+        if (ready_for(waiting[w])) {
+          phase = waiting[w];
+          waiting.erase(waiting.begin() + static_cast<long>(w));
         }
+      for (int turn = 0; turn < 6 && phase.empty(); ++turn) {
+        const std::string next = kPhases[phase_turn++ % 6];
+        if (ready_for(next))
+          phase = next;
+        else if (std::find(waiting.begin(), waiting.end(), next) == waiting.end())
+          waiting.push_back(next);
       }
     }
     // Now and then a session with advertisements (a level lost, the interstitial closed, a
@@ -1405,7 +1417,7 @@ inline Result RunSoak(const Options& o) {
       else
         site << "{\"websitesToPing\": []}";
     }
-    Session sn = Write(account, c, rng, session, phase, ads && loopback.port() > 0);
+    Session sn = Write(account, c, rng, session, phase, ads && loopback.port() > 0, settle);
     if (ads)
       note("session " + std::to_string(session) + ": advertisements (site on port " +
            std::to_string(loopback.port()) + ")");
@@ -1416,9 +1428,17 @@ inline Result RunSoak(const Options& o) {
     if (kill_this) {
       // A moment after the phase's line, while its writes happen; without a line, a moment
       // into the run.
-      after = std::uniform_real_distribution<double>(0.0, trigger.empty() ? 0.08 : 0.02)(rng);
+      // A mission-phase kill lands anywhere in the mission's first part (the drive, the gate,
+      // the tools and their saves).
+      after = std::uniform_real_distribution<double>(0.0, trigger.empty()      ? 0.08
+                                                          : phase == "mission" ? 0.06
+                                                                               : 0.02)(rng);
     }
     const Run run = Launch(o, data, sn.scene, script, err_path, trigger, after);
+    if (run.killed && phase == "preferences")
+      settle = true;
+    else if (!run.killed)
+      settle = false;
     ++result.sessions;
     const int this_session = session;
     const std::string where = "seed " + std::to_string(o.seed) + ", session " + std::to_string(session) +
