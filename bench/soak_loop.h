@@ -234,9 +234,9 @@ class Script {
     missions.push_back({static_cast<int>(lines.size()), kind});
     outcomes.push_back(1 << 30);
   }
-  // The line just written confirms how the current mission attempt ended.
   // The line just written is a tool used (or refused) as `what`: counted when the run passes it.
   void Tool(const std::string& what) { tools.push_back({static_cast<int>(lines.size()) - 1, what}); }
+  // The line just written confirms how the current mission attempt ended.
   void Outcome() {
     if (!outcomes.empty()) outcomes.back() = static_cast<int>(lines.size()) - 1;
   }
@@ -576,8 +576,7 @@ inline void TakeItems(Script& s, const Content& c, int level, double step, std::
   }
 }
 
-// The gear a level's way in and its residents call for, by the board's list: usable now (owned,
-// and for counted gear a unit left).
+// Gear `g` can be used now: owned, and for counted gear a unit left.
 inline bool Usable(const Account& a, const Content& c, int g) {
   return g >= 0 && g < 5 && a.gear_owned[g] && (!c.gear_counted[g] || a.gear_amount[g] > 0);
 }
