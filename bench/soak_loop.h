@@ -6,10 +6,13 @@
 // Each session is a script written from the seed and from the save the previous session left:
 // sometimes the main menu first (daily reward, store, settings, help, the exit question, then
 // Play), then the hideout: the plate kiosk, the computer (black market, one piece at a time or
-// all, the gear shop, the mission board), then a mission: won by car along the blue or yellow
-// house's road and on foot from wherever the car stopped, or lost on time, to a resident or to
-// an alarm, or left through the pause panel; after a loss the failure panel's retry, bail or
-// main menu; the lock-pick minigame at the end (a rehearsal: it uses up no picks).
+// all, the gear shop with the gear the board's mission lists, the mission board), then a
+// mission: won by car (the blue and yellow houses by their own roads, the four up the main road
+// with their tools: the crowbar on a chain, the lock-pick minigame at a locked gate, won or with
+// picks broken and used up, gas on residents, approached until the Gas button is offered), or
+// gone to without a tool's gear and refused, or lost on time, to a resident or to an alarm, or
+// left through the pause panel; after a loss the failure panel's retry, bail or main menu; now
+// and then the lock-pick minigame at the end (a rehearsal: it uses up no picks).
 // Now and then a session watches a rewarded video on the failure panel, with the connectivity
 // check answered by a site on loopback. Soft locks are checked as the script goes: every panel
 // reached shows its way out, and a running level still pauses and resumes.
@@ -17,7 +20,8 @@
 // While writing the script the player keeps its own account of the save (coins, level,
 // bought missions, gear, loot, plate), changed only by what the screens show: prices read from
 // the scene data and confirmed on screen with expect-text, rewards printed on the panels. The
-// account is recorded after every script line. After the run the save must be exactly the
+// account is recorded after every script line (a can of gas or a broken pick comes off the
+// line where the game uses it up). After the run the save must be exactly the
 // account at the line the run reached (the end, or the line that failed), and after a SIGKILL
 // exactly the account at some line: a kill may lose a purchase but never give one for free.
 #pragma once
