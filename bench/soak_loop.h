@@ -1120,7 +1120,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   // Now and then a level the board does not offer yet is rehearsed (one with residents), as the
   // debug shortcut starts it: its flag is given for nothing, and the account says so.
   if (!chosen && s.account.level > 2 && chance(35)) {
-    for (int l = 1; l <= 11; ++l)
+    for (int l = s.account.level + 1; l <= 11; ++l)
       if (!c.levels[l - 1].residents.empty()) {
         replay = l;
         break;

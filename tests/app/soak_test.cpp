@@ -56,7 +56,7 @@ TEST(SoakTest, ASeedReplaysTheSameGame) {
     options.folder = folder;
     options.missions = 20;
     options.ads_every = 0;
-    options.seed = 4242u;
+    options.seed = 77u;
     const soak::Result r = soak::RunSoak(options);
     for (const std::string& f : r.failures) ADD_FAILURE() << f;
     std::ifstream in(folder + "/data/SavedGame.json");
