@@ -23,7 +23,7 @@ struct StoreItem {
 };
 
 struct LevelFacts {
-  std::vector<std::pair<std::string, int>> loot;  // item path and its ItemID
+  std::vector<std::pair<std::string, int>> loot;  // item path and its ItemID, both groups
   std::vector<std::string> alarms, residents;
   int timed_seconds = 0;  // the level's clock from its start (0: none)
 };
@@ -154,11 +154,13 @@ inline Content ReadContent(const std::string& dir) {
           f.timed_seconds = l.value("Minutes", 0) * 60 + l.value("Seconds", 0);
       }
     }
-    // Loot items are LootItem templates under /Levels/Ln/Loot with their ItemID overridden.
+    // Loot items are LootItem templates under /Levels/Ln/Loot (and LootOther, a level's second
+    // group) with their ItemID overridden.
     if (path.rfind("/Levels/L", 0) == 0 && o.value("template", "") == "LootItem") {
       const int n = std::atoi(path.c_str() + 9);
       const std::string parent = path.substr(0, path.rfind('/'));
-      if (n >= 1 && n <= 11 && parent.size() > 5 && parent.substr(parent.size() - 5) == "/Loot") {
+      const std::string group = parent.substr(parent.rfind('/') + 1);
+      if (n >= 1 && n <= 11 && (group == "Loot" || group == "LootOther")) {
         const nlohmann::json ov = o.value("overrides", nlohmann::json::object());
         const nlohmann::json id = ov.value(".", nlohmann::json::object())
                                       .value("components", nlohmann::json::object())

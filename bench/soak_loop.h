@@ -6,10 +6,13 @@
 // Each session is a script written from the seed and from the save the previous session left:
 // sometimes the main menu first (daily reward, store, settings, help, the exit question, then
 // Play), then the hideout: the plate kiosk, the computer (black market, one piece at a time or
-// all, the gear shop, the mission board), then a mission: won by car along the blue or yellow
-// house's road and on foot from wherever the car stopped, or lost on time, to a resident or to
-// an alarm, or left through the pause panel; after a loss the failure panel's retry, bail or
-// main menu; the lock-pick minigame at the end (a rehearsal: it uses up no picks).
+// all, the gear shop with the gear the board's mission lists, the mission board), then a
+// mission: won by car (the blue and yellow houses by their own roads, the four up the main road
+// with their tools: the crowbar on a chain, the lock-pick minigame at a locked gate, won or with
+// picks broken and used up, gas on residents, approached until the Gas button is offered), or
+// gone to without a tool's gear and refused, or lost on time, to a resident or to an alarm, or
+// left through the pause panel; after a loss the failure panel's retry, bail or main menu; now
+// and then the lock-pick minigame at the end (a rehearsal: it uses up no picks).
 // Now and then a session watches a rewarded video on the failure panel, with the connectivity
 // check answered by a site on loopback. Soft locks are checked as the script goes: every panel
 // reached shows its way out, and a running level still pauses and resumes.
@@ -17,7 +20,8 @@
 // While writing the script the player keeps its own account of the save (coins, level,
 // bought missions, gear, loot, plate), changed only by what the screens show: prices read from
 // the scene data and confirmed on screen with expect-text, rewards printed on the panels. The
-// account is recorded after every script line. After the run the save must be exactly the
+// account is recorded after every script line (a can of gas or a broken pick comes off the
+// line where the game uses it up). After the run the save must be exactly the
 // account at the line the run reached (the end, or the line that failed), and after a SIGKILL
 // exactly the account at some line: a kill may lose a purchase but never give one for free.
 #pragma once
@@ -81,6 +85,8 @@ struct Result {
   double seconds = 0;
   std::vector<std::string> failures;
   std::map<std::string, int> by_kind;  // missions ended, by how (win, time, resident, alarm, leave)
+  std::map<int, int> wins_by_level;    // missions won, by level
+  std::map<std::string, int> tools;    // tools used inside missions, and refusals
 };
 
 // The part of the save the player accounts for.
@@ -217,6 +223,9 @@ class Script {
  public:
   explicit Script(const Account& start) : account(start) {}
   Account account;  // as of the last line written
+  // The picks the lock-pick minigame shows when opened without the mission's hand-over: its own
+  // count, kept from one lock game to the next while the gameplay scene lives (3 when loaded).
+  int lock_pins = 3;
   void Line(const std::string& text) { Push(text, false); }
   void Check(const std::string& text) { Push(text, true); }
   // A line after which the save holds a change: `change` applies it to the account.
@@ -229,6 +238,8 @@ class Script {
     missions.push_back({static_cast<int>(lines.size()), kind});
     outcomes.push_back(1 << 30);
   }
+  // The line just written is a tool used (or refused) as `what`: counted when the run passes it.
+  void Tool(const std::string& what) { tools.push_back({static_cast<int>(lines.size()) - 1, what}); }
   // The line just written confirms how the current mission attempt ended.
   void Outcome() {
     if (!outcomes.empty()) outcomes.back() = static_cast<int>(lines.size()) - 1;
@@ -245,6 +256,7 @@ class Script {
   std::vector<bool> check;
   std::vector<std::pair<int, std::string>> missions;  // first line index and kind
   std::vector<int> outcomes;                          // per mission: its confirming line
+  std::vector<std::pair<int, std::string>> tools;     // line index and the tool used there
 
  private:
   void Push(const std::string& text, bool is_check) {
@@ -471,13 +483,14 @@ inline void LockPick(Script& s, std::mt19937& rng) {
   s.Line("call /LockPickManager LockManager.SetRandomSeed 2026");
   s.Line("call /LockPickManager LockManager.OpenAt /Player");
   s.Check("expect-active /LockPickManager/Lock true");
-  s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value 3");
-  if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+  s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value " + std::to_string(s.lock_pins));
+  if (std::uniform_int_distribution<int>(0, 1)(rng) == 0 && s.lock_pins > 1) {
     // Forced away from the sweet spot: the pick snaps back to the middle.
     Hold(s, "W", 3);
     s.Line("call /LockPickManager LockManager.BreakPin");
     s.Line("frames 2");
-    s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value 2");
+    s.lock_pins -= 1;
+    s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value " + std::to_string(s.lock_pins));
     s.Line("wait 3.5");
   }
   s.Line("key A down");
@@ -485,6 +498,7 @@ inline void LockPick(Script& s, std::mt19937& rng) {
   s.Line("key A up");
   Hold(s, "W", 3.4);
   s.Check("expect-text /LockPick_Canvas/End UNLOCKED!");
+  s.lock_pins += 1;  // every win gives a pick more
   s.Line("frames 90");
   s.Check("expect-active /LockPickManager/Lock false");
 }
@@ -493,11 +507,13 @@ inline void LockPick(Script& s, std::mt19937& rng) {
 
 namespace plan {
 
-// A level won: its loot credited (the first mission credits none while it is the newest) and
-// the newest level advanced when it was the one won.
-inline void Won(Account& a, const Content& c, int level) {
+// A level won with the items at `taken` picked (paths of the level's loot): they are credited
+// (the first mission credits none while it is the newest) and the newest level advanced when it
+// was the one won.
+inline void Won(Account& a, const Content& c, int level, const std::vector<std::string>& taken) {
   if (a.level != 1)
     for (const auto& item : c.levels[level - 1].loot) {
+      if (std::find(taken.begin(), taken.end(), item.first) == taken.end()) continue;
       if (item.second == 21)
         a.coins += 500;  // never placed in the shipped levels
       else if (item.second >= 0 && item.second < 21)
@@ -546,22 +562,234 @@ inline void GateAndDoor(Script& s, int level, int house, const std::string& next
   s.Line("wait 1.2");
 }
 
-inline void TakeItems(Script& s, const Content& c, int level, double step) {
+// Aims at a loot item within reach and picks it up; its path joins `taken`.
+inline void TakeItem(Script& s, const std::string& item, std::vector<std::string>& taken) {
+  s.Line("aim " + item);
+  s.Line("frames 5");
+  s.Line("expect-active /UI/Hud/Tools/PickItemButton true");
+  s.Line("press /UI/Hud/Tools/PickItemButton");
+  s.Line("expect-active " + item + " false");
+  taken.push_back(item);
+}
+
+inline void TakeItems(Script& s, const Content& c, int level, double step, std::vector<std::string>& taken) {
   for (const auto& item : c.levels[level - 1].loot) {
     s.Line("aim " + item.first);
     if (step > 0) Hold(s, "W", step);
-    s.Line("aim " + item.first);
-    s.Line("frames 5");
-    s.Line("expect-active /UI/Hud/Tools/PickItemButton true");
-    s.Line("press /UI/Hud/Tools/PickItemButton");
-    s.Line("expect-active " + item.first + " false");
+    TakeItem(s, item.first, taken);
   }
 }
 
-// The two levels the player knows the road to: the blue house (level 1) and the yellow one
-// (level 2), driven from the hideout; the result panel confirms the win.
-inline void WinByCar(Script& s, const Content& c, int level) {
+// Gear `g` can be used now: owned, and for counted gear a unit left.
+inline bool Usable(const Account& a, const Content& c, int g) {
+  return g >= 0 && g < 5 && a.gear_owned[g] && (!c.gear_counted[g] || a.gear_amount[g] > 0);
+}
+
+// The lock-pick minigame at a locked gate, opened with the Lock-pick button and played with the
+// picks the player carries. The lock's random generator is set first (as a replay does), so the
+// player knows the easy sweet spot: the pick swung 47 degrees left, then pressure held. `how`:
+// "win" straight away, "break" one pick broken first (one fewer in the save) and then the win,
+// "out" every pick broken, which ends the game as lost; the gate is open either way.
+inline void PickLock(Script& s, const std::string& gate, const std::string& how) {
+  const int picks = s.account.gear_amount[3];
+  s.Check("expect-active /UI/Hud/Tools/LockPickButton/Needs false");
+  s.Line("call /LockPickManager LockManager.SetRandomSeed 2026");
+  s.Line("press /UI/Hud/Tools/LockPickButton");
+  s.Line("frames 2");
+  s.Check("expect-active /LockPickManager/Lock true");
+  s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value " + std::to_string(picks));
+  s.lock_pins = picks;
+  auto break_one = [&s]() {
+    s.lock_pins -= 1;
+    s.Effect("call /LockPickManager LockManager.BreakPin", [](Account& a) { a.gear_amount[3] -= 1; });
+    s.Tool("pick broken");
+    s.Line("frames 2");
+    // The last one ends the game out of picks, which shows the count started again at 3.
+    const int left = s.account.gear_amount[3];
+    s.Check("expect-text /LockPick_Canvas/Top/Stats/Pins/Value " + std::to_string(left > 0 ? left : 3));
+  };
+  if (how == "out") {
+    for (int i = 0; i < picks; ++i) {
+      break_one();
+      if (i + 1 < picks) s.Line("wait 3.5");
+    }
+    // Out of picks: the lock game ends lost and hands the player back, the gate open anyway.
+    s.Line("wait 1.5");
+    s.Tool("lock lost, out of picks");
+    s.lock_pins = 3;  // an out-of-picks ending starts the count again
+  } else {
+    if (how == "break" && picks > 1) {
+      // Forced away from the sweet spot first: the lock only squeaks and the pick snaps back.
+      Hold(s, "W", 3);
+      break_one();
+      s.Line("wait 3.5");
+    }
+    s.Line("key A down");
+    s.Line("frames 472");
+    s.Line("key A up");
+    Hold(s, "W", 3.4);
+    s.Check("expect-text /LockPick_Canvas/End UNLOCKED!");
+    s.Tool("lock picked");
+    s.lock_pins += 1;
+    s.Line("frames 90");
+  }
+  s.Check("expect-active /LockPickManager/Lock false");
+  s.Check("expect-active /UI/Hud true");
+  s.Line("aim " + gate);
+  s.Line("frames 5");
+  s.Line("expect-active /UI/Hud/Tools/DoorButton true");
+}
+
+// Sleeping gas on a resident: walked up to, looking again every few steps, until the Gas button
+// is offered (wherever its reach is), then used; the can is used up when the gas takes effect.
+inline void GasResident(Script& s, const std::string& resident) {
+  for (int i = 0; i < 4; ++i) WalkTo(s, resident, 0.1);
+  s.Line("aim " + resident);
+  s.Line("key W down");
+  s.Line("wait-active /UI/Hud/Tools/GasButton");
+  s.Line("key W up");
+  s.Check("expect-active /UI/Hud/Tools/GasButton/Needs false");
+  s.Line("press /UI/Hud/Tools/GasButton");
+  // The on-foot controls are hidden while the gas works, and back when it has.
+  s.Line("frames 2");
+  s.Line("expect-active /UI/Hud false");
+  s.Effect("wait 5.5", [](Account& a) { a.gear_amount[2] -= 1; });
+  s.Check("expect-active /UI/Hud true");
+  s.Tool("gas");
+}
+
+// A tool's button offered without its gear: pressed, it is refused with a line naming what to
+// buy, and nothing changes.
+inline void ToolRefused(Script& s, const std::string& button) {
+  s.Check("expect-active " + button + "/Needs true");
+  s.Line("press " + button);
+  s.Check("expect-log Tool refused:");
+  s.Tool("refused at " + button.substr(button.rfind('/') + 1));
+}
+
+// The houses of levels 3 to 6 stand along the main road, east and west in turn. The drive is
+// the same to each: out of the car park onto the road, straightened, a second's push, then
+// coasting, braking when level with the house (seconds after the push).
+inline void DriveUpTheRoad(Script& s, double coast) {
+  s.Line("key W down");
+  s.Line("wait 0.6");
+  Hold(s, "D", 0.35);
+  s.Line("wait 1.5");
+  Hold(s, "A", 0.21);
+  s.Line("wait 1.0");
+  s.Line("key W up");
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "wait %.2f", coast);
+  s.Line(buf);
+  Hold(s, "S", 1.2);
+  s.Line("frames 30");
+}
+
+// Levels 3 to 6, driven to and won with the tools their way in needs: the crowbar on the green
+// house's chain (and around its alarm mat, unless in quiet shoes), the lock-pick minigame at the
+// other gates, sleeping gas on the pink house's residents. Returns false when a tool was refused
+// for want of its gear (the level is still running then).
+inline bool WinUpTheRoad(Script& s, int level, const std::string& lock_how, std::vector<std::string>& taken) {
+  static const double kCoast[] = {3.2, 5.5, 8.0, 10.75};
+  const int house = level;  // levels 3 to 6 are at houses 3 to 6
+  const bool east = house % 2 == 1;
+  const std::string h = "/World/Houses/House" + std::to_string(house);
+  const std::string l = "/Levels/L" + std::to_string(level);
+  const std::string gate = h + "/Gate/GateBody";
+  DriveUpTheRoad(s, kCoast[level - 3]);
+  s.Line("press /UI/Drive/GetOutButton");
+  s.Line("expect-active /Player true");
+  // Out on the car's left: for a house on the right, round the back of the car first.
+  if (east) WalkTo(s, "/World/Marking" + std::to_string((house * 35 - 5) / 10), 1.0);
+  for (int i = 0; i < 16; ++i) WalkTo(s, l + "/DriveTo", 0.3);
+  if (level != 4) s.Line("expect-active " + l + (level == 5 ? "/Getaway" : "/BackRoom") + " true");
+  WalkTo(s, gate, 1.0);
+  s.Line("aim " + gate);
+  s.Line("frames 5");
+  if (level == 3) {
+    s.Line("expect-active /UI/Hud/Tools/CrowBarButton true");
+    if (!s.account.gear_owned[1]) {
+      ToolRefused(s, "/UI/Hud/Tools/CrowBarButton");
+      return false;
+    }
+    s.Check("expect-active /UI/Hud/Tools/CrowBarButton/Needs false");
+    s.Line("press /UI/Hud/Tools/CrowBarButton");
+    s.Line("wait 0.4");
+    s.Tool("crowbar");
+    s.Line("aim " + gate);
+    s.Line("frames 5");
+    s.Check("expect-active /UI/Hud/Tools/DoorButton true");
+  } else {
+    s.Line("expect-active /UI/Hud/Tools/LockPickButton true");
+    if (!s.account.gear_owned[3] || s.account.gear_amount[3] <= 0) {
+      ToolRefused(s, "/UI/Hud/Tools/LockPickButton");
+      return false;
+    }
+    PickLock(s, gate, lock_how);
+  }
+  s.Line("press /UI/Hud/Tools/DoorButton");
+  s.Line("wait 1.4");
+  WalkTo(s, h + "/DoorHinge/Door", 1.5);
+  s.Line("aim " + h + "/DoorHinge/Door");
+  s.Line("frames 5");
+  s.Line("expect-active /UI/Hud/Tools/DoorButton true");
+  s.Line("press /UI/Hud/Tools/DoorButton");
+  s.Line("wait 1.2");
+  const std::string r = h + "/Rooms/";
+  if (level == 3) {
+    // In by the hinge-less side of the doorway, clear of the mat; the back room through the
+    // hall, then the study by the living room's edge.
+    WalkTo(s, r + "Hall", 1.0);
+    WalkTo(s, h + "/BedroomDoorFrame", 0.7);
+    WalkTo(s, l + "/BackRoom", 0.7);
+    TakeItem(s, l + "/Loot/Item1", taken);
+    TakeItem(s, l + "/Loot/Item2", taken);
+    WalkTo(s, h + "/BedroomDoorFrame", 0.9);
+    WalkTo(s, r + "Living", 0.5);
+    WalkTo(s, r + "Study", 1.0);
+    TakeItem(s, l + "/Loot/Item3", taken);
+  } else if (level == 4) {
+    // A step in, the residents gassed (one can sends them all to sleep; they still catch a
+    // player who walks into them), then the bedroom and the study.
+    WalkTo(s, h + "/InnerWall", 0.4);
+    if (!s.account.gear_owned[2] || s.account.gear_amount[2] <= 0) {
+      for (int i = 0; i < 4; ++i) WalkTo(s, l + "/Resident2", 0.1);
+      s.Line("aim " + l + "/Resident2");
+      s.Line("key W down");
+      s.Line("wait-active /UI/Hud/Tools/GasButton");
+      s.Line("key W up");
+      ToolRefused(s, "/UI/Hud/Tools/GasButton");
+      return false;
+    }
+    GasResident(s, l + "/Resident2");
+    WalkTo(s, h + "/BedroomDoorFrame", 0.9);
+    WalkTo(s, l + "/BackRoom", 0.7);
+    TakeItem(s, l + "/Loot/Item1", taken);
+    WalkTo(s, h + "/BedroomDoorFrame", 0.9);
+    WalkTo(s, r + "Living", 0.5);
+    WalkTo(s, r + "Study", 1.0);
+    WalkTo(s, l + "/Loot/Item2", 0.3);
+    TakeItem(s, l + "/Loot/Item2", taken);
+  } else {
+    // Three of the pieces: the one in the living room, then two in the bedroom.
+    const std::string first = level == 5 ? l + "/LootOther/Item1" : l + "/Loot/Item4";
+    WalkTo(s, r + "Living", 0.8);
+    WalkTo(s, first, 0.3);
+    TakeItem(s, first, taken);
+    WalkTo(s, h + "/BedroomDoorFrame", 0.9);
+    WalkTo(s, r + "Bedroom", 0.6);
+    TakeItem(s, l + "/Loot/Item1", taken);
+    TakeItem(s, l + "/Loot/Item2", taken);
+  }
+  return true;
+}
+
+// A level won by car: the blue house (level 1) and the yellow one (level 2) by their own
+// roads from the hideout, levels 3 to 6 up the main road with their tools; the result panel
+// confirms the win. Returns false when a tool was refused (see WinUpTheRoad).
+inline bool WinByCar(Script& s, const Content& c, int level, const std::string& lock_how) {
   ToCar(s);
+  std::vector<std::string> taken;
   if (level == 1) {
     s.Line("key W down");
     s.Line("wait 1");
@@ -571,8 +799,8 @@ inline void WinByCar(Script& s, const Content& c, int level) {
     Hold(s, "S", 1.5);
     GateAndDoor(s, 1, 1, "/Levels/L1/BackRoom");
     WalkTo(s, "/Levels/L1/BackRoom", 2.2);
-    TakeItems(s, c, 1, 0);
-  } else {
+    TakeItems(s, c, 1, 0, taken);
+  } else if (level == 2) {
     s.Line("key W down");
     s.Line("wait 0.6");
     Hold(s, "D", 0.15);
@@ -584,13 +812,17 @@ inline void WinByCar(Script& s, const Content& c, int level) {
     s.Line("frames 30");
     GateAndDoor(s, 2, 2, "/Levels/L2/LivingRoom");
     WalkTo(s, "/Levels/L2/LivingRoom", 2.2);
-    TakeItems(s, c, 2, 0.6);
+    TakeItems(s, c, 2, 0.6, taken);
+  } else if (!WinUpTheRoad(s, level, lock_how, taken)) {
+    return false;
   }
   s.Line("wait 3");
-  s.Effect("expect-active /UI/LevelComplete true", [&c, level](Account& a) { Won(a, c, level); });
+  s.Effect("expect-active /UI/LevelComplete true",
+           [&c, level, taken](Account& a) { Won(a, c, level, taken); });
   s.Outcome();
   s.Check("expect-active /UI/LevelComplete/Box/OkButton true");
   s.Check("expect-active /UI/LevelComplete/Box/MenuButton true");
+  return true;
 }
 
 // The failure panel is up and every way out of it is there.
@@ -651,10 +883,12 @@ inline void MenuToHideout(Script& s) {
   s.Line("frames 10");
   s.Check("expect-active /Hideout true");
   s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
+  s.lock_pins = 3;  // the gameplay scene loaded again
 }
 
 // The main menu's screens: daily reward, store, settings, help, the exit question.
-inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool prefs_storm, bool store_storm) {
+inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool prefs_storm, bool store_storm,
+                        bool settle) {
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   s.Line("frames 5");
   s.Check("expect-active /UI/Main true");
@@ -724,7 +958,7 @@ inline void MenuScreens(Script& s, const Content& c, std::mt19937& rng, bool pre
     s.Line("press /UI/Store/Box/CloseButton");
     s.Check("expect-active /UI/Main true");
   }
-  if (prefs_storm || chance(50)) {
+  if (prefs_storm || settle || chance(50)) {
     s.Line("press /UI/Main/SettingsButton");
     s.Check("expect-active /UI/Settings/Box/CloseButton true");
     const int presses = prefs_storm ? 120 : std::uniform_int_distribution<int>(1, 6)(rng);
@@ -819,18 +1053,20 @@ inline void RewardedAd(Script& s, const Content& c) {
   s.Line("quit");
 }
 
+// `settle`: the settings were left half changed by a kill (a steering mode the drives are not
+// made for); the session goes by the menu's settings first and sets them back.
 inline Session Write(const Account& start, const Content& c, std::mt19937& rng, int index,
-                     const std::string& kill_phase, bool ads = false) {
+                     const std::string& kill_phase, bool ads = false, bool settle = false) {
   using namespace plan;
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   const bool prefs_storm = kill_phase == "preferences";
   const bool store_storm = kill_phase == "store" && start.players;
-  const bool menu_first = !ads && (prefs_storm || store_storm || (!start.first && chance(30)));
+  const bool menu_first = !ads && (prefs_storm || store_storm || settle || (!start.first && chance(30)));
   Session out{menu_first ? "Home" : "Sablewick", Script(start), kill_phase};
   Script& s = out.script;
   s.Line("# soak session " + std::to_string(index));
   if (menu_first) {
-    MenuScreens(s, c, rng, prefs_storm, store_storm);
+    MenuScreens(s, c, rng, prefs_storm, store_storm, settle);
     s.Check("expect-active /UI/Main/PlayButton true");
     s.Line("press /UI/Main/PlayButton");
     s.Line("wait 6.5");
@@ -868,15 +1104,23 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
   const int current = s.account.level;
   const bool board_open = current <= c.playable_levels && current <= 11;
   int chosen = 0, replay = 0;
-  const int need = board_open ? c.mission_gear[current - 1] : -1;
-  if (need >= 0 && need < 5 && !s.account.gear_owned[need] && chance(70)) GearShop(s, c, rng, need);
+  // The gear the board's mission lists, bought when not usable (counted gear by the unit: a
+  // few lock picks, since picks break), most of the time.
+  if (board_open)
+    for (int g : c.mission_needs[current - 1])
+      if (g >= 0 && g < 5 && !Usable(s.account, c, g) && chance(75)) {
+        const int units = g == 3 ? std::uniform_int_distribution<int>(1, 3)(rng) : 1;
+        for (int u = 0; u < units; ++u) GearShop(s, c, rng, g);
+      }
   if (chance(25)) GearShop(s, c, rng, -1);
   if (board_open && (current <= 2 || chance(50))) chosen = Board(s, c, current);
-  if (!chosen && s.account.level > 1) replay = s.account.level > 2 && chance(50) ? 2 : 1;
+  // A replay: any level won before that the player knows the way to (levels 1 to 6).
+  if (!chosen && s.account.level > 1)
+    replay = std::uniform_int_distribution<int>(1, std::min(s.account.level - 1, 6))(rng);
   // Now and then a level the board does not offer yet is rehearsed (one with residents), as the
   // debug shortcut starts it: its flag is given for nothing, and the account says so.
   if (!chosen && s.account.level > 2 && chance(35)) {
-    for (int l = 1; l <= 11; ++l)
+    for (int l = s.account.level + 1; l <= 11; ++l)
       if (!c.levels[l - 1].residents.empty()) {
         replay = l;
         break;
@@ -897,12 +1141,23 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
     s.Check("expect-log Debug: level " + std::to_string(replay) + " chosen");
   }
 
-  const bool can_win = (level == 1 || level == 2) && s.account.got_car;
+  // Levels 1 to 6 can be won by car. Up the road a level needs its tools: the crowbar (3),
+  // lock picks (4 to 6), gas (4) and, for the white house's mats, quiet shoes (6). Without the
+  // gate's tool or the gas the player may go anyway and be refused at the gate or the resident.
+  const bool can_drive = level >= 1 && level <= 6 && s.account.got_car;
+  const auto& a0 = s.account;
+  const bool picks = a0.gear_owned[3] && a0.gear_amount[3] > 0;
+  const bool ready = level <= 2 || (level == 3 && a0.gear_owned[1]) ||
+                     (level == 4 && picks && a0.gear_owned[2] && a0.gear_amount[2] > 0) ||
+                     (level == 5 && picks) || (level == 6 && picks && a0.quiet);
+  const bool refusable = level >= 3 && !ready && !(level == 6 && picks);
   bool left_scene = false;  // the session ended in the menu, where there is no minigame
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string how;
-    if (can_win && chance(attempt == 0 ? 65 : 85)) {
+    if (can_drive && ready && chance(attempt == 0 ? 65 : 85)) {
       how = "win";
+    } else if (can_drive && refusable && attempt == 0 && chance(30)) {
+      how = "refused";
     } else {
       static const char* kWays[] = {"time", "resident", "alarm"};
       std::vector<std::string> ways;
@@ -916,9 +1171,29 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
       how = ways.empty() || chance(15) ? "leave"
                                        : ways[std::uniform_int_distribution<size_t>(0, ways.size() - 1)(rng)];
     }
+    // How the lock-pick minigame goes at a locked gate: won, a pick broken first, or (with a
+    // few picks, each readied in about three seconds) every pick broken.
+    std::string lock_how = "win";
+    const int r_lock = std::uniform_int_distribution<int>(0, 99)(rng);
+    if (r_lock < 25 && s.account.gear_amount[3] <= 6)
+      lock_how = "out";
+    else if (r_lock < 50)
+      lock_how = "break";
     s.Mission(how + " level " + std::to_string(level));
-    if (how == "win") {
-      WinByCar(s, c, level);
+    if (how == "win" || how == "refused") {
+      if (!WinByCar(s, c, level, lock_how)) {
+        // Refused for want of gear, the level still runs: left through the pause panel.
+        StillRunning(s);
+        Tap(s, "Escape");
+        s.Check("expect-active /UI/PauseMenu/Panel/Box/HomeButton true");
+        s.Line("press /UI/PauseMenu/Panel/Box/HomeButton");
+        s.Line("wait-real 6.5");
+        s.Line("frames 10");
+        s.Check("expect-active /UI/Main/PlayButton true");
+        s.Outcome();
+        left_scene = true;
+        break;
+      }
       if (chance(50)) {
         s.Line("press /UI/LevelComplete/Box/OkButton");
         s.Check("expect-active /UI/LevelComplete false");
@@ -969,6 +1244,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
       break;
     }
     // Retry and bail reload the scene; the level starts again when the computer closes.
+    s.lock_pins = 3;
     s.Line("frames 10");
     s.Check("expect-active /Hideout true");
     s.Check("expect-text /UI/Hud/Coins/Text " + Money(s.account.coins));
@@ -1099,7 +1375,8 @@ inline Result RunSoak(const Options& o) {
   ReadSave(save, &account, &problem);
   static const char* kPhases[] = {"mission", "store", "preferences", "sale", "analytics", "start"};
   int phase_turn = 0;
-  bool sale_waiting = false;
+  bool settle = false;               // a kill cut a settings session short: set them back first
+  std::vector<std::string> waiting;  // kill phases whose turn came when the session could not host them
   int session = 0;
   while (result.missions < o.missions || result.kills < o.kills) {
     // Kills spread over the missions: before this session, as many as are due by now (the
@@ -1108,20 +1385,28 @@ inline Result RunSoak(const Options& o) {
     const int kills_due =
         o.kills > 0 ? static_cast<int>(so_far * o.kills / std::max(1, o.missions)) - result.kills : 0;
     const bool kill_this = kills_due > 0;
-    // A kill aimed at the sales needs loot in stock: its turn waits for a session that has some.
+    // A kill aimed at the sales needs loot in stock, one aimed at the store coins for a
+    // purchase: their turn waits for a session that has them.
     bool stock = false;
     for (int v : account.stock) stock = stock || v > 0;
+    auto ready_for = [&](const std::string& p) {
+      if (p == "sale") return stock;
+      if (p == "store") return account.players && c.store.size() > 3 && account.coins >= c.store[3].price;
+      return true;
+    };
     std::string phase;
     if (kill_this) {
-      if (sale_waiting && stock) {
-        phase = "sale";
-        sale_waiting = false;
-      } else {
-        phase = kPhases[phase_turn++ % 6];
-        if (phase == "sale" && !stock) {
-          sale_waiting = true;
-          phase = kPhases[phase_turn++ % 6];
+      for (size_t w = 0; w < waiting.size() && phase.empty(); ++w)
+        if (ready_for(waiting[w])) {
+          phase = waiting[w];
+          waiting.erase(waiting.begin() + static_cast<long>(w));
         }
+      for (int turn = 0; turn < 6 && phase.empty(); ++turn) {
+        const std::string next = kPhases[phase_turn++ % 6];
+        if (ready_for(next))
+          phase = next;
+        else if (std::find(waiting.begin(), waiting.end(), next) == waiting.end())
+          waiting.push_back(next);
       }
     }
     // Now and then a session with advertisements (a level lost, the interstitial closed, a
@@ -1135,7 +1420,7 @@ inline Result RunSoak(const Options& o) {
       else
         site << "{\"websitesToPing\": []}";
     }
-    Session sn = Write(account, c, rng, session, phase, ads && loopback.port() > 0);
+    Session sn = Write(account, c, rng, session, phase, ads && loopback.port() > 0, settle);
     if (ads)
       note("session " + std::to_string(session) + ": advertisements (site on port " +
            std::to_string(loopback.port()) + ")");
@@ -1146,9 +1431,17 @@ inline Result RunSoak(const Options& o) {
     if (kill_this) {
       // A moment after the phase's line, while its writes happen; without a line, a moment
       // into the run.
-      after = std::uniform_real_distribution<double>(0.0, trigger.empty() ? 0.08 : 0.02)(rng);
+      // A mission-phase kill lands anywhere in the mission's first part (the drive, the gate,
+      // the tools and their saves).
+      after = std::uniform_real_distribution<double>(0.0, trigger.empty()      ? 0.08
+                                                          : phase == "mission" ? 0.06
+                                                                               : 0.02)(rng);
     }
     const Run run = Launch(o, data, sn.scene, script, err_path, trigger, after);
+    if (run.killed && phase == "preferences")
+      settle = true;
+    else if (!run.killed)
+      settle = false;
     ++result.sessions;
     const int this_session = session;
     const std::string where = "seed " + std::to_string(o.seed) + ", session " + std::to_string(session) +
@@ -1173,18 +1466,22 @@ inline Result RunSoak(const Options& o) {
         ++played;
         if (reached >= 0 && sn.script.outcomes[k] < reached)
           ++result.by_kind[m.second.substr(0, m.second.find(' '))];
+        if (reached >= 0 && sn.script.outcomes[k] < reached && m.second.rfind("win", 0) == 0)
+          ++result.wins_by_level[std::atoi(m.second.c_str() + m.second.rfind(' ') + 1)];
         if (reached >= 0 && sn.script.outcomes[k] >= reached)
           ++result.unfinished;
         else if (reached < 0)
           ++result.unfinished;
         else if (m.second.rfind("win", 0) == 0)
           ++result.wins;
-        else if (m.second.rfind("leave", 0) == 0)
+        else if (m.second.rfind("leave", 0) == 0 || m.second.rfind("refused", 0) == 0)
           ++result.abandoned;
         else
           ++result.losses;
       }
     }
+    for (const auto& [line, what] : sn.script.tools)
+      if (reached < 0 ? false : line < reached) ++result.tools[what];
     const int before_missions = result.missions;
     result.missions += played;
 
@@ -1194,8 +1491,9 @@ inline Result RunSoak(const Options& o) {
       fail(where + ": the program crashed (signal " + std::to_string(WTERMSIG(run.status)) + "); script " +
            keep_script("crash"));
     }
-    for (const char* bad : {"Assertion failed", "Save file modification detected", "Could not save progress",
-                            "cannot be used", "AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
+    for (const char* bad :
+         {"Assertion failed", "Save file modification detected", "Could not save progress", "cannot be used",
+          "AddressSanitizer", "runtime error:", "LeakSanitizer", "ThreadSanitizer"}) {
       if (run.log.find(bad) != std::string::npos)
         fail(where + ": the log says \"" + bad + "\"; script " + keep_script("log"));
     }

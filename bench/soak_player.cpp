@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
   std::string kinds;
   for (const auto& [kind, n] : r.by_kind)
     kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+  std::string wins;
+  for (const auto& [level, n] : r.wins_by_level)
+    wins +=
+        (wins.empty() ? "" : ", ") + std::string("level ") + std::to_string(level) + " " + std::to_string(n);
+  std::string tools;
+  for (const auto& [tool, n] : r.tools) tools += (tools.empty() ? "" : ", ") + tool + " " + std::to_string(n);
   std::string probes;
   for (const auto& [mission, kb] : r.probe_rss_kb)
     probes += (probes.empty() ? "" : ", ") + std::to_string(mission) + ": " + std::to_string(kb) + " KB";
@@ -90,7 +96,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(options.folder, ec);
   }
   std::printf(
-      "missions %d (won %d, lost %d, left %d, unfinished %d; ended by %s) in %d sessions, %.1f s, RSS "
+      "missions %d (won %d, lost %d, left %d, unfinished %d; ended by %s; won by level: %s; tools: %s) in %d "
+      "sessions, %.1f s, RSS "
       "(VmHWM) mission 1 "
       "%ld KB, mission 100 "
       "%ld KB, mission 1000 %ld KB, growth %.0f KB per 100 missions (gameplay-only sessions, missions %d to "
@@ -98,9 +105,9 @@ int main(int argc, char** argv) {
       "failures %d, "
       "walks "
       "derailed %d, rewarded ads watched %d, kills %d%s\n",
-      r.missions, r.wins, r.losses, r.abandoned, r.unfinished, kinds.c_str(), r.sessions, r.seconds,
-      r.rss_kb_1, r.rss_kb_100, r.rss_kb_1000, growth, r.rss_first_plain_mission, r.rss_last_plain_mission,
-      probes.c_str(), probe_growth, r.crashes, r.invariant_failures, r.derailed, r.ads_watched, r.kills,
-      kill_text.c_str());
+      r.missions, r.wins, r.losses, r.abandoned, r.unfinished, kinds.c_str(), wins.c_str(), tools.c_str(),
+      r.sessions, r.seconds, r.rss_kb_1, r.rss_kb_100, r.rss_kb_1000, growth, r.rss_first_plain_mission,
+      r.rss_last_plain_mission, probes.c_str(), probe_growth, r.crashes, r.invariant_failures, r.derailed,
+      r.ads_watched, r.kills, kill_text.c_str());
   return r.invariant_failures == 0 && r.crashes == 0 && r.missions >= options.missions ? 0 : 1;
 }

@@ -390,15 +390,24 @@ engine::Task GameController::EndSequence() {
   session.CanSteal = false;
   // Every won level points the way back: to the car, then home.
   RouteMinimapHome();
-  if (Progress::EnsureLoaded().Level == 1) {
+  // The win is written in one save: the newest level advanced together with the loot credited,
+  // so a kill can never keep the one without the other.
+  SaveData& save = Progress::EnsureLoaded();
+  const bool first_mission = save.Level == 1;
+  const bool advance = currentLevel == save.Level;
+  if (advance) save.Level += 1;
+  bool saved = false;
+  if (first_mission) {
     SetActive(Game_Elements.LevelComplete, true);
   } else if (session.ItemList.empty()) {
     SetActive(Game_Elements.LootNotComplete, true);
   } else {
-    if (LootMarket* market = MarketOn(LootScreenObj.get()))
-      market->AddStealItems();
-    else
+    if (LootMarket* market = MarketOn(LootScreenObj.get())) {
+      market->AddStealItems();  // saves
+      saved = true;
+    } else {
       engine::LogError("No LootScreenObj on the mission controller; the stolen items stay uncredited");
+    }
     SetActive(Game_Elements.LevelComplete, true);
     session.GameState = GamePhase::Idle;
     DeactivateStealObjects();
@@ -410,7 +419,7 @@ engine::Task GameController::EndSequence() {
   }
   SetActive(Game_Elements.infoBtn, false);
   SetActive(Game_Elements.Timer, false);
-  UpdateLevel();
+  if (advance && !saved) SaveLoad::SaveProgress();
 }
 
 void GameController::UpdateLevel() {

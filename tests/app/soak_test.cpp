@@ -45,16 +45,18 @@ TEST(SoakTest, TwentyMissionsKeepEveryInvariant) {
 
 // The same seed plays the same game: two soaks of one seed (no kills, whose moments are wall
 // time, and no advertisements, whose stand-ins answer from other threads) end with the same
-// save, the daily reward's claim time aside, after the same missions.
+// save, the daily reward's claim time aside, after the same missions and the same tools. In its
+// 20 missions this seed wins every level of the board by car and uses every tool, so a change
+// that leaves the soak walking past the gates shows here.
 TEST(SoakTest, ASeedReplaysTheSameGame) {
   auto play = [](const std::string& folder) {
     soak::Options options;
     options.program = SW_SABLEWICK_BIN;
     options.content_dir = std::string(SW_SOURCE_DIR) + "/content";
     options.folder = folder;
-    options.missions = 12;
+    options.missions = 20;
     options.ads_every = 0;
-    options.seed = 4242u;
+    options.seed = 77u;
     const soak::Result r = soak::RunSoak(options);
     for (const std::string& f : r.failures) ADD_FAILURE() << f;
     std::ifstream in(folder + "/data/SavedGame.json");
@@ -73,7 +75,17 @@ TEST(SoakTest, ASeedReplaysTheSameGame) {
   EXPECT_EQ(first.missions, second.missions);
   EXPECT_EQ(first.wins, second.wins);
   EXPECT_EQ(first.by_kind, second.by_kind);
+  EXPECT_EQ(first.wins_by_level, second.wins_by_level);
+  EXPECT_EQ(first.tools, second.tools);
   EXPECT_EQ(first_save, second_save);
+  auto count = [](const auto& map, const auto& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? 0 : it->second;
+  };
+  for (int level = 3; level <= 6; ++level)
+    EXPECT_GT(count(first.wins_by_level, level), 0) << "level " << level;
+  for (const std::string tool : {"crowbar", "gas", "lock picked", "pick broken", "lock lost, out of picks"})
+    EXPECT_GT(count(first.tools, tool), 0) << tool;
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 // that stays clearly lost and says what to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/fx/minimap.h"
+#include "engine/platform/files.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -21,6 +25,7 @@
 #include "game/mission/mission_debug.h"
 #include "game/state/game_manager_utility.h"
 #include "game/state/save_data.h"
+#include "game/state/save_load.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -289,6 +294,40 @@ TEST_F(ResultFlow, TheFirstJobsLootIsCarriedToTheNextPaidJobAndSaidSo) {
   Step(1);
   EXPECT_EQ(MissionHud::CurrentObjective(), GameController::kSellNextStep);
   EXPECT_TRUE(marker()) << "fresh loot waits at the black market";
+}
+
+// A paid win is written in one save: the newest level advanced and its loot credited together.
+// A write cut off at any point of the win (here failing, as a kill would leave it) keeps both
+// or neither on disk, never the loot without the level that would let it be taken again.
+TEST_F(ResultFlow, AWinsLevelAndLootReachTheDiskTogether) {
+  for (int nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE(testing::Message() << "write " << nth << " of the win fails");
+    Enter();
+    SaveData::Instance->Level = 2;
+    std::fill(SaveData::Instance->StealItemsAmount.begin(), SaveData::Instance->StealItemsAmount.end(), 0);
+    Obj("/Debug")->GetComponent<MissionDebug>()->ChooseLevel(2);
+    ASSERT_TRUE(SaveLoad::SaveProgress());
+    gc()->OpenCloseCarDoor();
+    gc()->OpenCloseCarDoor();
+    gc()->TaskComplete();
+    {
+      engine::platform::ScopedFileFault fault({engine::platform::FileStep::Rename, nth, EIO, false});
+      Take("/Levels/L2/Loot/Item1");
+      Take("/Levels/L2/Loot/Item2");
+      Take("/Levels/L2/Loot/Item3");
+      Seconds(gc()->GameWinDelay + 0.1f);
+      ASSERT_TRUE(Active("/UI/LevelComplete"));
+    }
+    SaveData disk;
+    const std::optional<std::string> text = engine::platform::ReadTextFile(SaveFile());
+    ASSERT_TRUE(text && disk.OverwriteFromJson(*text));
+    int loot = 0;
+    for (int n : disk.StealItemsAmount) loot += n;
+    EXPECT_TRUE((disk.Level == 2 && loot == 0) || (disk.Level == 3 && loot == 3))
+        << "level " << disk.Level << " with " << loot << " pieces credited";
+    Click("/UI/LevelComplete/Box/OkButton");
+    Step(1);
+  }
 }
 
 }  // namespace
