@@ -627,7 +627,11 @@ inline void PickLock(Script& s, const std::string& gate, const std::string& how)
     s.Line("key A down");
     s.Line("frames 472");
     s.Line("key A up");
-    Hold(s, "W", 3.4);
+    // Pressure held in the sweet spot opens the lock well inside the bonus time: the bonus pick
+    // reaches the save with the win.
+    s.Line("key W down");
+    s.Effect("wait 3.40", [](Account& a) { a.gear_amount[3] += 1; });
+    s.Line("key W up");
     s.Check("expect-text /LockPick_Canvas/End UNLOCKED!");
     s.Tool("lock picked");
     s.lock_pins += 1;
