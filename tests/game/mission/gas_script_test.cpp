@@ -16,10 +16,11 @@ using test_support::ReadAll;
 TEST(GasScript, GassedFromTheDoorTheResidentsSleepAndTheLootIsTaken) {
   const test_support::TempDir temp("gas");
   const std::string& dir = temp.path();
-  const int code = test_support::RunProgram(SW_SABLEWICK_BIN,
-                                            {"--headless", "--scene", "Sablewick", "--data-dir", dir + "/data",
-                                             "--script", SW_TEST_FIXTURES "/scripts/gas_and_steal.txt"},
-                                            dir + "/out.txt");
+  const int code =
+      test_support::RunProgram(SW_SABLEWICK_BIN,
+                               {"--headless", "--scene", "Sablewick", "--data-dir", dir + "/data", "--script",
+                                SW_TEST_FIXTURES "/scripts/gas_and_steal.txt"},
+                               dir + "/out.txt");
   const std::string out = ReadAll(dir + "/out.txt");
   EXPECT_EQ(code, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
   EXPECT_EQ(out.find("Caught:"), std::string::npos);
