@@ -25,7 +25,8 @@ TEST(DesktopWording, NoShippedScreenTextAsksThePlayerToTap) {
       for (std::sregex_iterator m(s.begin(), s.end(), text_field), end; m != end; ++m) {
         ++texts;
         const std::string text = (*m)[1];
-        EXPECT_FALSE(std::regex_search(text, tap)) << entry.path().filename().string() << ": \"" << text << "\"";
+        EXPECT_FALSE(std::regex_search(text, tap))
+            << entry.path().filename().string() << ": \"" << text << "\"";
       }
     }
   }
