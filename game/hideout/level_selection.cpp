@@ -20,6 +20,8 @@ using hideout::SetActive;
 
 namespace {
 
+constexpr float kChosenMessageSeconds = 8.0f;  // long enough to read after the click
+
 // The mission's bought flag; a flag index outside the saved list reads as not bought.
 bool Bought(int index) {
   const std::vector<bool>& flags = Progress::EnsureLoaded().Tasks_Unlock;
@@ -28,6 +30,19 @@ bool Bought(int index) {
 
 void WritePrice(engine::ui::Button* buy, int price) {
   if (buy) hideout::SetText(hideout::ChildLabel(buy->scene_object(), 1), Wallet::Text(price));
+}
+
+// The play button reads "Chosen" once its mission is chosen (it is no longer pressable then).
+void WritePlayLabel(engine::ui::Button* play) {
+  if (play)
+    hideout::SetText(hideout::ChildLabel(play->scene_object(), 0), play->interactable ? "Choose" : "Chosen");
+}
+
+// What the board says right after a mission is chosen: the choice and the step that sets off.
+std::string ChosenText(int level, bool gear_missing) {
+  return "Mission " + std::to_string(level) +
+         (gear_missing ? " chosen. Buy its gear, then close the computer to set off."
+                       : " chosen. Close the computer [Esc] to set off.");
 }
 
 }  // namespace
@@ -55,6 +70,7 @@ std::string TaskScript::NeedsText() const {
 
 void TaskScript::CheckLockUnlock() {
   WritePrice(Buy_Btn.get(), price);
+  WritePlayLabel(Play_Btn.get());
   // What the mission needs shows before it is bought as after.
   const std::string needs = NeedsText();
   for (const auto* label_object : {&Info, &LockInfo})
@@ -174,7 +190,11 @@ void LevelSelection::BuyLevel(int level) {
 void LevelSelection::PlayLevel(int level) {
   engine::Log("in play level");
   if (!ValidLevel(level, "PlayLevel")) return;
-  if (engine::ui::Button* play = Entry(level)->Play_Btn.get()) play->SetInteractable(false);
+  TaskScript* entry = Entry(level);
+  if (engine::ui::Button* play = entry->Play_Btn.get()) {
+    play->SetInteractable(false);
+    WritePlayLabel(play);
+  }
   if (AdLink* ads = AdLink::Get()) {
     if (ads->RemoteFlag("Task_Accepted_AdActive")) ads->ShowAd(AdLink::AdType::INTERSTITIAL);
     ads->CustomEvent("Task_Accepted_" + std::to_string(level));
@@ -184,6 +204,10 @@ void LevelSelection::PlayLevel(int level) {
   session.GameState = GamePhase::OnMission;
   session.incar = false;
   session.fromlevel = true;
+  bool gear_missing = false;
+  for (int g : entry->NeededGear()) gear_missing = gear_missing || !Gear::Usable(g);
+  Helper::ShowMessage(LowCash.get(), ChosenText(level, gear_missing), engine::Color{0.45f, 0.9f, 0.5f, 1},
+                      kChosenMessageSeconds);
 }
 
 void LevelSelection::BackBtn() {

@@ -186,6 +186,41 @@ TEST_F(Hideout, ChoosingAMissionAsksForItsAdAndEventWhenTheAdLayerIsThere) {
   EXPECT_EQ(session().SessionStatus, 1);
 }
 
+// A chosen mission says so on the board: its button reads "Chosen" and a line under the grid
+// names the step that sets off (buying the missing gear first where there is any).
+TEST_F(Hideout, ChoosingAMissionSaysSoOnTheBoardAndNamesTheNextStep) {
+  const struct {
+    int level;
+    bool gear_owned;
+    std::string line;
+  } cases[] = {
+      {1, false, "Mission 1 chosen. Close the computer [Esc] to set off."},
+      {2, false, "Mission 2 chosen. Buy its gear, then close the computer to set off."},
+      {2, true, "Mission 2 chosen. Close the computer [Esc] to set off."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Load("Sablewick");
+    Frames(2);
+    board = ComputerScript::Instance->_RobTipsScreen.get();
+    hub = ComputerScript::Instance.get();
+    save().Level = c.level;
+    save().Tasks_Unlock[c.level - 1] = true;
+    if (c.gear_owned) Wallet::GrantGear(Gear::kFlashlight, 0);
+    OpenBoard();
+    const std::string entry = kBoard + std::to_string(c.level);
+    EXPECT_EQ(Text(entry + "/PlayButton/Label"), "Choose");
+    EXPECT_FALSE(Active(kFrame + "/Board/LowCash"));
+    Press(entry + "/PlayButton");
+    EXPECT_EQ(Text(entry + "/PlayButton/Label"), "Chosen");
+    EXPECT_TRUE(Active(kFrame + "/Board/LowCash"));
+    EXPECT_EQ(Text(kFrame + "/Board/LowCash"), c.line);
+    Press(kFrame + "/Board/BackButton");  // shown again: still chosen
+    Press(kFrame + "/Main/MissionsEntry");
+    EXPECT_EQ(Text(entry + "/PlayButton/Label"), "Chosen");
+  }
+}
+
 TEST_F(Hideout, ChoosingAMissionThatNeedsLockedGearMarksTheShopUntilTheGearIsBought) {
   save().Level = 2;
   save().Tasks_Unlock[1] = true;

@@ -95,6 +95,40 @@ TEST_F(Presentation, CarParkedAfterARestartWithABoughtPlateStandsOnItsWheelsAndD
   EXPECT_GT(car->speed_kmh(), 10.0f);
 }
 
+// The car door answers a player who walks up to the car from any side: 2 m off either
+// bumper or either flank shows its button, and a few steps away it is gone again.
+TEST_F(Presentation, TheCarDoorAnswersFromAStepOffAnySideOfTheCar) {
+  RestartWith([](SaveData& s) { s.GotCar = true; });
+  Step(90);
+  engine::physics::VehicleController* car = Car();
+  MissionDebug* debug = Comp<MissionDebug>("/Debug");
+  ASSERT_TRUE(car && debug);
+  const engine::Vec3 c = car->transform().position();
+  const engine::Vec3 f = car->transform().forward();
+  const engine::Vec3 r = car->transform().right();
+  const float half_length = car->chassisSize.z / 2, half_width = car->chassisSize.x / 2;
+  const struct {
+    const char* where;
+    float along, across;
+    bool shown;
+  } spots[] = {
+      {"behind the rear bumper", -(half_length + 2.0f), 0, true},
+      {"ahead of the front bumper", half_length + 2.0f, 0, true},
+      {"off the left flank", 0, -(half_width + 2.0f), true},
+      {"off the right flank", 0, half_width + 2.0f, true},
+      {"well behind", -(half_length + 6), 0, false},
+  };
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(spot.where);
+    debug->PlaceAt("40,40");  // away first, so each spot is a fresh walk-up
+    Step(5);
+    const engine::Vec3 at = c + f * spot.along + r * spot.across;
+    debug->PlaceAt(std::to_string(at.x) + "," + std::to_string(at.z));
+    Step(5);
+    EXPECT_EQ(Active("/UI/Hud/CarDoorButton"), spot.shown);
+  }
+}
+
 // Scene data a player notices at once: loot rests on furniture rather than hanging over the
 // floor, and nothing solid stands inside the car where it parks.
 TEST_F(Presentation, LootRestsOnFurnitureAndNothingStandsInTheParkedCar) {
