@@ -74,16 +74,14 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  local_position_ = p ? p->World().matrix.Inverse().TransformPoint(world) : world;
-  Moved();
+  SetLocalPosition(p ? p->World().matrix.Inverse().TransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quat world) {
   Transform* p = parent();
-  local_rotation_ = p ? (p->World().rotation.Inverse() * world).Normalized() : world;
-  Moved();
+  SetLocalRotation(p ? (p->World().rotation.Inverse() * world).Normalized() : world);
 }
 
 void Transform::SetPositionAndRotation(Vec3 world_position, Quat world_rotation) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -98,9 +99,19 @@ void FirstPersonController::UpdateFootsteps(float forward_input) {
 }
 
 void FirstPersonController::ApplyLook() {
-  transform().SetRotation(Quat::Euler({0, yaw_, 0}));
+  // Compared bit for bit, so a turn is reused only for the very angle it was made from.
+  const auto turn = [](LookTurn& t, float degrees, Vec3 euler) -> const Quat& {
+    if (!t.made || std::memcmp(&t.degrees, &degrees, sizeof degrees) != 0) {
+      t.turn = Quat::Euler(euler);
+      t.degrees = degrees;
+      t.made = true;
+    }
+    return t.turn;
+  };
+  transform().SetRotation(turn(yaw_turn_, yaw_, {0, yaw_, 0}));
   synced_rotation_ = transform().rotation();
-  if (SceneObject* pivot = cameraPivot.get()) pivot->transform.SetLocalRotation(Quat::Euler({pitch_, 0, 0}));
+  if (SceneObject* pivot = cameraPivot.get())
+    pivot->transform.SetLocalRotation(turn(pitch_turn_, pitch_, {pitch_, 0, 0}));
 }
 
 Vec3 FirstPersonController::EyePosition() const {
