@@ -322,8 +322,8 @@ int main(int argc, char** argv) {
   }
   argc = static_cast<int>(rest.size());
   argv = rest.data();
-  return bench::RunWithRatios(
-      argc, argv, {{"TownFrame", "SameGeometryPlainShader", 1.5},
-                   {"TownFrame", "EmptyFrame", 0},
-                   {"TownSceneWithoutUi", "SameGeometryPlainShader", 0}});
+  return bench::RunWithRatios(argc, argv,
+                              {{"TownFrame", "SameGeometryPlainShader", 1.5},
+                               {"TownFrame", "EmptyFrame", 0},
+                               {"TownSceneWithoutUi", "SameGeometryPlainShader", 0}});
 }
