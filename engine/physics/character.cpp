@@ -62,12 +62,15 @@ void CharacterImpl::SetWalkSpeed(float metres_per_second) {
 }
 
 void CharacterImpl::PreStep() {
-  Quat facing = Quat::AxisAngle({0, 1, 0}, yaw_ * kDegToRad);
-  Vec3 forward = facing.Rotate({0, 0, 1});
-  Vec3 right = Cross(forward, {0, 1, 0});  // what the camera shows as right
-  Vec3 wish = forward * forward_ + right * right_;
-  if (wish.Length() > 1) wish = wish.Normalized();
-  wish = wish * walk_speed_;
+  Vec3 wish;  // no input: standing, whichever way it faces
+  if (forward_ != 0 || right_ != 0) {
+    Quat facing = Quat::AxisAngle({0, 1, 0}, yaw_ * kDegToRad);
+    Vec3 forward = facing.Rotate({0, 0, 1});
+    Vec3 right = Cross(forward, {0, 1, 0});  // what the camera shows as right
+    wish = forward * forward_ + right * right_;
+    if (wish.Length() > 1) wish = wish.Normalized();
+    wish = wish * walk_speed_;
+  }
 
   btVector3 v = body_->getLinearVelocity();
   if (grounded_) {
