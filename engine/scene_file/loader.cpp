@@ -204,9 +204,9 @@ class PrefetchTemplates {
 
 // The members of a plain scene file's object list (see SplitObjectList), parsed on a few threads
 // in file order and handed to the builder one by one as they are ready: the gameplay scene is
-// large, and parsing it whole before building held up the start. Once the builder is done with
-// them (Release), each worker frees the members it parsed, beside the builder's own last steps
-// and in the memory pool that made them.
+// large, and parsing it whole before building held up the start. Each worker frees the members
+// it parsed once they are built (the builder counts them, Built), so they do not all stay until
+// the end, and freeing them costs the builder nothing.
 class ObjectListParse {
  public:
   explicit ObjectListParse(std::string_view text) {
@@ -230,11 +230,11 @@ class ObjectListParse {
   // False when the text is not of the plain shape: it is then parsed whole.
   bool started() const { return started_; }
   size_t size() const { return members_.size(); }
-  // Member k once parsed; null when it is not valid JSON. Not after Release.
+  // Member k once parsed; null when it is not valid JSON. Not after Built(k + 1) or Release.
   const Json* Get(size_t k) {
     State state = states_[k].load(std::memory_order_acquire);
     if (state == State::Pending) {
-      // Rare once the workers are ahead: wait to be woken by the one that parses it.
+      // Only while the workers are behind: wait to be woken by the one that parses it.
       waiting_.fetch_add(1);
       std::unique_lock lock(mutex_);
       ready_.wait(lock, [&] { return (state = states_[k].load()) != State::Pending; });
@@ -242,13 +242,15 @@ class ObjectListParse {
     }
     return state == State::Parsed ? &objects_[k] : nullptr;
   }
-  // Whether every member is valid JSON, once all are parsed. Not after Release.
+  // The builder is done with the first `count` members.
+  void Built(size_t count) { built_.store(count, std::memory_order_release); }
+  // Whether every member is valid JSON, once all are parsed (their states only are read).
   bool AllParsed() {
     for (size_t k = 0; k < size(); ++k)
-      if (!Get(k)) return false;
+      if (states_[k].load() == State::Pending ? !Get(k) : states_[k].load() != State::Parsed) return false;
     return true;
   }
-  // The builder is done with the members: the rest go unparsed, and the workers free theirs.
+  // The builder needs no more members: the rest go unparsed, and the workers free theirs.
   void Release() {
     {
       std::lock_guard lock(mutex_);
@@ -264,12 +266,19 @@ class ObjectListParse {
   enum class State : uint8_t { Pending, Parsed, Invalid };
 
   void Work() {
-    std::vector<size_t> mine;
+    std::vector<size_t> mine;  // in rising order
+    size_t freed = 0;          // how many of `mine` are freed
+    const auto free_built = [&](size_t below) {
+      for (; freed < mine.size() && mine[freed] < below; ++freed) objects_[mine[freed]] = Json();
+    };
+    // Run by the builder itself when no worker could start: the members then stay to be read.
+    const bool worker = std::this_thread::get_id() != builder_;
     for (size_t k = next_++; k < members_.size(); k = next_++) {
       State state = State::Invalid;
       if (!stopping_) {
         try {
-          objects_[k] = platform::ParseJsonText(members_[k]);
+          // The split has bounded every member's depth already.
+          objects_[k] = Json::parse(members_[k], nullptr, /*allow_exceptions=*/false);
           if (!objects_[k].is_discarded()) state = State::Parsed;
         } catch (...) {
           // left invalid: the whole text's parse reports what went wrong
@@ -283,20 +292,21 @@ class ObjectListParse {
         std::lock_guard lock(mutex_);
         ready_.notify_all();
       }
+      if (worker) free_built(built_.load(std::memory_order_acquire));
     }
-    // Run by the builder itself when no worker could start: the members then stay to be read.
-    if (std::this_thread::get_id() == builder_) return;
+    if (!worker) return;
     {
       std::unique_lock lock(mutex_);
       released_signal_.wait(lock, [&] { return released_; });
     }
-    for (size_t k : mine) objects_[k] = Json();
+    free_built(members_.size());
   }
 
   std::vector<std::string_view> members_;
   std::vector<Json> objects_;  // each written by one worker before its state leaves Pending
   std::unique_ptr<std::atomic<State>[]> states_;
-  std::atomic<int> waiting_{0};  // builders waiting for a member
+  std::atomic<int> waiting_{0};   // builders waiting for a member
+  std::atomic<size_t> built_{0};  // members the builder is done with
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable released_signal_;
@@ -765,6 +775,7 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
           if (!o) break;
           b->ctx().base = nullptr;
           roots.push_back(b->Object(*o, "", 0));
+          pieces.Built(k + 1);
         }
         built = roots.size() == pieces.size();
       } catch (const std::exception&) {
