@@ -69,8 +69,9 @@ void FirstPersonController::ReadControls() {
   // Mouse motion turns by the distance moved; a held value (a stick) by the game time held.
   const float held_scale = time.delta_time * 60.0f;
   const auto turn = [&](std::string_view axis) {
-    const float motion = in.GetAxisMotion(axis);
-    return (motion + (in.GetAxis(axis) - motion) * held_scale) * lookSensitivity;
+    float motion = 0;
+    const float value = in.GetAxis(axis, &motion);
+    return (motion + (value - motion) * held_scale) * lookSensitivity;
   };
   yaw_ = std::remainder(yaw_ + turn("LookX"), 360.0f);
   pitch_ = ClampPitch(pitch_ - turn("LookY"));
