@@ -74,14 +74,16 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  SetLocalPosition(p ? p->World().matrix.Inverse().TransformPoint(world) : world);
+  local_position_ = p ? p->World().matrix.Inverse().TransformPoint(world) : world;
+  Moved();
 }
 
 Quat Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quat world) {
   Transform* p = parent();
-  SetLocalRotation(p ? (p->World().rotation.Inverse() * world).Normalized() : world);
+  local_rotation_ = p ? (p->World().rotation.Inverse() * world).Normalized() : world;
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world_position, Quat world_rotation) {

@@ -44,19 +44,15 @@ class Transform {
   const Vec3& local_position = local_position_;
   const Quat& local_rotation = local_rotation_;
   const Vec3& local_scale = local_scale_;
-  // Writing the value a local already holds changes nothing and lists nothing.
   void SetLocalPosition(Vec3 local) {
-    if (local == local_position_) return;
     local_position_ = local;
     Moved();
   }
   void SetLocalRotation(Quat local) {
-    if (local == local_rotation_) return;
     local_rotation_ = local;
     Moved();
   }
   void SetLocalScale(Vec3 local) {
-    if (local == local_scale_) return;
     local_scale_ = local;
     Moved();
   }

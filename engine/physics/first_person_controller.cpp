@@ -109,10 +109,15 @@ void FirstPersonController::ApplyLook() {
     }
     return t.turn;
   };
-  transform().SetRotation(turn(yaw_turn_, yaw_, {0, yaw_, 0}));
+  // A still look writes nothing: its transforms are then not listed as moved, and nothing that
+  // follows them works anything out again.
+  const Quat& heading = turn(yaw_turn_, yaw_, {0, yaw_, 0});
+  if (transform().parent() || transform().local_rotation != heading) transform().SetRotation(heading);
   synced_rotation_ = transform().rotation();
-  if (SceneObject* pivot = cameraPivot.get())
-    pivot->transform.SetLocalRotation(turn(pitch_turn_, pitch_, {pitch_, 0, 0}));
+  if (SceneObject* pivot = cameraPivot.get()) {
+    const Quat& tilt = turn(pitch_turn_, pitch_, {pitch_, 0, 0});
+    if (pivot->transform.local_rotation != tilt) pivot->transform.SetLocalRotation(tilt);
+  }
 }
 
 Vec3 FirstPersonController::EyePosition() const {
@@ -169,7 +174,9 @@ void FirstPersonController::PushTransform(PhysicsWorld& world) {
 void FirstPersonController::PullTransform(PhysicsWorld& world) {
   Character* c = world.GetCharacter(id_);
   if (!c) return;
-  transform().SetPosition(c->position());
+  // A walker at rest is where its object already stands (see Character): nothing to write.
+  const Vec3 feet = c->position();
+  if (transform().parent() || transform().local_position != feet) transform().SetPosition(feet);
   synced_position_ = transform().position();
 }
 

@@ -67,31 +67,6 @@ TEST(TransformMoved, EveryKindOfMoveListsTheTransformOnce) {
   }
 }
 
-// Writing what a transform already holds changes nothing and lists nothing (an object placed
-// where it stands every frame costs the physics sync nothing); its world values stay the same.
-TEST(TransformMoved, WritingTheSameValuesListsNothing) {
-  auto root = std::make_unique<SceneObject>("Root");
-  root->transform.SetLocalPosition({0, 1, 0});
-  root->transform.SetLocalRotation(Quat::Euler({0, 30, 0}));
-  SceneObject* object = root->CreateChild("Object");
-  object->transform.SetLocalPosition({1, 2, 3});
-  object->transform.SetLocalRotation(Quat::Euler({10, 20, 30}));
-  object->transform.SetLocalScale({2, 2, 2});
-  const Vec3 position = object->transform.position();
-  const Quat rotation = object->transform.rotation();
-  const uint64_t version = object->transform.world_version();
-  Transform::TakeMovedTransforms();
-  object->transform.SetLocalPosition(object->transform.local_position);
-  object->transform.SetLocalRotation(object->transform.local_rotation);
-  object->transform.SetLocalScale(object->transform.local_scale);
-  EXPECT_TRUE(Transform::MovedTransforms().empty());
-  EXPECT_EQ(object->transform.world_version(), version);
-  EXPECT_EQ(object->transform.position(), position);
-  EXPECT_EQ(object->transform.rotation(), rotation);
-  object->transform.SetLocalPosition({1, 2, 4});
-  EXPECT_TRUE(Listed(object->transform));
-}
-
 TEST(TransformMoved, ADestroyedObjectLeavesTheList) {
   Transform::TakeMovedTransforms();
   auto a = std::make_unique<SceneObject>("A");
