@@ -14,8 +14,8 @@
 namespace bench {
 
 struct Ratio {
-  const char* name;   // the case benchmark (its function name)
-  const char* floor;  // the floor benchmark
+  const char* name;   // the case benchmark (its function name, or its full name with arguments)
+  const char* floor;  // the floor benchmark, named the same way
   double goal;        // the most the ratio may be; 0 for none
 };
 
@@ -27,9 +27,12 @@ class Collecting : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      std::string name = r.benchmark_name();
-      name = name.substr(0, name.find('/'));
+      // Under its function name, and under its full name when that has arguments
+      // ("BM_Load/25000"), so a ratio may pair single sizes.
+      const std::string full = r.benchmark_name();
+      const std::string name = full.substr(0, full.find('/'));
       times[name].push_back(r.GetAdjustedRealTime());
+      if (full != name) times[full].push_back(r.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -1,13 +1,15 @@
 // Cost of loading a scene file with many root objects, next to its floor: parsing the same
 // text as JSON. Loading grows with the object count as the parse does (the ratio of the two
 // stays flat from 25,000 to 100,000 roots); a step that scans every root per root shows as a
-// ratio that doubles with each doubling of the count.
+// ratio that doubles with each doubling of the count. Goal: each load at most 2 times the parse
+// of the same text; the RATIO lines give them, and the gameplay scene's beside its files' parse.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "bench/headless_scene.h"
+#include "bench/ratio_report.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
@@ -74,4 +76,10 @@ BENCHMARK(BM_ParseGameplayFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_LoadScene/25000", "BM_ParseFloor/25000", 2.0},
+                               {"BM_LoadScene/50000", "BM_ParseFloor/50000", 2.0},
+                               {"BM_LoadScene/100000", "BM_ParseFloor/100000", 2.0},
+                               {"BM_LoadGameplayScene", "BM_ParseGameplayFiles", 0}});
+}

@@ -3,7 +3,7 @@
 // clearing and presenting an empty frame of the same size, and the same geometry (every
 // primitive the frame's main pass draws, at the same places, culled and depth-tested alike)
 // drawn with a one-line shader and no UI. Goal: the town frame at most 1.5 times the second.
-// Run it with LP_NUM_THREADS=2 for the figure of the goal.
+// Run it with LP_NUM_THREADS=2 for the figure of the goal. `--screenshot=FILE` writes the frame.
 // Needs a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"`.
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_report.h"
@@ -44,9 +46,10 @@ struct Game : bench::WindowedScene {
     if (engine::SceneObject* welcome = engine->Find("/UI/Welcome")) welcome->SetActive(false);
     ok = true;
   }
-  void Draw() {
+  void Draw(const std::string& screenshot = {}) {
     engine->Module<engine::render::SceneRenderer>().RenderFrame(kWidth, kHeight);
     PaintUi();
+    if (!screenshot.empty()) renderer->SavePng(screenshot);
     window.Swap();
   }
 };
@@ -260,6 +263,21 @@ void TownDrawOnly(benchmark::State& state) {
   for (auto _ : state) g.Draw();
 }
 
+// The drawing without the UI over it: the town frame's main pass, the part the one-line shader's
+// floor stands for; what it leaves of TownDrawOnly is the UI's.
+void TownSceneWithoutUi(benchmark::State& state) {
+  Game& g = TheGame();
+  if (!g.ok) {
+    state.SkipWithError("no window or the scene did not load");
+    return;
+  }
+  auto& sr = g.engine->Module<engine::render::SceneRenderer>();
+  for (auto _ : state) {
+    sr.RenderFrame(kWidth, kHeight);
+    g.window.Swap();
+  }
+}
+
 void PhysicsStepWithAimRay(benchmark::State& state) {
   Game& g = TheGame();
   if (!g.ok) {
@@ -280,11 +298,32 @@ BENCHMARK(SameGeometryPlainShader)->UseRealTime()->MinTime(2);
 BENCHMARK(EmptyFrame)->UseRealTime()->MinTime(2);
 BENCHMARK(TownStepOnly)->MinTime(1);
 BENCHMARK(TownDrawOnly)->UseRealTime()->MinTime(2);
+BENCHMARK(TownSceneWithoutUi)->UseRealTime()->MinTime(2);
 BENCHMARK(PhysicsStepWithAimRay)->MinTime(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(
-      argc, argv, {{"TownFrame", "SameGeometryPlainShader", 1.5}, {"TownFrame", "EmptyFrame", 0}});
+  // `--screenshot=FILE` first writes the town frame, its UI included, as a PNG.
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--screenshot=", 13) == 0) {
+      Game& g = TheGame();
+      if (!g.ok) return 1;
+      for (int f = 0; f < 3; ++f) {
+        g.engine->Step(1 / 60.0f);
+        g.Draw();
+      }
+      g.engine->Step(1 / 60.0f);
+      g.Draw(argv[i] + 13);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(rest.size());
+  argv = rest.data();
+  return bench::RunWithRatios(argc, argv,
+                              {{"TownFrame", "SameGeometryPlainShader", 1.5},
+                               {"TownFrame", "EmptyFrame", 0},
+                               {"TownSceneWithoutUi", "SameGeometryPlainShader", 0}});
 }

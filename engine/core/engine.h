@@ -130,13 +130,13 @@ class Engine {
     if (auto* m = FindModule<T>()) return *m;
     auto owned = std::make_unique<T>(*this);
     T* raw = owned.get();
-    modules_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    modules_.push_back({ModuleKey<T>(), std::move(owned)});
     return *raw;
   }
   template <class T>
   T* FindModule() const {
-    for (auto& [type, m] : modules_)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(m.get());
+    for (auto& [key, m] : modules_)
+      if (key == ModuleKey<T>()) return static_cast<T*>(m.get());
     return nullptr;
   }
 
@@ -207,7 +207,14 @@ class Engine {
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<SceneObject>> destroy_objects_;
   std::vector<Ref<Component>> destroy_components_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+  // A module's type by the address of a variable of its own: compared as a pointer (comparing
+  // type_index may compare the types' names, and modules are looked up many times a frame).
+  template <class T>
+  static const void* ModuleKey() {
+    static constexpr char key = 0;
+    return &key;
+  }
+  std::vector<std::pair<const void*, std::unique_ptr<EngineModule>>> modules_;
   double fixed_accumulator_ = 0;  // game time not yet taken by a fixed step
   bool has_focus_ = true;
   bool quit_ = false;

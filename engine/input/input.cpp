@@ -391,7 +391,8 @@ float Input::GetAxisMotion(std::string_view axis) const {
   return mouse;
 }
 
-float Input::GetAxis(std::string_view axis) const {
+float Input::GetAxis(std::string_view axis, float* motion) const {
+  if (motion) *motion = 0;
   const std::vector<AxisPart>* parts = actions_.FindAxis(axis);
   auto virtual_it = virtual_axes_.find(axis);
   if (!parts && virtual_it == virtual_axes_.end()) {
@@ -420,6 +421,7 @@ float Input::GetAxis(std::string_view axis) const {
       }
     }
   }
+  if (motion) *motion = mouse;
   return std::clamp(bounded, -1.0f, 1.0f) + mouse;
 }
 

@@ -112,7 +112,9 @@ class Input {
   const ActionMap& Actions() const { return actions_; }
   // The axis from its keys, gamepad axes and virtual value, clamped to -1..1, plus any mouse
   // motion bound to it (scaled, unclamped, so a fast flick turns faster). Unknown names read 0.
-  float GetAxis(std::string_view axis) const;
+  float GetAxis(std::string_view axis) const { return GetAxis(axis, nullptr); }
+  // The same, and its mouse motion part (GetAxisMotion) into `motion`, in one look-up.
+  float GetAxis(std::string_view axis, float* motion) const;
   // Only the mouse motion part of GetAxis: a distance moved this frame, where the rest is a
   // value held (a look that turns by the held value turns per second of game time).
   float GetAxisMotion(std::string_view axis) const;

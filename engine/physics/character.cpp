@@ -62,12 +62,15 @@ void CharacterImpl::SetWalkSpeed(float metres_per_second) {
 }
 
 void CharacterImpl::PreStep() {
-  Quat facing = Quat::AxisAngle({0, 1, 0}, yaw_ * kDegToRad);
-  Vec3 forward = facing.Rotate({0, 0, 1});
-  Vec3 right = Cross(forward, {0, 1, 0});  // what the camera shows as right
-  Vec3 wish = forward * forward_ + right * right_;
-  if (wish.Length() > 1) wish = wish.Normalized();
-  wish = wish * walk_speed_;
+  Vec3 wish;  // no input: standing, whichever way it faces
+  if (forward_ != 0 || right_ != 0) {
+    Quat facing = Quat::AxisAngle({0, 1, 0}, yaw_ * kDegToRad);
+    Vec3 forward = facing.Rotate({0, 0, 1});
+    Vec3 right = Cross(forward, {0, 1, 0});  // what the camera shows as right
+    wish = forward * forward_ + right * right_;
+    if (wish.Length() > 1) wish = wish.Normalized();
+    wish = wish * walk_speed_;
+  }
 
   btVector3 v = body_->getLinearVelocity();
   if (grounded_) {
@@ -109,6 +112,33 @@ void CharacterImpl::ProbeGround(bool may_reuse) {
   probed_ = true;
   probed_from_ = centre;
   probed_change_count_ = state_.change_count;
+}
+
+void CharacterImpl::HoldAtRest() {
+  // Only a small settling move is undone: a push, a fall or gravity turned round moves it further
+  // in a step, and so does its own walking.
+  constexpr float kRestReach = 0.0005f;  // metres moved in the step
+  constexpr float kRestSpeed = 0.01f;    // metres a second after it
+  const bool still = grounded_ && forward_ == 0 && right_ == 0 && !jump_requested_ &&
+                     state_.settings.gravity.y < 0 &&
+                     body_->getLinearVelocity().length2() <= kRestSpeed * kRestSpeed;
+  if (!still) {
+    resting_ = false;
+    return;
+  }
+  const btTransform& now = body_->getWorldTransform();
+  if (!resting_ || rest_change_count_ != state_.change_count ||
+      (now.getOrigin() - rest_place_.getOrigin()).length2() > kRestReach * kRestReach) {
+    resting_ = true;
+    rest_place_ = now;
+    rest_change_count_ = state_.change_count;
+    return;
+  }
+  body_->setWorldTransform(rest_place_);
+  body_->setInterpolationWorldTransform(rest_place_);
+  body_->setLinearVelocity(btVector3(0, 0, 0));
+  body_->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  state_.world->updateSingleAabb(body_);
 }
 
 Vec3 CharacterImpl::position() const {

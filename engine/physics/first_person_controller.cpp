@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -68,8 +69,9 @@ void FirstPersonController::ReadControls() {
   // Mouse motion turns by the distance moved; a held value (a stick) by the game time held.
   const float held_scale = time.delta_time * 60.0f;
   const auto turn = [&](std::string_view axis) {
-    const float motion = in.GetAxisMotion(axis);
-    return (motion + (in.GetAxis(axis) - motion) * held_scale) * lookSensitivity;
+    float motion = 0;
+    const float value = in.GetAxis(axis, &motion);
+    return (motion + (value - motion) * held_scale) * lookSensitivity;
   };
   yaw_ = std::remainder(yaw_ + turn("LookX"), 360.0f);
   pitch_ = ClampPitch(pitch_ - turn("LookY"));
@@ -98,9 +100,24 @@ void FirstPersonController::UpdateFootsteps(float forward_input) {
 }
 
 void FirstPersonController::ApplyLook() {
-  transform().SetRotation(Quat::Euler({0, yaw_, 0}));
+  // Compared bit for bit, so a turn is reused only for the very angle it was made from.
+  const auto turn = [](LookTurn& t, float degrees, Vec3 euler) -> const Quat& {
+    if (!t.made || std::memcmp(&t.degrees, &degrees, sizeof degrees) != 0) {
+      t.turn = Quat::Euler(euler);
+      t.degrees = degrees;
+      t.made = true;
+    }
+    return t.turn;
+  };
+  // A still look writes nothing: its transforms are then not listed as moved, and nothing that
+  // follows them works anything out again.
+  const Quat& heading = turn(yaw_turn_, yaw_, {0, yaw_, 0});
+  if (transform().parent() || transform().local_rotation != heading) transform().SetRotation(heading);
   synced_rotation_ = transform().rotation();
-  if (SceneObject* pivot = cameraPivot.get()) pivot->transform.SetLocalRotation(Quat::Euler({pitch_, 0, 0}));
+  if (SceneObject* pivot = cameraPivot.get()) {
+    const Quat& tilt = turn(pitch_turn_, pitch_, {pitch_, 0, 0});
+    if (pivot->transform.local_rotation != tilt) pivot->transform.SetLocalRotation(tilt);
+  }
 }
 
 Vec3 FirstPersonController::EyePosition() const {
@@ -157,7 +174,9 @@ void FirstPersonController::PushTransform(PhysicsWorld& world) {
 void FirstPersonController::PullTransform(PhysicsWorld& world) {
   Character* c = world.GetCharacter(id_);
   if (!c) return;
-  transform().SetPosition(c->position());
+  // A walker at rest is where its object already stands (see Character): nothing to write.
+  const Vec3 feet = c->position();
+  if (transform().parent() || transform().local_position != feet) transform().SetPosition(feet);
   synced_position_ = transform().position();
 }
 

@@ -81,6 +81,14 @@ class FirstPersonController : public Behaviour, private BodySync {
   Vec3 synced_position_;
   Quat synced_rotation_;
   uint64_t controls_frame_ = 0;  // the frame whose controls were read last
+  // The turns of the last ApplyLook, kept with the angles they were made from: a still look
+  // (most frames) reuses them instead of building both again.
+  struct LookTurn {
+    float degrees = 0;
+    Quat turn;
+    bool made = false;
+  };
+  LookTurn yaw_turn_, pitch_turn_;
 };
 
 }  // namespace engine::physics

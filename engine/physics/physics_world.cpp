@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -327,6 +328,52 @@ void WorldState::NoteOtherMotion() {
   if (others_awake || were_awake) ++change_count;
 }
 
+namespace {
+
+bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool WorldState::RayMemoAnswers(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
+                                bool hit_triggers) const {
+  const RayMemo& m = ray_memo;
+  if (!m.valid || m.change_count != change_count || m.layer_mask != layer_mask ||
+      m.hit_triggers != hit_triggers || std::memcmp(&m.origin, &origin, sizeof origin) != 0 ||
+      std::memcmp(&m.direction, &direction, sizeof direction) != 0 ||
+      std::memcmp(&m.max_distance, &max_distance, sizeof max_distance) != 0 ||
+      m.walkers.size() != static_cast<size_t>(characters.size()))
+    return false;
+  bool same = true;
+  size_t i = 0;
+  characters.ForEach([&](CharacterId, const std::unique_ptr<CharacterImpl>& c) {
+    if (same) same = SameBits(c->rigid()->getWorldTransform(), m.walkers[i]);
+    ++i;
+  });
+  return same;
+}
+
+void WorldState::NoteRay(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
+                         bool hit_triggers, const btCollisionWorld::ClosestRayResultCallback* ray) {
+  RayMemo& m = ray_memo;
+  m.valid = true;
+  m.origin = origin;
+  m.direction = direction;
+  m.max_distance = max_distance;
+  m.layer_mask = layer_mask;
+  m.hit_triggers = hit_triggers;
+  m.change_count = change_count;
+  m.walkers.clear();
+  characters.ForEach([&](CharacterId, const std::unique_ptr<CharacterImpl>& c) {
+    m.walkers.push_back(c->rigid()->getWorldTransform());
+  });
+  m.hit = ray != nullptr;
+  if (!ray) return;
+  m.body = IdOf(ray->m_collisionObject);
+  m.point = FromBt(ray->m_hitPointWorld);
+  m.normal = FromBt(ray->m_hitNormalWorld).Normalized();
+  m.distance = ray->m_closestHitFraction * max_distance;
+}
+
 void WorldState::UpdateTriggers() {
   for (BodyId t : triggers) {
     BodyRecord& trig = *bodies.Get(t);
@@ -581,16 +628,20 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
   }
   Vec3 dir = direction.Normalized();
   if (max_distance <= 0 || dir.Length() < 0.5f || layer_mask == 0) return std::nullopt;
-  btVector3 from = ToBt(origin);
-  btVector3 to = ToBt(origin + dir * max_distance);
-  internal::LayerRayCallback ray(from, to, layer_mask, hit_triggers, nullptr);
-  state_->world->rayTest(from, to, ray);
-  if (!ray.hasHit()) return std::nullopt;
+  const internal::WorldState::RayMemo& memo = state_->ray_memo;
+  if (!state_->RayMemoAnswers(origin, direction, max_distance, layer_mask, hit_triggers)) {
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * max_distance);
+    internal::LayerRayCallback ray(from, to, layer_mask, hit_triggers, nullptr);
+    state_->world->rayTest(from, to, ray);
+    state_->NoteRay(origin, direction, max_distance, layer_mask, hit_triggers, ray.hasHit() ? &ray : nullptr);
+  }
+  if (!memo.hit) return std::nullopt;
   RaycastHit hit;
-  hit.body = internal::WorldState::IdOf(ray.m_collisionObject);
-  hit.point = FromBt(ray.m_hitPointWorld);
-  hit.normal = FromBt(ray.m_hitNormalWorld).Normalized();
-  hit.distance = ray.m_closestHitFraction * max_distance;
+  hit.body = memo.body;
+  hit.point = memo.point;
+  hit.normal = memo.normal;
+  hit.distance = memo.distance;
   if (const BodyRecord* r = state_->bodies.Get(hit.body)) hit.user = r->user;
   return hit;
 }

@@ -99,6 +99,7 @@ void VehicleImpl::SetTuning(const VehicleTuning& tuning) {
 void VehicleImpl::Wake() {
   body_->activate(true);
   resting_ = false;
+  ++pose_count_;
 }
 
 void VehicleImpl::SetAcceptInput(bool accept) {
@@ -191,6 +192,8 @@ void VehicleImpl::UpdateWheels(float dt) {
 }
 
 void VehicleImpl::PostStep() {
+  // Bullet may wake a resting car in a step (something ran into it) and move it in that step.
+  if (!resting_ || body_->isActive()) ++pose_count_;
   if (resting_) return;  // nothing moved
   // Bullet places the wheels before moving the chassis; place them again where it ended up.
   // That placement also clears the contact flag the step found, so keep it.

@@ -126,6 +126,9 @@ class Vehicle {
   // True while the car rests: it has stood still a while with nothing asking it to move, and a
   // step costs it nothing. Input, a push or any of the calls above that move it wake it.
   virtual bool resting() const = 0;
+  // Goes up whenever the chassis or a wheel may have moved (a step it was awake in, a wake-up,
+  // a teleport): a caller that kept the count it saw knows the poses above are the same.
+  virtual uint64_t pose_count() const = 0;
 };
 
 }  // namespace engine::physics

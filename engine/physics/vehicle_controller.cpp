@@ -111,6 +111,10 @@ void VehicleController::UpdateEngineSound() {
   }
 }
 
+bool VehicleController::Unmoved(const Transform& t, const Placed& placed) {
+  return placed.version != 0 && placed.version == t.world_version();
+}
+
 void VehicleController::Place(Transform& t, const Pose& pose, Placed& placed) {
   if (placed.version != 0 && placed.version == t.world_version() && placed.pose.position == pose.position &&
       placed.pose.rotation == pose.rotation)
@@ -142,6 +146,17 @@ void VehicleController::PushTransform(PhysicsWorld& world) {
 void VehicleController::PullTransform(PhysicsWorld& world) {
   Vehicle* v = world.GetVehicle(id_);
   if (!v) return;
+  // A car that has not moved, and whose objects nothing else moved, has nothing to place.
+  if (v->pose_count() == placed_pose_count_ && Unmoved(transform(), placed_chassis_)) {
+    bool wheels_unmoved = true;
+    const int n = std::min(static_cast<int>(wheelObjects.size()), v->wheel_count());
+    for (int i = 0; wheels_unmoved && i < n; ++i)
+      if (SceneObject* wheel = wheelObjects[static_cast<size_t>(i)].get())
+        wheels_unmoved = static_cast<size_t>(i) < placed_wheels_.size() &&
+                         Unmoved(wheel->transform, placed_wheels_[static_cast<size_t>(i)]);
+    if (wheels_unmoved) return;
+  }
+  placed_pose_count_ = v->pose_count();
   Place(transform(), v->chassis_pose(), placed_chassis_);
   synced_position_ = transform().position();
   synced_rotation_ = transform().rotation();

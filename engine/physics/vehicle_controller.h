@@ -130,8 +130,11 @@ class VehicleController : public Behaviour, private BodySync {
   };
   // Writes `pose` to `t` unless `placed` says it holds it already.
   static void Place(Transform& t, const Pose& pose, Placed& placed);
+  // Whether `t` is as `placed` left it.
+  static bool Unmoved(const Transform& t, const Placed& placed);
   Placed placed_chassis_;
   std::vector<Placed> placed_wheels_;
+  uint64_t placed_pose_count_ = 0;  // the vehicle's pose count when the poses were last placed
 };
 
 }  // namespace engine::physics

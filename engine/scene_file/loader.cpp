@@ -1,5 +1,7 @@
 #include "engine/scene_file/loader.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -168,7 +170,13 @@ class PrefetchTemplates {
   static std::vector<std::string> NamedTemplates(std::string_view text) {
     std::vector<std::string> names;
     constexpr std::string_view kKey = "\"template\"";
-    for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+    // memmem: the key's first character, a quote, starts every key and string of the file.
+    const auto find = [&](size_t from) -> size_t {
+      if (from >= text.size()) return std::string_view::npos;
+      const void* at = memmem(text.data() + from, text.size() - from, kKey.data(), kKey.size());
+      return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    };
+    for (size_t at = find(0); at != std::string_view::npos; at = find(at + 1)) {
       size_t i = at + kKey.size();
       auto skip_space = [&] {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
@@ -196,7 +204,9 @@ class PrefetchTemplates {
 
 // The members of a plain scene file's object list (see SplitObjectList), parsed on a few threads
 // in file order and handed to the builder one by one as they are ready: the gameplay scene is
-// large, and parsing it whole before building held up the start.
+// large, and parsing it whole before building held up the start. Each worker frees the members
+// it parsed once they are built (the builder counts them, Built), so they do not all stay until
+// the end, and freeing them costs the builder nothing.
 class ObjectListParse {
  public:
   explicit ObjectListParse(std::string_view text) {
@@ -204,12 +214,14 @@ class ObjectListParse {
     if (!members) return;
     members_ = std::move(*members);
     objects_.resize(members_.size());
-    states_ = std::vector<State>(members_.size(), State::Pending);
+    states_ = std::make_unique<std::atomic<State>[]>(members_.size());
+    for (size_t k = 0; k < members_.size(); ++k) states_[k].store(State::Pending, std::memory_order_relaxed);
+    builder_ = std::this_thread::get_id();
     workers_ = StartWorkers(std::min(kWorkers, members_.size()), [this] { Work(); });
     started_ = true;
   }
   ~ObjectListParse() {
-    stopping_ = true;
+    Release();
     for (std::thread& w : workers_) w.join();
   }
   ObjectListParse(const ObjectListParse&) = delete;
@@ -218,50 +230,91 @@ class ObjectListParse {
   // False when the text is not of the plain shape: it is then parsed whole.
   bool started() const { return started_; }
   size_t size() const { return members_.size(); }
-  // Member k once parsed; null when it is not valid JSON.
+  // Member k once parsed; null when it is not valid JSON. Not after Built(k + 1) or Release.
   const Json* Get(size_t k) {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return states_[k] != State::Pending; });
-    return states_[k] == State::Parsed ? &objects_[k] : nullptr;
+    State state = states_[k].load(std::memory_order_acquire);
+    if (state == State::Pending) {
+      // Only while the workers are behind: wait to be woken by the one that parses it.
+      waiting_.fetch_add(1);
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return (state = states_[k].load()) != State::Pending; });
+      waiting_.fetch_sub(1);
+    }
+    return state == State::Parsed ? &objects_[k] : nullptr;
   }
-  // Whether every member is valid JSON, once all are parsed.
+  // The builder is done with the first `count` members.
+  void Built(size_t count) { built_.store(count, std::memory_order_release); }
+  // Whether every member is valid JSON, once all are parsed (their states only are read).
   bool AllParsed() {
     for (size_t k = 0; k < size(); ++k)
-      if (!Get(k)) return false;
+      if (states_[k].load() == State::Pending ? !Get(k) : states_[k].load() != State::Parsed) return false;
     return true;
+  }
+  // The builder needs no more members: the rest go unparsed, and the workers free theirs.
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      if (released_) return;
+      released_ = true;
+      stopping_ = true;
+    }
+    released_signal_.notify_all();
   }
 
  private:
   static constexpr size_t kWorkers = 3;
-  enum class State { Pending, Parsed, Invalid };
+  enum class State : uint8_t { Pending, Parsed, Invalid };
 
   void Work() {
+    std::vector<size_t> mine;  // in rising order
+    size_t freed = 0;          // how many of `mine` are freed
+    const auto free_built = [&](size_t below) {
+      for (; freed < mine.size() && mine[freed] < below; ++freed) objects_[mine[freed]] = Json();
+    };
+    // Run by the builder itself when no worker could start: the members then stay to be read.
+    const bool worker = std::this_thread::get_id() != builder_;
     for (size_t k = next_++; k < members_.size(); k = next_++) {
       State state = State::Invalid;
       if (!stopping_) {
         try {
-          objects_[k] = platform::ParseJsonText(members_[k]);
+          // The split has bounded every member's depth already.
+          objects_[k] = Json::parse(members_[k], nullptr, /*allow_exceptions=*/false);
           if (!objects_[k].is_discarded()) state = State::Parsed;
         } catch (...) {
           // left invalid: the whole text's parse reports what went wrong
         }
       }
-      {
+      mine.push_back(k);
+      states_[k].store(state);
+      // A builder that found this member pending either sees the state when it checks under
+      // the lock, or is waiting by the time the lock is taken here.
+      if (waiting_.load() > 0) {
         std::lock_guard lock(mutex_);
-        states_[k] = state;
+        ready_.notify_all();
       }
-      ready_.notify_all();
+      if (worker) free_built(built_.load(std::memory_order_acquire));
     }
+    if (!worker) return;
+    {
+      std::unique_lock lock(mutex_);
+      released_signal_.wait(lock, [&] { return released_; });
+    }
+    free_built(members_.size());
   }
 
   std::vector<std::string_view> members_;
   std::vector<Json> objects_;  // each written by one worker before its state leaves Pending
-  std::vector<State> states_;  // guarded by mutex_
+  std::unique_ptr<std::atomic<State>[]> states_;
+  std::atomic<int> waiting_{0};   // builders waiting for a member
+  std::atomic<size_t> built_{0};  // members the builder is done with
   std::mutex mutex_;
   std::condition_variable ready_;
+  std::condition_variable released_signal_;
+  bool released_ = false;  // guarded by mutex_
   std::atomic<size_t> next_{0};
   std::atomic<bool> stopping_{false};
   bool started_ = false;
+  std::thread::id builder_;
   std::vector<std::thread> workers_;
 };
 
@@ -490,48 +543,86 @@ void Builder::ApplyOverrides(const Json& overrides, SceneObject& root) {
   ctx_.field_path.clear();
 }
 
+namespace {
+
+// The keys of an object that the builder reads itself, found in one pass over its fields.
+struct ObjectKeys {
+  const Json* template_name = nullptr;
+  const Json* name = nullptr;
+  const Json* components = nullptr;
+  const Json* children = nullptr;
+  const Json* overrides = nullptr;
+
+  explicit ObjectKeys(const Json& j) {
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "template")
+        template_name = &*it;
+      else if (k == "name")
+        name = &*it;
+      else if (k == "components")
+        components = &*it;
+      else if (k == "children")
+        children = &*it;
+      else if (k == "overrides")
+        overrides = &*it;
+    }
+  }
+};
+
+// "parent/name" into `out`, reusing its memory.
+void SetPath(std::string& out, const std::string& parent_path, std::string_view name) {
+  out.assign(parent_path).append("/").append(name);
+}
+
+}  // namespace
+
 std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& parent_path, int depth) {
-  ctx_.object_path = parent_path + "/?";
+  SetPath(ctx_.object_path, parent_path, "?");
   ctx_.field_path.clear();
   Expect(j, j.is_object(), "expected an object");
   // Counted per call (a placement and its template's root are two), as the stack grows.
   if (++object_depth_ > kMaxObjectDepth)
     ctx_.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  const ObjectKeys keys(j);
   std::unique_ptr<SceneObject> o;
   SceneObject* saved_base = ctx_.base;
-  if (auto t = j.find("template"); t != j.end()) {
+  if (const Json* t = keys.template_name) {
     if (depth >= kMaxTemplateDepth) ctx_.Fail("templates nest too deep (a template placing itself?)");
     ctx_.field_path = {"template"};
     if (!t->is_string()) ctx_.Fail("expected a template name");
-    auto doc = TemplateJson(t->get<std::string>(), ctx_.Where());
+    const std::string& name = t->get_ref<const std::string&>();
+    auto doc = TemplateJson(name, ctx_.Where());
     // Refused before anything is built when the placement alone would pass the budget.
-    if (created_ + TemplateCost(t->get<std::string>()) > kMaxLoadItems) Spend(kMaxLoadItems + 1);
+    if (created_ + TemplateCost(name) > kMaxLoadItems) Spend(kMaxLoadItems + 1);
     const std::string saved_file = ctx_.file;
-    ctx_.file = Templates().folder + "/" + t->get<std::string>() + ".json";
+    ctx_.file = Templates().folder + "/" + name + ".json";
     ctx_.base = nullptr;
     o = Object(*doc, parent_path, depth + 1);
     ctx_.file = saved_file;
     ctx_.base = o.get();  // the placement's own values and overrides are relative to the instance
-    ctx_.object_path = parent_path + "/" + o->name;
+    SetPath(ctx_.object_path, parent_path, o->name);
     ReadCommon(j, *o, true);
-    ctx_.object_path = parent_path + "/" + o->name;
-    if (auto ov = j.find("overrides"); ov != j.end()) ApplyOverrides(*ov, *o);
-    if (j.contains("components")) {
+    SetPath(ctx_.object_path, parent_path, o->name);
+    if (keys.overrides) ApplyOverrides(*keys.overrides, *o);
+    if (keys.components) {
       ctx_.field_path = {"components"};
       ctx_.Fail("a placement cannot add components; use overrides or a child");
     }
   } else {
     Spend();
     o = std::make_unique<SceneObject>();
-    if (auto n = j.find("name"); n != j.end() && n->is_string()) o->name = n->get<std::string>();
-    ctx_.object_path = parent_path + "/" + o->name;
+    if (keys.name && keys.name->is_string()) o->name = keys.name->get_ref<const std::string&>();
+    SetPath(ctx_.object_path, parent_path, o->name);
     if (!ctx_.base) ctx_.base = o.get();
     ReadCommon(j, *o, false);
-    ctx_.object_path = parent_path + "/" + o->name;
-    if (auto c = j.find("components"); c != j.end()) ReadComponents(*c, *o);
+    SetPath(ctx_.object_path, parent_path, o->name);
+    if (keys.components) ReadComponents(*keys.components, *o);
   }
-  const std::string my_path = parent_path + "/" + o->name;
-  if (auto ch = j.find("children"); ch != j.end()) {
+  if (const Json* ch = keys.children) {
+    std::string my_path;
+    SetPath(my_path, parent_path, o->name);
     ctx_.object_path = my_path;
     ctx_.field_path = {"children"};
     Expect(*ch, ch->is_array(), "expected a list of objects");
@@ -543,20 +634,20 @@ std::unique_ptr<SceneObject> Builder::Object(const Json& j, const std::string& p
 }
 
 // The built roots of a scene file by name, so resolving a reference costs the same however many
-// roots the file has.
+// roots the file has. The names are the roots' own, which do not change while it is in use.
 class RootIndex {
  public:
-  explicit RootIndex(const std::vector<std::unique_ptr<SceneObject>>& roots) {
-    for (const auto& r : roots) by_name_[r->name].push_back(r.get());
-  }
+  explicit RootIndex(const std::vector<std::unique_ptr<SceneObject>>& roots) : roots_(roots) {}
   // Same rules as Scene::Find: "/A/B" or "A/B", the first root named A that has B.
   SceneObject* Find(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return nullptr;
+    if (first_.empty() && !roots_.empty()) Build();
     const size_t slash = path.find('/');
-    auto it = by_name_.find(std::string(path.substr(0, slash)));
-    if (it == by_name_.end()) return nullptr;
-    for (SceneObject* r : it->second) {
+    auto it = first_.find(path.substr(0, slash));
+    if (it == first_.end()) return nullptr;
+    for (uint32_t i = it->second; i != kNone; i = next_[i]) {
+      SceneObject* r = roots_[i].get();
       if (slash == std::string_view::npos) return r;
       if (SceneObject* f = r->FindChild(path.substr(slash + 1))) return f;
     }
@@ -564,7 +655,25 @@ class RootIndex {
   }
 
  private:
-  std::unordered_map<std::string, std::vector<SceneObject*>> by_name_;
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // On the first look-up: a file without references never needs it.
+  void Build() const {
+    first_.reserve(roots_.size());
+    next_.assign(roots_.size(), kNone);
+    // From the back, so each name's chain runs in file order.
+    for (size_t i = roots_.size(); i-- > 0;) {
+      auto [it, added] = first_.try_emplace(roots_[i]->name, static_cast<uint32_t>(i));
+      if (!added) {
+        next_[i] = it->second;
+        it->second = static_cast<uint32_t>(i);
+      }
+    }
+  }
+
+  const std::vector<std::unique_ptr<SceneObject>>& roots_;
+  mutable std::unordered_map<std::string_view, uint32_t> first_;  // the first root of each name
+  mutable std::vector<uint32_t> next_;                            // the next root of the same name
 };
 
 // `roots` (a scene file's own roots) or, for a template, the current engine's scenes.
@@ -613,10 +722,16 @@ std::optional<std::vector<std::string_view>> SplitObjectList(std::string_view te
     while (!closed && i < text.size()) {
       const char c = text[i];
       if (c == '"') {
-        // To the closing quote, stepping over escaped characters.
-        for (++i; i < text.size() && text[i] != '"'; ++i)
-          if (text[i] == '\\') ++i;
-        if (i >= text.size()) return std::nullopt;
+        // To the closing quote: the next quote not escaped (after an even run of backslashes).
+        for (size_t from = i + 1;;) {
+          const void* q = from < text.size() ? memchr(text.data() + from, '"', text.size() - from) : nullptr;
+          if (!q) return std::nullopt;
+          i = static_cast<size_t>(static_cast<const char*>(q) - text.data());
+          size_t slashes = 0;
+          while (i - slashes > from && text[i - slashes - 1] == '\\') ++slashes;
+          if (slashes % 2 == 0) break;
+          from = i + 1;
+        }
       } else if (c == '[' || c == '{') {
         if (++depth > max_depth) return std::nullopt;
       } else if (c == ']' || c == '}') {
@@ -647,26 +762,27 @@ bool BuildScene(const std::string& text, const std::string& file, Scene& scene, 
     std::optional<Builder> b;
     std::vector<std::unique_ptr<SceneObject>> roots;
     bool built = false;
-    {
-      // Built as the members arrive. A member that is not valid JSON ends this, and the whole
-      // text's parse below reports it; so does a build error while some member does not parse,
-      // since the file's fault is then its syntax, as when it was parsed whole first.
-      ObjectListParse pieces(text);
-      if (pieces.started()) {
-        b.emplace(file);
-        try {
-          for (size_t k = 0; k < pieces.size(); ++k) {
-            const Json* o = pieces.Get(k);
-            if (!o) break;
-            b->ctx().base = nullptr;
-            roots.push_back(b->Object(*o, "", 0));
-          }
-          built = roots.size() == pieces.size();
-        } catch (const std::exception&) {
-          if (pieces.AllParsed()) throw;
+    // Built as the members arrive. A member that is not valid JSON ends this, and the whole
+    // text's parse below reports it; so does a build error while some member does not parse,
+    // since the file's fault is then its syntax, as when it was parsed whole first.
+    ObjectListParse pieces(text);
+    if (pieces.started()) {
+      b.emplace(file);
+      try {
+        roots.reserve(pieces.size());
+        for (size_t k = 0; k < pieces.size(); ++k) {
+          const Json* o = pieces.Get(k);
+          if (!o) break;
+          b->ctx().base = nullptr;
+          roots.push_back(b->Object(*o, "", 0));
+          pieces.Built(k + 1);
         }
+        built = roots.size() == pieces.size();
+      } catch (const std::exception&) {
+        if (pieces.AllParsed()) throw;
       }
     }
+    pieces.Release();
     if (!built) {
       roots.clear();
       b.emplace(file);

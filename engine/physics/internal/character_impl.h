@@ -16,7 +16,10 @@ class CharacterImpl final : public Character {
   CharacterImpl& operator=(const CharacterImpl&) = delete;
 
   void PreStep();
-  void PostStep() { ProbeGround(/*may_reuse=*/true); }
+  void PostStep() {
+    HoldAtRest();
+    ProbeGround(/*may_reuse=*/true);
+  }
   const btRigidBody* rigid() const { return body_; }
 
   void SetMoveInput(float forward, float right, float yaw_degrees) override;
@@ -34,6 +37,10 @@ class CharacterImpl final : public Character {
   // Sweeps for the ground below; with `may_reuse`, a walker that has hardly moved in a world
   // where nothing else changed (WorldState::change_count) keeps the last sweep's answer.
   void ProbeGround(bool may_reuse = false);
+  // A walker standing on the ground with no input, in a world where nothing else changed, is
+  // put back where it came to rest after each step: left to the solver it creeps by nanometres
+  // a step, and everything that follows it (its camera, the aim's ray) would move with it.
+  void HoldAtRest();
 
   WorldState& state_;
   BodyId body_id_;
@@ -56,6 +63,10 @@ class CharacterImpl final : public Character {
   uint64_t probed_change_count_ = 0;
   bool probed_ = false;
   bool ground_hit_ = false;  // solid ground with a walkable slope
+  // Where it came to rest, and the world's change count then (see HoldAtRest).
+  bool resting_ = false;
+  btTransform rest_place_;
+  uint64_t rest_change_count_ = 0;
 };
 
 }  // namespace engine::physics::internal

@@ -55,6 +55,11 @@ class SlotArray {
     for (uint32_t i = 0; i < slots_.size(); ++i)
       if (slots_[i].value) f(Id{i, slots_[i].generation}, *slots_[i].value);
   }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].value) f(Id{i, slots_[i].generation}, *slots_[i].value);
+  }
 
   int size() const { return count_; }
 

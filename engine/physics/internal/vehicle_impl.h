@@ -64,6 +64,7 @@ class VehicleImpl final : public Vehicle {
   float steer_degrees() const override { return steer_ * tuning_.max_steer_degrees; }
   BodyId chassis() const override { return chassis_; }
   bool resting() const override { return !body_->isActive(); }
+  uint64_t pose_count() const override { return pose_count_; }
 
  private:
   void ApplyWheelTuning();
@@ -88,6 +89,7 @@ class VehicleImpl final : public Vehicle {
   bool accept_input_ = true;
   float steer_ = 0;  // -1..1 of full lock, positive right
   bool resting_ = false;
+  uint64_t pose_count_ = 1;
 };
 
 }  // namespace engine::physics::internal

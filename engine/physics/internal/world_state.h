@@ -84,6 +84,29 @@ struct WorldState {
   // awake in a step. A walker that has not moved either reuses its last probe.
   uint64_t change_count = 0;
   bool others_awake = false;  // after the last step
+
+  // The last ray cast and its answer. The same ray in a world where nothing changed (the same
+  // change count, and every walker exactly where it stood) meets the same body at the same
+  // point: a still aim, cast every frame, is answered from here.
+  struct RayMemo {
+    bool valid = false;
+    Vec3 origin, direction;
+    float max_distance = 0;
+    uint32_t layer_mask = 0;
+    bool hit_triggers = false;
+    uint64_t change_count = 0;
+    std::vector<btTransform> walkers;
+    bool hit = false;
+    BodyId body;
+    Vec3 point, normal;
+    float distance = 0;
+  };
+  RayMemo ray_memo;
+  bool RayMemoAnswers(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
+                      bool hit_triggers) const;
+  // Notes a ray just cast; `hit` null when it met nothing.
+  void NoteRay(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask, bool hit_triggers,
+               const btCollisionWorld::ClosestRayResultCallback* hit);
 };
 
 }  // namespace engine::physics::internal

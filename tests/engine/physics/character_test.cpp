@@ -1,7 +1,9 @@
 // The walking capsule: standing, walking where it faces, walls, jumping and the car.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/physics/physics_world.h"
 
@@ -147,6 +149,61 @@ TEST(PhysicsCharacter, CarPushesItAsideButNeverThroughTheFloor) {
   }
   EXPECT_GT(lowest, -0.05f);
   EXPECT_GT(c->position().z, 6.5f) << "the car moved it";
+}
+
+// A walker at rest stays exactly where it came to rest, step after step (what follows it, its
+// camera and the aim's ray, then stays put too); whatever asks it to move still moves it.
+TEST(PhysicsCharacter, AWalkerAtRestStaysPutUntilSomethingMovesIt) {
+  struct Case {
+    const char* name;
+    void (*act)(Ground& g, Character* c);
+    float least_move;  // metres it must have moved a second later
+  };
+  const Case cases[] = {
+      {"nothing", [](Ground&, Character*) {}, 0},
+      {"walking input", [](Ground&, Character* c) { c->SetMoveInput(1, 0, 0); }, 2},
+      {"a jump", [](Ground&, Character* c) { c->Jump(); }, 0},
+      {"gravity turned up",
+       [](Ground& g, Character*) {
+         g.world.SetGravity({0, 9.81f, 0});
+       },
+       2},
+      {"a ball thrown at it",
+       [](Ground& g, Character*) {
+         BodyDef ball;
+         ball.kind = BodyKind::Dynamic;
+         ball.shape = ShapeDef::Sphere(0.3f);
+         ball.mass = 50;
+         ball.position = {0, 0.8f, -3};
+         g.world.SetLinearVelocity(g.world.CreateBody(ball), {0, 0, 12});
+       },
+       0.05f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Ground g;
+    Character* c = g.Spawn({0, 0, 0});
+    g.Run(2);
+    ASSERT_TRUE(c->grounded());
+    const Vec3 rest = c->position();
+    g.Run(1);
+    EXPECT_EQ(c->position(), rest) << "not a nanometre of creep";
+    k.act(g, c);
+    if (std::string_view(k.name) == "a jump") {
+      float peak = rest.y;
+      for (int i = 0; i < 30; ++i) {
+        g.world.StepFixed();
+        peak = std::max(peak, c->position().y);
+      }
+      EXPECT_GT(peak, rest.y + 0.3f);
+      continue;
+    }
+    g.Run(1);
+    if (k.least_move == 0)
+      EXPECT_EQ(c->position(), rest);
+    else
+      EXPECT_GT((c->position() - rest).Length(), k.least_move);
+  }
 }
 
 TEST(PhysicsCharacter, TeleportPutsTheFeetThereAtRest) {

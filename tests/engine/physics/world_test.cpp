@@ -153,6 +153,57 @@ TEST(PhysicsRaycastEdges, SeesABodyRightAfterItIsTeleported) {
   EXPECT_EQ(hit->body, box);
 }
 
+// The same ray cast again answers from the last cast while nothing changed; every change that
+// could alter the answer must show in the next cast, exactly as a fresh world would answer it.
+TEST(PhysicsRaycastEdges, ARepeatedRaySeesEveryChangeOfTheWorld) {
+  struct Case {
+    const char* name;
+    // Changes the world after the first cast; `target` is the box on the ray at z = 5.
+    void (*change)(PhysicsWorld& world, BodyId target);
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PhysicsWorld&, BodyId) {}},
+      {"the box moved away",
+       [](PhysicsWorld& w, BodyId box) {
+         w.SetPosition(box, {20, 0, 5});
+       }},
+      {"the box removed", [](PhysicsWorld& w, BodyId box) { w.DestroyBody(box); }},
+      {"a nearer box added",
+       [](PhysicsWorld& w, BodyId) {
+         AddBox(w, {0, 0, 2}, {1, 1, 0.2f}, 0);
+       }},
+      {"a ball falls into the ray",
+       [](PhysicsWorld& w, BodyId) {
+         BodyDef ball;
+         ball.kind = BodyKind::Dynamic;
+         ball.shape = ShapeDef::Sphere(0.3f);
+         ball.position = {0, 3, 2};
+         const BodyId id = w.CreateBody(ball);
+         for (int i = 0; i < 60 && w.Raycast({0, 0, 0}, {0, 0, 1}, 10)->body != id; ++i) w.StepFixed();
+       }},
+      {"its owner's value changed", [](PhysicsWorld& w, BodyId box) { w.SetUserValue(box, 77); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsWorld changed, fresh;
+    const BodyId box = AddBox(changed, {0, 0, 5}, {1, 1, 0.2f}, 0);
+    AddBox(fresh, {0, 0, 5}, {1, 1, 0.2f}, 0);
+    ASSERT_TRUE(changed.Raycast({0, 0, 0}, {0, 0, 1}, 10).has_value());
+    k.change(changed, box);
+    // The other world, changed alike without the first cast: the answer owing nothing to it.
+    k.change(fresh, box);
+    for (int twice = 0; twice < 2; ++twice) {
+      const auto a = changed.Raycast({0, 0, 0}, {0, 0, 1}, 10);
+      const auto b = fresh.Raycast({0, 0, 0}, {0, 0, 1}, 10);
+      ASSERT_EQ(a.has_value(), b.has_value());
+      if (!a) continue;
+      EXPECT_EQ(a->point, b->point);
+      EXPECT_EQ(a->distance, b->distance);
+      EXPECT_EQ(a->user, b->user);
+    }
+  }
+}
+
 TEST(PhysicsStepping, RunsFixedStepsWhateverTheFrameRate) {
   // Two seconds simulated from 20, 30, 60, 120 fps and uneven frames end in the same state.
   auto simulate = [](const std::vector<float>& frames) {

@@ -310,6 +310,32 @@ TEST_F(LoaderTest, ManyRootsAndReferencesBetweenThemResolve) {
   }
 }
 
+// Roots that share a name: a path names the first root of that name that has the rest of it,
+// in file order, whichever way the roots are looked up.
+TEST_F(LoaderTest, AReferenceToASharedRootNameFindsTheFirstThatHasThePath) {
+  const std::string text = R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "count": 1}]},
+    {"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": 2}]}]},
+    {"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": 3}]}]},
+    {"name": "User", "components": [{"type": "Probe", "buddy": "/A/B"},
+                                    {"type": "Probe", "buddy": "A"},
+                                    {"type": "Probe", "buddy": "/Nobody/B"}]}
+  ]})";
+  std::string err;
+  Scene scene("T");
+  // The last reference names no object: the whole load is refused, naming it.
+  EXPECT_FALSE(scene_file::BuildScene(text, "t.json", scene, &err));
+  EXPECT_NE(err.find("no object at \"/Nobody/B\""), std::string::npos) << err;
+  std::string good = text;
+  good.replace(good.find("/Nobody/B"), 9, "/A");
+  ASSERT_TRUE(scene_file::BuildScene(good, "t.json", scene, &err)) << err;
+  const auto& users = scene.roots()[3]->components();
+  ASSERT_EQ(users.size(), 3u);
+  EXPECT_EQ(static_cast<Probe*>(users[0].get())->buddy->count, 2);
+  EXPECT_EQ(static_cast<Probe*>(users[1].get())->buddy->count, 1);
+  EXPECT_EQ(static_cast<Probe*>(users[2].get())->buddy->count, 1);
+}
+
 TEST_F(LoaderTest, MissingSceneFileFailsAndKeepsTheCurrentScene) {
   ASSERT_TRUE(engine.LoadSceneNow("Tiny"));
   std::string err;
