@@ -571,6 +571,7 @@ TEST_F(Presentation, MessageTextIsLegibleOnItsPanelOverAnyScene) {
 TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440) {
   // Everything that can be on screen together during a mission, shown at once.
   const std::vector<std::string> pieces = {"/UI/Hud/Coins",
+                                           "/UI/Hud/GearList",
                                            "/UI/Hud/InfoButton",
                                            "/UI/Hud/CarDoorButton",
                                            "/UI/Hud/FlashLightButton",

@@ -237,6 +237,7 @@ TEST_F(GasRangeScene, TheHintStandsClearOfTheRestOfTheHudAtEverySize) {
                                            "/UI/Hud/Stealth/ArrowRight",
                                            "/UI/Hud/Stealth/Footsteps",
                                            "/UI/Hud/GateHint/Box",
+                                           "/UI/Hud/GearList",
                                            "/UI/Hud/PlateShopButton"};
   SceneObject* hint = Obj("/UI/Hud/GasHint/Box");
   ASSERT_NE(hint, nullptr);
