@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/scene_file/reflect.h"
@@ -17,17 +18,30 @@ constexpr size_t kStepBytesPerMillisecond = 1 << 20;
 }  // namespace
 
 GarbageMemoryManager::Heap GarbageMemoryManager::AllocatorHeap() {
+  // A step right after a reading (as the housekeeper takes one) uses that reading's free top
+  // instead of walking the allocator's lists a second time.
+  struct Reading {
+    size_t keepcost = 0;
+    bool fresh = false;
+  };
+  auto reading = std::make_shared<Reading>();
   Heap h;
-  h.usedBytes = [] {
+  h.usedBytes = [reading] {
     const struct mallinfo2 info = mallinfo2();
+    reading->keepcost = info.keepcost;
+    reading->fresh = true;
     return static_cast<int64_t>(std::min<size_t>(info.uordblks + info.hblkhd, INT64_MAX));
   };
-  h.collectFull = [] { malloc_trim(0); };
-  h.collectIncremental = [](int64_t milliseconds) {
-    const struct mallinfo2 info = mallinfo2();
+  h.collectFull = [reading] {
+    reading->fresh = false;
+    malloc_trim(0);
+  };
+  h.collectIncremental = [reading](int64_t milliseconds) {
+    const size_t keepcost = reading->fresh ? reading->keepcost : mallinfo2().keepcost;
+    reading->fresh = false;
     const size_t slice = static_cast<size_t>(std::max<int64_t>(milliseconds, 1)) * kStepBytesPerMillisecond;
     // Keep all but one slice of the free top: what lies above the pad goes back to the system.
-    const size_t pad = info.keepcost > slice ? info.keepcost - slice : 0;
+    const size_t pad = keepcost > slice ? keepcost - slice : 0;
     malloc_trim(pad);
   };
   h.setAutomatic = [](bool enabled) {

@@ -64,19 +64,22 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 Ray Camera::ScreenPointToRay(Vec2 pixel, Vec2 viewport) const {
   const Quat q = transform().rotation().Normalized();
   const Vec3 eye = transform().position();
-  const Vec3 right = q.Rotate({1, 0, 0});
-  const Vec3 up = q.Rotate({0, 1, 0});
   const Vec3 forward = q.Rotate({0, 0, 1});
   if (!(viewport.x > 0) || !(viewport.y > 0)) return {eye + forward * Near(), forward};
   const float aspect = viewport.x / viewport.y;
   const float nx = 2 * pixel.x / viewport.x - 1;
   const float ny = 1 - 2 * pixel.y / viewport.y;
+  const float t = orthographic ? 0.0f : TanHalfFov();
+  // The screen's centre (the aim's ray every frame) lies straight ahead.
+  if (!orthographic && nx == 0 && ny == 0 && std::isfinite(t) && std::isfinite(aspect))
+    return {eye + forward * Near(), forward.Normalized()};
+  const Vec3 right = q.Rotate({1, 0, 0});
+  const Vec3 up = q.Rotate({0, 1, 0});
   if (orthographic) {
     float h = HalfHeight();
     Vec3 origin = eye + right * (nx * h * aspect) + up * (ny * h) + forward * Near();
     return {origin, forward};
   }
-  const float t = TanHalfFov();
   Vec3 along = forward + right * (nx * t * aspect) + up * (ny * t);  // reaches the plane 1 m ahead
   return {eye + along * Near(), along.Normalized()};
 }

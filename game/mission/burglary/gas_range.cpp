@@ -100,7 +100,12 @@ GasRange* GasRange::Of(SceneObject* object) {
 
 GasRange* GasRange::Aimed(const engine::physics::PhysicsModule& physics, Vec3 eye, Vec3 direction,
                           uint32_t aim_layers, uint32_t blocking_layers) {
-  const auto hit = physics.Raycast(eye, direction, kLongestAim, aim_layers);
+  return Aimed(physics, eye, direction, physics.Raycast(eye, direction, kLongestAim, aim_layers),
+               blocking_layers);
+}
+
+GasRange* GasRange::Aimed(const engine::physics::PhysicsModule& physics, Vec3 eye, Vec3 direction,
+                          const std::optional<engine::physics::RaycastHit>& hit, uint32_t blocking_layers) {
   if (!hit || !hit->scene_object) return nullptr;
   GasRange* gas = Of(hit->scene_object);
   if (!gas || !gas->Reaches(eye)) return nullptr;

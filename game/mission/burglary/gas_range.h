@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
 
 namespace engine::physics {
 class PhysicsModule;
@@ -42,6 +44,11 @@ class GasRange : public engine::Behaviour {
   // Null when there is none.
   static GasRange* Aimed(const engine::physics::PhysicsModule& physics, engine::Vec3 eye,
                          engine::Vec3 direction, uint32_t aim_layers, uint32_t blocking_layers);
+  // The same, given what that ray (kLongestAim long, against the aim layers) already hit, so a
+  // caller that casts it for its own use casts it once.
+  static GasRange* Aimed(const engine::physics::PhysicsModule& physics, engine::Vec3 eye,
+                         engine::Vec3 direction, const std::optional<engine::physics::RaycastHit>& aim_hit,
+                         uint32_t blocking_layers);
   // The resident's chest is in plain view from `eye`: the first thing of `layers` on the way is
   // the resident itself (or nothing).
   bool SeenFrom(const engine::physics::PhysicsModule& physics, engine::Vec3 eye, uint32_t layers) const;

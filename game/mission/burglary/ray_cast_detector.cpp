@@ -46,15 +46,6 @@ void OfferTool(const Ref<SceneObject>& button, int gear) {
   }
 }
 
-// E uses the door, the item and the light switch alike, and a door or item button stays shown
-// after the aim moves on to a wall. Only the button for what is aimed at now takes a press; one
-// left over from an earlier aim is dimmed, so a single press never uses two things.
-void SetLive(const Ref<SceneObject>& o, bool live) {
-  SceneObject* p = o.get();
-  auto* button = p ? p->GetComponent<engine::ui::Button>() : nullptr;
-  if (button && button->interactable != live) button->SetInteractable(live);
-}
-
 bool Shown(const Ref<SceneObject>& o) {
   const SceneObject* p = o.get();
   return p && p->active_in_hierarchy();
@@ -83,14 +74,17 @@ void RayCastDetector::Update() {
   const int h = static_cast<int>(screen.y);
   const engine::render::Ray ray =
       camera->ScreenPointToRay({static_cast<float>(w / 2), static_cast<float>(h / 2)}, screen);
-  const auto hit = physics->Raycast(ray.origin, ray.direction, kReach, CollidingLayer);
-  SceneObject* object = hit ? hit->scene_object : nullptr;
+  // One ray serves both the hand and the gas: the hand's hit is the gas ray's first hit when
+  // that lies within reach.
+  static_assert(GasRange::kLongestAim >= kReach);
+  const auto far_hit = physics->Raycast(ray.origin, ray.direction, GasRange::kLongestAim, CollidingLayer);
+  SceneObject* object = far_hit && far_hit->distance <= kReach ? far_hit->scene_object : nullptr;
   // The gas carries farther than a hand reaches: a resident aimed at within its gas range.
   SceneObject* root = scene_object();
   while (root->parent()) root = root->parent();
   const uint32_t blocking = ~(CollidingLayer | (1u << (static_cast<uint32_t>(root->layer) & 31u)));
   gas_target_ =
-      engine::Ref<GasRange>(GasRange::Aimed(*physics, ray.origin, ray.direction, CollidingLayer, blocking));
+      engine::Ref<GasRange>(GasRange::Aimed(*physics, ray.origin, ray.direction, far_hit, blocking));
   const bool gas_offered = GameManager_Utility::Instance().GameState == GamePhase::OnMission && gas_target_;
 
   SetActive(SwitchBtn, object && object->GetComponent<LightSwitch>());
@@ -131,6 +125,30 @@ void RayCastDetector::SetPlaceButtonsLive(bool aimed_live) {
     SetLive(button, shown && !taken);
     taken = taken || shown;
   }
+}
+
+// E uses the door, the item and the light switch alike, and a door or item button stays shown
+// after the aim moves on to a wall. Only the button for what is aimed at now takes a press; one
+// left over from an earlier aim is dimmed, so a single press never uses two things.
+void RayCastDetector::SetLive(const Ref<SceneObject>& o, bool live) {
+  engine::ui::Button* button = ButtonOf(o.get());
+  if (button && button->interactable != live) button->SetInteractable(live);
+}
+
+engine::ui::Button* RayCastDetector::ButtonOf(SceneObject* object) {
+  if (!object) return nullptr;
+  for (auto& [owner, button] : buttons_) {
+    if (owner != object) continue;
+    // A destroyed button (or a new object at the same address) is looked up again.
+    engine::ui::Button* b = button.get();
+    if (b && b->scene_object() == object) return b;
+    b = object->GetComponent<engine::ui::Button>();
+    button = engine::Ref<engine::ui::Button>(b);
+    return b;
+  }
+  engine::ui::Button* b = object->GetComponent<engine::ui::Button>();
+  if (b) buttons_.emplace_back(object, engine::Ref<engine::ui::Button>(b));
+  return b;
 }
 
 void RayCastDetector::UseSwitch() {

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 
 namespace engine::ui {
+class Button;
 class Image;
-}
+}  // namespace engine::ui
 namespace engine::render {
 class Camera;
 }
@@ -67,6 +69,11 @@ class RayCastDetector : public engine::Behaviour {
   // Returns whether a button for what is aimed at takes the use key now.
   bool OnHit(engine::SceneObject& hit, bool changed);
   void SetPlaceButtonsLive(bool aimed_live);
+  void SetLive(const engine::Ref<engine::SceneObject>& o, bool live);
+  // The Button on `object`, looked up once and kept while it lives (the buttons are set every
+  // frame); null when it has none.
+  engine::ui::Button* ButtonOf(engine::SceneObject* object);
   engine::Ref<engine::SceneObject> aimed_;
+  std::vector<std::pair<engine::SceneObject*, engine::Ref<engine::ui::Button>>> buttons_;
   engine::Ref<GasRange> gas_target_;
 };

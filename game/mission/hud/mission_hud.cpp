@@ -30,7 +30,9 @@ void MissionHud::Update() {
   if (engine::SceneObject* corner = objectiveCorner.get()) {
     if (corner->active_self() != !objective.empty()) corner->SetActive(!objective.empty());
   }
-  if (engine::ui::TextLabel* label = objectiveText.get()) label->SetText(objective);
+  // Written only when the step changes (the label is set every frame).
+  if (engine::ui::TextLabel* label = objectiveText.get(); label && label->text != objective)
+    label->SetText(objective);
 
   if (!result && !objective.empty() && engine::input::GetInput().GetButtonDown("Objective"))
     if (GameController* gc = GameController::Instance.get()) gc->ShowInstructionOnBtn();

@@ -140,4 +140,38 @@ TEST_F(UseKeyAim, APlacesButtonGivesTheUseKeyToWhatIsAimedAt) {
   EXPECT_TRUE(Active("/UI/PlatePanel"));
 }
 
+// The aim remembers the place buttons it dims: a button replaced on its object is the one it
+// dims and lights from then on.
+TEST_F(UseKeyAim, AReplacedPlaceButtonIsTheOneDimmed) {
+  SceneObject* kiosk = Obj("/UI/Hud/PlateShopButton");
+  kiosk->SetActive(true);
+  AimAt("DoorHinge/Door", 5, 1.5f);
+  ASSERT_TRUE(Shown("DoorButton"));
+  ASSERT_FALSE(kiosk->GetComponent<engine::ui::Button>()->IsInteractable());
+
+  engine::Destroy(kiosk->GetComponent<engine::ui::Button>());
+  Frames(1);
+  ASSERT_EQ(kiosk->GetComponent<engine::ui::Button>(), nullptr);
+  auto* fresh = kiosk->AddComponent<engine::ui::Button>();
+  ASSERT_TRUE(fresh->IsInteractable());
+  Frames(1);
+  EXPECT_FALSE(fresh->IsInteractable()) << "the door is aimed at: the new kiosk button is dimmed";
+
+  const Vec3 at = player->transform().position();
+  player->LookAt({at.x, at.y + 100, at.z + 1});
+  Frames(2);
+  EXPECT_TRUE(fresh->IsInteractable()) << "nothing aimed at: the kiosk's button takes the key";
+}
+
+// The hand reaches 2.5 units though the aim's ray goes on for the gas: a door a little beyond
+// reach offers no button.
+TEST_F(UseKeyAim, TheHandReachesOnlyItsReach) {
+  AimAt("DoorHinge/Door", 5, 1.5f);
+  ASSERT_TRUE(Shown("DoorButton"));
+  AimAt("DoorHinge/Door", 5, 3.5f);
+  EXPECT_FALSE(Shown("DoorButton"));
+  AimAt("DoorHinge/Door", 5, 2.0f);
+  EXPECT_TRUE(Shown("DoorButton"));
+}
+
 }  // namespace
