@@ -535,6 +535,16 @@ inline void ToCar(Script& s) {
   s.Line("expect-active /UI/Drive true");
 }
 
+// Walks up to house `h`'s front door and opens it with the use button.
+inline void OpenHouseDoor(Script& s, const std::string& h) {
+  WalkTo(s, h + "/DoorHinge/Door", 1.5);
+  s.Line("aim " + h + "/DoorHinge/Door");
+  s.Line("frames 5");
+  s.Line("expect-active /UI/Hud/Tools/DoorButton true");
+  s.Line("press /UI/Hud/Tools/DoorButton");
+  s.Line("wait 1.2");
+}
+
 // Out of the car and on foot to the level's place in the street before the house (a drive
 // of fixed key timings ends anywhere from beside it to the hideout's corner; a player steers
 // the rest of the way, looking again every few steps), the next goal then live; through the
@@ -554,12 +564,7 @@ inline void GateAndDoor(Script& s, int level, int house, const std::string& next
   s.Line("expect-active /UI/Hud/Tools/DoorButton true");
   s.Line("press /UI/Hud/Tools/DoorButton");
   s.Line("wait 1.4");
-  WalkTo(s, h + "/DoorHinge/Door", 1.5);
-  s.Line("aim " + h + "/DoorHinge/Door");
-  s.Line("frames 5");
-  s.Line("expect-active /UI/Hud/Tools/DoorButton true");
-  s.Line("press /UI/Hud/Tools/DoorButton");
-  s.Line("wait 1.2");
+  OpenHouseDoor(s, h);
 }
 
 // Aims at a loot item within reach and picks it up; its path joins `taken`.
@@ -733,12 +738,7 @@ inline bool WinUpTheRoad(Script& s, int level, const std::string& lock_how, std:
   }
   s.Line("press /UI/Hud/Tools/DoorButton");
   s.Line("wait 1.4");
-  WalkTo(s, h + "/DoorHinge/Door", 1.5);
-  s.Line("aim " + h + "/DoorHinge/Door");
-  s.Line("frames 5");
-  s.Line("expect-active /UI/Hud/Tools/DoorButton true");
-  s.Line("press /UI/Hud/Tools/DoorButton");
-  s.Line("wait 1.2");
+  OpenHouseDoor(s, h);
   const std::string r = h + "/Rooms/";
   if (level == 3) {
     // In by the hinge-less side of the doorway, clear of the mat; the back room through the
@@ -876,6 +876,18 @@ inline void StillRunning(Script& s) {
   s.Check("expect-active /UI/PauseMenu/Panel true");
   Tap(s, "Escape");
   s.Check("expect-active /UI/PauseMenu/Panel false");
+}
+
+// A running level left from the pause panel: it still pauses, and Home leaves it for the menu.
+inline void LeaveThroughPause(Script& s) {
+  StillRunning(s);
+  Tap(s, "Escape");
+  s.Check("expect-active /UI/PauseMenu/Panel/Box/HomeButton true");
+  s.Line("press /UI/PauseMenu/Panel/Box/HomeButton");
+  s.Line("wait-real 6.5");
+  s.Line("frames 10");
+  s.Check("expect-active /UI/Main/PlayButton true");
+  s.Outcome();
 }
 
 // The main menu after a scene change to it, and Play back to the hideout.
@@ -1187,14 +1199,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
     if (how == "win" || how == "refused") {
       if (!WinByCar(s, c, level, lock_how)) {
         // Refused for want of gear, the level still runs: left through the pause panel.
-        StillRunning(s);
-        Tap(s, "Escape");
-        s.Check("expect-active /UI/PauseMenu/Panel/Box/HomeButton true");
-        s.Line("press /UI/PauseMenu/Panel/Box/HomeButton");
-        s.Line("wait-real 6.5");
-        s.Line("frames 10");
-        s.Check("expect-active /UI/Main/PlayButton true");
-        s.Outcome();
+        LeaveThroughPause(s);
         left_scene = true;
         break;
       }
@@ -1215,15 +1220,7 @@ inline Session Write(const Account& start, const Content& c, std::mt19937& rng, 
       break;
     }
     if (how == "leave") {
-      // Left from the pause panel: the running level still pauses, and Home leaves it.
-      StillRunning(s);
-      Tap(s, "Escape");
-      s.Check("expect-active /UI/PauseMenu/Panel/Box/HomeButton true");
-      s.Line("press /UI/PauseMenu/Panel/Box/HomeButton");
-      s.Line("wait-real 6.5");
-      s.Line("frames 10");
-      s.Check("expect-active /UI/Main/PlayButton true");
-      s.Outcome();
+      LeaveThroughPause(s);
       left_scene = true;
       break;
     }

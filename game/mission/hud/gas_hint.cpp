@@ -53,13 +53,18 @@ void GasHint::Update() {
     // Everything but the player's own body hides a resident (walls, a closed door).
     const uint32_t hiding = ~(1u << (static_cast<uint32_t>(root->layer) & 31u));
     const GasRange* nearest = nullptr;
+    float nearest_distance = 0;
     for (const auto& person : R->PersonObject) {
       SceneObject* o = person.get();
       const GasRange* gas = o && o->active_in_hierarchy() ? o->GetComponent<GasRange>() : nullptr;
       if (!gas || gas->asleep()) continue;
+      // Too far for any line: no ray is cast for it.
+      const float d = gas->FloorDistance(eye);
+      if (d > gas->range + showBeyond || (nearest && d >= nearest_distance)) continue;
       // Only a resident the player could see: not one behind a wall or a closed door.
       if (!gas->SeenFrom(*physics, eye, hiding)) continue;
-      if (!nearest || gas->FloorDistance(eye) < nearest->FloorDistance(eye)) nearest = gas;
+      nearest = gas;
+      nearest_distance = d;
     }
     // The resident aimed at within range is the one the gas would take.
     if (const GasRange* aimed = aim->gas_target()) nearest = aimed;

@@ -32,6 +32,7 @@
 #include "game/mission/night/night_look.h"
 #include "game/mission/walk_style.h"
 #include "game/state/save_load.h"
+#include "tests/game/mission/hud_pieces.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -570,26 +571,7 @@ TEST_F(Presentation, MessageTextIsLegibleOnItsPanelOverAnyScene) {
 
 TEST_F(Presentation, HudPiecesNeverOverlapAndStayOnScreenFrom800x600To2560x1440) {
   // Everything that can be on screen together during a mission, shown at once.
-  const std::vector<std::string> pieces = {"/UI/Hud/Coins",
-                                           "/UI/Hud/GearList",
-                                           "/UI/Hud/InfoButton",
-                                           "/UI/Hud/CarDoorButton",
-                                           "/UI/Hud/FlashLightButton",
-                                           "/UI/Hud/Help",
-                                           "/UI/Hud/Tools/PickItemButton",
-                                           "/UI/Hud/Tools/DoorButton",
-                                           "/UI/Hud/Tools/CrowBarButton",
-                                           "/UI/Hud/Tools/LockPickButton",
-                                           "/UI/Hud/Tools/GasButton",
-                                           "/UI/Hud/Tools/SwitchButton",
-                                           "/UI/Messages/InstructionPanel",
-                                           "/UI/Messages/Timer",
-                                           "/UI/ObjectiveCorner/Panel",
-                                           "/UI/Hud/Stealth/Warning",
-                                           "/UI/Hud/Stealth/Caption",
-                                           "/UI/Hud/Stealth/ArrowLeft",
-                                           "/UI/Hud/Stealth/ArrowRight",
-                                           "/UI/Hud/Stealth/Footsteps"};
+  const std::vector<std::string>& pieces = MissionHudPieces();
   const std::vector<std::string> driving = {"/UI/Drive/Dash",     "/UI/Drive/GetOutButton",
                                             "/UI/Drive/Help",     "/UI/Messages/InstructionPanel",
                                             "/UI/Messages/Timer", "/UI/ObjectiveCorner/Panel"};

@@ -22,6 +22,7 @@
 #include "game/state/gear.h"
 #include "game/state/progress.h"
 #include "game/state/wallet.h"
+#include "tests/game/mission/hud_pieces.h"
 #include "tests/game/mission/shipped_scene_fixture.h"
 
 namespace {
@@ -217,28 +218,8 @@ TEST_F(GasRangeScene, AWallBlocksTheGas) {
 
 TEST_F(GasRangeScene, TheHintStandsClearOfTheRestOfTheHudAtEverySize) {
   // The hint shows with everything else a mission can show on foot.
-  const std::vector<std::string> others = {"/UI/Hud/Coins",
-                                           "/UI/Hud/InfoButton",
-                                           "/UI/Hud/CarDoorButton",
-                                           "/UI/Hud/FlashLightButton",
-                                           "/UI/Hud/Help",
-                                           "/UI/Hud/Tools/PickItemButton",
-                                           "/UI/Hud/Tools/DoorButton",
-                                           "/UI/Hud/Tools/CrowBarButton",
-                                           "/UI/Hud/Tools/LockPickButton",
-                                           "/UI/Hud/Tools/GasButton",
-                                           "/UI/Hud/Tools/SwitchButton",
-                                           "/UI/Messages/InstructionPanel",
-                                           "/UI/Messages/Timer",
-                                           "/UI/ObjectiveCorner/Panel",
-                                           "/UI/Hud/Stealth/Warning",
-                                           "/UI/Hud/Stealth/Caption",
-                                           "/UI/Hud/Stealth/ArrowLeft",
-                                           "/UI/Hud/Stealth/ArrowRight",
-                                           "/UI/Hud/Stealth/Footsteps",
-                                           "/UI/Hud/GateHint/Box",
-                                           "/UI/Hud/GearList",
-                                           "/UI/Hud/PlateShopButton"};
+  std::vector<std::string> others = MissionHudPieces();
+  others.insert(others.end(), {"/UI/Hud/GateHint/Box", "/UI/Hud/PlateShopButton"});
   SceneObject* hint = Obj("/UI/Hud/GasHint/Box");
   ASSERT_NE(hint, nullptr);
   hint->SetActive(true);
